@@ -1,0 +1,63 @@
+#include "platform/core/Log.h"
+
+#include <cstdio>
+#include <deque>
+
+namespace hw {
+namespace {
+
+struct LogState {
+    std::mutex mutex;
+    std::deque<std::string> lines;
+    bool echo = true;
+};
+
+LogState& State() {
+    static LogState state;
+    return state;
+}
+
+}  // namespace
+
+void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
+void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
+void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
+
+void Log::Write(LogLevel level, std::string_view line) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.echo) {
+        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+        std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
+    }
+    s.lines.emplace_back(line);
+    if (s.lines.size() > kMaxKept) s.lines.pop_front();
+}
+
+bool Log::Contains(std::string_view text) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    for (const std::string& l : s.lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+std::vector<std::string> Log::Lines() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    return {s.lines.begin(), s.lines.end()};
+}
+
+void Log::Clear() {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.lines.clear();
+}
+
+void Log::SetEcho(bool echo) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.echo = echo;
+}
+
+}  // namespace hw

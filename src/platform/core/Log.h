@@ -1,0 +1,35 @@
+#pragma once
+// The engine log: plain lines, as the game writes them, to stderr and to an in-memory record.
+//
+// The record is what play scripts (`expect-log`) and tests read back. It keeps the most recent
+// lines only (kMaxKept), so a long session cannot grow it without bound.
+#include <cstddef>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace hw {
+
+enum class LogLevel { Info, Warning, Error };
+
+class Log {
+public:
+    static constexpr std::size_t kMaxKept = 4096;
+
+    // Thread-safe: ad network workers may log too.
+    static void Info(std::string_view line);
+    static void Warning(std::string_view line);
+    static void Error(std::string_view line);
+    static void Write(LogLevel level, std::string_view line);
+
+    // True when some kept line contains `text`.
+    static bool Contains(std::string_view text);
+    // A copy of the kept lines, oldest first.
+    static std::vector<std::string> Lines();
+    static void Clear();
+    // Tests silence stderr to keep their output readable; the record is kept either way.
+    static void SetEcho(bool echo);
+};
+
+}  // namespace hw

@@ -1,0 +1,291 @@
+#include "platform/core/TypeRegistry.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <map>
+
+#include "platform/core/Log.h"
+
+namespace hw {
+namespace {
+
+struct Registry {
+    std::map<std::string, std::unique_ptr<TypeInfo>, std::less<>> byName;
+    std::unordered_map<std::type_index, TypeInfo*> byType;
+    struct HandleEntry {
+        std::string typeName;
+        TypeRegistry::HandleResolver resolve;
+    };
+    std::map<std::string, HandleEntry, std::less<>> handles;
+    Resources::Loader resourceLoader;
+};
+
+Registry& R() {
+    static Registry r;
+    return r;
+}
+
+}  // namespace
+
+const FieldInfo* TypeInfo::FindField(std::string_view n) const {
+    for (const FieldInfo& f : fields)
+        if (f.name == n) return &f;
+    return nullptr;
+}
+
+const MethodInfo* TypeInfo::FindMethod(std::string_view n) const {
+    for (const MethodInfo& m : methods)
+        if (m.name == n) return &m;
+    return nullptr;
+}
+
+bool TypeInfo::IsA(std::type_index t) const {
+    return type == t || std::find(bases.begin(), bases.end(), t) != bases.end();
+}
+
+TypeInfo& TypeRegistry::Add(std::string name, std::type_index type) {
+    Registry& r = R();
+    if (r.byName.count(name)) throw std::logic_error("type name registered twice: " + name);
+    auto info = std::make_unique<TypeInfo>();
+    info->name = name;
+    info->type = type;
+    TypeInfo* raw = info.get();
+    r.byName.emplace(std::move(name), std::move(info));
+    r.byType[type] = raw;
+    return *raw;
+}
+
+const TypeInfo* TypeRegistry::Find(std::string_view name) {
+    auto& m = R().byName;
+    auto it = m.find(name);
+    return it == m.end() ? nullptr : it->second.get();
+}
+
+const TypeInfo* TypeRegistry::Find(std::type_index type) {
+    auto& m = R().byType;
+    auto it = m.find(type);
+    return it == m.end() ? nullptr : it->second;
+}
+
+const MethodInfo* TypeRegistry::FindMethod(const Component& c, std::string_view method) {
+    const TypeInfo* info = Find(typeid(c));
+    return info ? info->FindMethod(method) : nullptr;
+}
+
+std::vector<std::string> TypeRegistry::Names() {
+    std::vector<std::string> out;
+    for (const auto& [name, info] : R().byName) out.push_back(name);
+    return out;
+}
+
+void TypeRegistry::AddHandle(std::string name, std::string typeName, HandleResolver resolve) {
+    R().handles[std::move(name)] = {std::move(typeName), std::move(resolve)};
+}
+
+Component* TypeRegistry::ResolveHandle(std::string_view name) {
+    auto& h = R().handles;
+    auto it = h.find(name);
+    return it == h.end() ? nullptr : it->second.resolve();
+}
+
+const TypeInfo* TypeRegistry::HandleType(std::string_view name) {
+    auto& h = R().handles;
+    auto it = h.find(name);
+    return it == h.end() ? nullptr : Find(it->second.typeName);
+}
+
+void Resources::SetLoader(Loader loader) { R().resourceLoader = std::move(loader); }
+
+std::shared_ptr<const SceneTemplate> Resources::Load(std::string_view name, std::string& error) {
+    if (!R().resourceLoader) {
+        error = "no resource loader is installed";
+        return nullptr;
+    }
+    return R().resourceLoader(name, error);
+}
+
+// ---- codecs
+
+std::string JsonKindName(const Json& v) {
+    switch (v.type()) {
+        case Json::value_t::null: return "null";
+        case Json::value_t::boolean: return "a boolean";
+        case Json::value_t::number_integer:
+        case Json::value_t::number_unsigned: return "an integer";
+        case Json::value_t::number_float: return "a number";
+        case Json::value_t::string: return "a string";
+        case Json::value_t::array: return "a list";
+        case Json::value_t::object: return "an object";
+        default: return "an unsupported value";
+    }
+}
+
+namespace {
+bool ParseHexColor(const std::string& s, Color& out) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    unsigned v[4] = {0, 0, 0, 255};
+    for (std::size_t i = 0; i + 1 < s.size(); i += 2) {
+        unsigned byte = 0;
+        for (int k = 1; k <= 2; ++k) {
+            const char c = s[i + static_cast<std::size_t>(k)];
+            byte <<= 4;
+            if (c >= '0' && c <= '9') byte |= static_cast<unsigned>(c - '0');
+            else if (c >= 'a' && c <= 'f') byte |= static_cast<unsigned>(c - 'a' + 10);
+            else if (c >= 'A' && c <= 'F') byte |= static_cast<unsigned>(c - 'A' + 10);
+            else return false;
+        }
+        v[i / 2] = byte;
+    }
+    out = {v[0] / 255.0f, v[1] / 255.0f, v[2] / 255.0f, v[3] / 255.0f};
+    return true;
+}
+}  // namespace
+
+CheckResult FieldCodec<Color>::Check(const Json& v, const LoadContext&) {
+    if (v.is_string()) {
+        Color c;
+        if (!ParseHexColor(v.get<std::string>(), c)) return Problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        return {};
+    }
+    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+        return Problem("expected a colour [r, g, b] or [r, g, b, a], found " + JsonKindName(v));
+    for (std::size_t i = 0; i < v.size(); ++i)
+        if (!v[i].is_number()) return Problem("expected a number, found " + JsonKindName(v[i]), "/" + std::to_string(i));
+    return {};
+}
+
+void FieldCodec<Color>::Apply(Color& out, const Json& v, LoadContext&) {
+    if (v.is_string()) {
+        ParseHexColor(v.get<std::string>(), out);
+        return;
+    }
+    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+}
+
+CheckResult FieldCodec<TemplateRef>::Check(const Json& v, const LoadContext& ctx) {
+    if (v.is_null()) return {};
+    if (!v.is_object() || !v.contains("template") || !v["template"].is_string())
+        return Problem("expected {\"template\": \"Name\"}, found " + JsonKindName(v));
+    const std::string name = v["template"].get<std::string>();
+    if (!ctx.HasTemplate(name)) return Problem("no template named \"" + name + "\"", "/template");
+    return {};
+}
+
+void FieldCodec<TemplateRef>::Apply(TemplateRef& out, const Json& v, LoadContext& ctx) {
+    out = {};
+    if (v.is_null()) return;
+    out.name = v["template"].get<std::string>();
+    out.def = ctx.Template(out.name);
+}
+
+CheckResult FieldCodec<Ref<GameObject>>::Check(const Json& v, const LoadContext& ctx) {
+    if (v.is_null()) return {};
+    if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
+        return Problem("expected {\"ref\": \"Object/Path\"}, found " + JsonKindName(v));
+    const std::string path = v["ref"].get<std::string>();
+    if (!ctx.HasObject(path)) return Problem("dangling reference: no object \"" + path + "\" in this file", "/ref");
+    return {};
+}
+
+void FieldCodec<Ref<GameObject>>::Apply(Ref<GameObject>& out, const Json& v, LoadContext& ctx) {
+    out = v.is_null() ? nullptr : ctx.Object(v["ref"].get<std::string>());
+}
+
+CheckResult CheckBindings(const Json& v, const LoadContext& ctx, ArgKind dynamicArg) {
+    if (!v.is_array()) return Problem("expected a list of bindings, found " + JsonKindName(v));
+    for (std::size_t i = 0; i < v.size(); ++i) {
+        const std::string at = "/" + std::to_string(i);
+        const Json& b = v[i];
+        if (!b.is_object()) return Problem("expected a binding object, found " + JsonKindName(b), at);
+        for (auto it = b.begin(); it != b.end(); ++it)
+            if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg")
+                return Problem("unknown binding key \"" + it.key() + "\"", at + "/" + it.key());
+        for (const char* key : {"target", "component", "method"})
+            if (!b.contains(key) || !b[key].is_string())
+                return Problem(std::string("a binding needs a string \"") + key + "\"", at);
+        const std::string target = b["target"].get<std::string>();
+        const std::string component = b["component"].get<std::string>();
+        const std::string method = b["method"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Find(component);
+        if (!type) return Problem("unknown type \"" + component + "\"", at + "/component");
+        if (!target.empty() && target[0] == '@') {
+            const TypeInfo* handleType = TypeRegistry::HandleType(target.substr(1));
+            if (!handleType) return Problem("unknown handle \"" + target + "\"", at + "/target");
+            if (!handleType->IsA(type->type))
+                return Problem("handle \"" + target + "\" is not a " + component, at + "/component");
+        } else {
+            if (!ctx.HasObject(target)) return Problem("dangling reference: no object \"" + target + "\" in this file", at + "/target");
+            if (!ctx.ObjectHasComponentNamed(target, component))
+                return Problem("object \"" + target + "\" has no " + component + " component", at + "/component");
+        }
+        const MethodInfo* m = type->FindMethod(method);
+        if (!m) return Problem("unknown method \"" + method + "\" of " + component, at + "/method");
+        if (b.contains("arg")) {
+            const Json& a = b["arg"];
+            const bool ok = (m->argKind == ArgKind::Int && a.is_number_integer()) ||
+                            (m->argKind == ArgKind::Float && a.is_number()) ||
+                            (m->argKind == ArgKind::Bool && a.is_boolean()) ||
+                            (m->argKind == ArgKind::String && a.is_string());
+            if (m->argKind == ArgKind::None)
+                return Problem("method \"" + method + "\" takes no argument", at + "/arg");
+            if (!ok)
+                return Problem(std::string("method \"") + method + "\" takes " + ArgKindName(m->argKind) + ", found " +
+                                   JsonKindName(a),
+                               at + "/arg");
+        } else if (m->argKind != ArgKind::None && m->argKind != dynamicArg) {
+            return Problem(std::string("method \"") + method + "\" takes " + ArgKindName(m->argKind) +
+                               ": give a constant \"arg\"",
+                           at);
+        }
+    }
+    return {};
+}
+
+std::vector<SceneBinding> MakeBindings(const Json& v, LoadContext& ctx) {
+    std::vector<SceneBinding> out;
+    for (const Json& b : v) {
+        SceneBinding s;
+        const std::string target = b["target"].get<std::string>();
+        if (!target.empty() && target[0] == '@')
+            s.handle = target.substr(1);
+        else
+            s.target = ctx.Object(target);
+        s.component = b["component"].get<std::string>();
+        s.method = b["method"].get<std::string>();
+        const TypeInfo* type = TypeRegistry::Find(s.component);
+        s.info = type ? type->FindMethod(s.method) : nullptr;
+        if (b.contains("arg")) {
+            s.hasConstant = true;
+            const Json& a = b["arg"];
+            switch (s.info ? s.info->argKind : ArgKind::None) {
+                case ArgKind::Int: s.constant = a.get<int>(); break;
+                case ArgKind::Float: s.constant = a.get<float>(); break;
+                case ArgKind::Bool: s.constant = a.get<bool>(); break;
+                case ArgKind::String: s.constant = a.get<std::string>(); break;
+                case ArgKind::None: break;
+            }
+        }
+        out.push_back(std::move(s));
+    }
+    return out;
+}
+
+CheckResult CheckRecord(const TypeInfo& info, const Json& v, const LoadContext& ctx) {
+    if (!v.is_object()) return Problem("expected " + info.name + " as an object, found " + JsonKindName(v));
+    for (auto it = v.begin(); it != v.end(); ++it) {
+        const FieldInfo* f = info.FindField(it.key());
+        if (!f) return Problem("unknown field \"" + it.key() + "\" of " + info.name, "/" + it.key());
+        if (auto p = f->check(it.value(), ctx)) {
+            p->where = "/" + it.key() + p->where;
+            return p;
+        }
+    }
+    return {};
+}
+
+void ApplyRecord(const TypeInfo& info, void* record, const Json& v, LoadContext& ctx) {
+    for (auto it = v.begin(); it != v.end(); ++it)
+        if (const FieldInfo* f = info.FindField(it.key())) f->apply(record, it.value(), ctx);
+}
+
+}  // namespace hw

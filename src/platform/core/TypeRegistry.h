@@ -1,0 +1,252 @@
+#pragma once
+// The type registry: each component type registers, once and by name, its scene-set fields and
+// its scene-bindable methods in a static Describe function next to the class:
+//
+//   void SplashManager::Describe(TypeBuilder<SplashManager>& t) {
+//       t.Field("_LoadingPannel", &SplashManager::_LoadingPannel);
+//       t.Method("PrivcyAccept", &SplashManager::PrivcyAccept);
+//   }
+//   RegisterType<SplashManager>("SplashManager");
+//
+// The scene loader and scene bindings use it; nothing else reflects. Fields are read from JSON by
+// a FieldCodec<T> per C++ field type; an area that owns a type (clips, say) specialises the codec.
+#include <functional>
+#include <memory>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <typeindex>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
+#include "platform/core/SceneEvent.h"
+
+namespace hw {
+
+using Json = nlohmann::json;
+class World;
+
+// ---- templates and sprites named in scenes
+
+struct InstantiateArgs {
+    const Vec3* position = nullptr;  // null: the template's own position
+    const Quat* rotation = nullptr;  // null: the template's own rotation
+    GameObject* parent = nullptr;
+};
+
+// A validated object tree from a template or resource file; copies are built from it.
+class SceneTemplate {
+public:
+    virtual ~SceneTemplate() = default;
+    virtual const std::string& Name() const = 0;
+    // Builds a copy; all its creation code runs inside the call.
+    virtual GameObject& Instantiate(World& world, const InstantiateArgs& args) const = 0;
+};
+
+struct TemplateRef {
+    std::string name;
+    std::shared_ptr<const SceneTemplate> def;
+    explicit operator bool() const { return def != nullptr; }
+};
+
+// Sprites are named; the window front end draws them by name.
+struct SpriteRef {
+    std::string name;
+    bool empty() const { return name.empty(); }
+    friend bool operator==(const SpriteRef&, const SpriteRef&) = default;
+};
+
+// Resources loaded by name ("AdsController" reads assets/resources/AdsController.json).
+class Resources {
+public:
+    using Loader = std::function<std::shared_ptr<const SceneTemplate>(std::string_view name, std::string& error)>;
+    static void SetLoader(Loader loader);
+    // Null (and `error` filled) when the resource is missing or broken.
+    static std::shared_ptr<const SceneTemplate> Load(std::string_view name, std::string& error);
+};
+
+// ---- what field codecs see of the file being loaded
+
+class LoadContext {
+public:
+    virtual ~LoadContext() = default;
+    // Validation: does `path` name an object in this file (or, for "@Name", a registered handle)?
+    virtual bool HasObject(std::string_view path) const = 0;
+    // Does the object at `path` carry a component whose type is, or derives from, `type`?
+    virtual bool ObjectHasComponent(std::string_view path, std::type_index type) const = 0;
+    virtual bool ObjectHasComponentNamed(std::string_view path, std::string_view typeName) const = 0;
+    virtual bool HasTemplate(std::string_view name) const = 0;
+    // Building.
+    virtual GameObject* Object(std::string_view path) = 0;
+    virtual std::shared_ptr<const SceneTemplate> Template(std::string_view name) = 0;
+};
+
+// A problem found while checking a value: where inside the value (a JSON pointer suffix such as
+// "/2/method") and what is wrong.
+struct FieldProblem {
+    std::string where;
+    std::string what;
+};
+using CheckResult = std::optional<FieldProblem>;
+inline CheckResult Problem(std::string what, std::string where = {}) {
+    return FieldProblem{std::move(where), std::move(what)};
+}
+
+template <class T, class Enable = void>
+struct FieldCodec;  // Check(json, ctx) -> CheckResult; Apply(T&, json, ctx)
+
+// ---- the registry
+
+struct MethodInfo {
+    std::string name;
+    ArgKind argKind = ArgKind::None;
+    std::function<void(Component&, const EventArg&)> call;
+};
+
+struct FieldInfo {
+    std::string name;
+    std::function<CheckResult(const Json&, const LoadContext&)> check;
+    std::function<void(void* object, const Json&, LoadContext&)> apply;
+};
+
+struct TypeInfo {
+    std::string name;
+    std::type_index type = typeid(void);
+    std::vector<std::type_index> bases;  // registered ancestors, nearest first
+    std::function<std::unique_ptr<Component>()> create;  // null for records and abstract types
+    std::function<bool(const Component&)> isInstance;
+    std::function<void*(Component&)> fieldsOf;  // the address field setters expect
+    std::vector<FieldInfo> fields;
+    std::vector<MethodInfo> methods;
+    const FieldInfo* FindField(std::string_view n) const;
+    const MethodInfo* FindMethod(std::string_view n) const;
+    bool IsA(std::type_index t) const;
+};
+
+class TypeRegistry {
+public:
+    static TypeInfo& Add(std::string name, std::type_index type);
+    static const TypeInfo* Find(std::string_view name);
+    static const TypeInfo* Find(std::type_index type);
+    static const MethodInfo* FindMethod(const Component& c, std::string_view method);
+    static std::vector<std::string> Names();
+
+    // Scene bindings may target a surviving object by handle: "@AdsController".
+    using HandleResolver = std::function<Component*()>;
+    static void AddHandle(std::string name, std::string typeName, HandleResolver resolve);
+    static Component* ResolveHandle(std::string_view name);
+    static const TypeInfo* HandleType(std::string_view name);
+};
+
+namespace detail {
+template <class T>
+ArgKind ArgKindFor() {
+    using U = std::remove_cvref_t<T>;
+    if constexpr (std::is_same_v<U, int>) return ArgKind::Int;
+    else if constexpr (std::is_same_v<U, float>) return ArgKind::Float;
+    else if constexpr (std::is_same_v<U, bool>) return ArgKind::Bool;
+    else if constexpr (std::is_same_v<U, std::string>) return ArgKind::String;
+    else static_assert(sizeof(U) == 0, "scene-bindable methods take no argument or one int, float, bool or string");
+}
+}  // namespace detail
+
+template <class T>
+class TypeBuilder {
+public:
+    explicit TypeBuilder(TypeInfo& info) : info_(info) {}
+
+    template <class F>
+    TypeBuilder& Field(std::string name, F T::*member) {
+        FieldInfo f;
+        f.name = std::move(name);
+        f.check = [](const Json& v, const LoadContext& ctx) { return FieldCodec<F>::Check(v, ctx); };
+        f.apply = [member](void* obj, const Json& v, LoadContext& ctx) {
+            FieldCodec<F>::Apply(static_cast<T*>(obj)->*member, v, ctx);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // A field set through a function (for example one that clamps the value).
+    template <class F>
+    TypeBuilder& Property(std::string name, void (T::*setter)(F)) {
+        using V = std::remove_cvref_t<F>;
+        FieldInfo f;
+        f.name = std::move(name);
+        f.check = [](const Json& v, const LoadContext& ctx) { return FieldCodec<V>::Check(v, ctx); };
+        f.apply = [setter](void* obj, const Json& v, LoadContext& ctx) {
+            V value{};
+            FieldCodec<V>::Apply(value, v, ctx);
+            (static_cast<T*>(obj)->*setter)(value);
+        };
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    TypeBuilder& Method(std::string name, void (T::*fn)()) {
+        info_.methods.push_back({std::move(name), ArgKind::None,
+                                 [fn](Component& c, const EventArg&) { (static_cast<T&>(c).*fn)(); }});
+        return *this;
+    }
+    template <class A>
+    TypeBuilder& Method(std::string name, void (T::*fn)(A)) {
+        using U = std::remove_cvref_t<A>;
+        info_.methods.push_back({std::move(name), detail::ArgKindFor<U>(), [fn](Component& c, const EventArg& a) {
+                                     (static_cast<T&>(c).*fn)(std::get<U>(a));
+                                 }});
+        return *this;
+    }
+    // Inherits the fields and methods of a registered base type.
+    template <class B>
+    TypeBuilder& Base() {
+        static_assert(std::is_base_of_v<B, T>);
+        const TypeInfo* base = TypeRegistry::Find(typeid(B));
+        if (!base) throw std::logic_error("register the base type before " + info_.name);
+        info_.bases.push_back(typeid(B));
+        info_.bases.insert(info_.bases.end(), base->bases.begin(), base->bases.end());
+        // Inherited setters get a pointer to the base subobject of a T.
+        for (const FieldInfo& bf : base->fields) {
+            FieldInfo f = bf;
+            f.apply = [inner = bf.apply](void* obj, const Json& v, LoadContext& ctx) {
+                inner(static_cast<B*>(static_cast<T*>(obj)), v, ctx);
+            };
+            info_.fields.push_back(std::move(f));
+        }
+        info_.methods.insert(info_.methods.end(), base->methods.begin(), base->methods.end());
+        return *this;
+    }
+
+private:
+    TypeInfo& info_;
+};
+
+// Registers component type T under `name` (T::Describe(TypeBuilder<T>&) fills in the rest).
+// Registering the same type again is a no-op.
+template <class T>
+const TypeInfo& RegisterType(std::string name) {
+    if (const TypeInfo* existing = TypeRegistry::Find(typeid(T))) return *existing;
+    TypeInfo& info = TypeRegistry::Add(std::move(name), typeid(T));
+    if constexpr (!std::is_abstract_v<T> && std::is_default_constructible_v<T>)
+        info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.isInstance = [](const Component& c) { return dynamic_cast<const T*>(&c) != nullptr; };
+    info.fieldsOf = [](Component& c) -> void* { return static_cast<T*>(&c); };
+    TypeBuilder<T> builder(info);
+    T::Describe(builder);
+    return info;
+}
+
+// A plain struct listed in scene fields (a truck record, say): T::Describe(TypeBuilder<T>&).
+template <class T>
+const TypeInfo& RegisterRecord(std::string name) {
+    if (const TypeInfo* existing = TypeRegistry::Find(typeid(T))) return *existing;
+    TypeInfo& info = TypeRegistry::Add(std::move(name), typeid(T));
+    TypeBuilder<T> builder(info);
+    T::Describe(builder);
+    return info;
+}
+
+}  // namespace hw
+
+#include "platform/core/FieldCodecs.h"
