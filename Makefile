@@ -1,0 +1,30 @@
+# Haulway: `make play` sets up and plays, `make test` sets up and runs every test.
+BUILD ?= build
+JOBS ?= $(shell nproc)
+CMAKE_FLAGS ?=
+
+.PHONY: play test build deps bench asan clean
+
+deps:
+	@bash scripts/install-deps
+
+$(BUILD)/build.ninja: | deps
+	cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS)
+
+build: deps $(BUILD)/build.ninja
+	cmake --build $(BUILD) -j $(JOBS)
+
+play: build
+	./$(BUILD)/src/app/haulway $(ARGS)
+
+test: build
+	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+bench: build
+	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done
+
+asan:
+	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DHAULWAY_SANITIZE=ON -DHAULWAY_BENCH=OFF $(CMAKE_FLAGS)"
+
+clean:
+	rm -rf build build-asan
