@@ -1,0 +1,168 @@
+#include "app/Script.h"
+
+#include <cmath>
+#include <fstream>
+#include <sstream>
+
+namespace hw {
+namespace {
+std::map<std::string, ScriptCommand>& Table() {
+    static std::map<std::string, ScriptCommand> table;
+    return table;
+}
+}  // namespace
+
+void ScriptCommands::Add(ScriptCommand command) {
+    const std::string name = command.name;
+    Table()[name] = std::move(command);
+}
+
+const ScriptCommand* ScriptCommands::Find(const std::string& name) {
+    auto it = Table().find(name);
+    return it == Table().end() ? nullptr : &it->second;
+}
+
+const std::map<std::string, ScriptCommand>& ScriptCommands::All() { return Table(); }
+
+std::vector<std::string> SplitScriptLine(const std::string& line) {
+    std::vector<std::string> out;
+    std::size_t i = 0;
+    while (i < line.size()) {
+        while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
+        if (i >= line.size() || line[i] == '#') break;
+        std::string word;
+        if (line[i] == '"') {
+            ++i;
+            bool closed = false;
+            while (i < line.size()) {
+                const char c = line[i++];
+                if (c == '\\' && i < line.size()) {
+                    word += line[i++];
+                } else if (c == '"') {
+                    closed = true;
+                    break;
+                } else {
+                    word += c;
+                }
+            }
+            if (!closed) throw ScriptFailure("unclosed quote");
+        } else {
+            while (i < line.size() && line[i] != ' ' && line[i] != '\t') word += line[i++];
+        }
+        out.push_back(std::move(word));
+    }
+    return out;
+}
+
+double ParseNumber(const ScriptLine& line, std::size_t index) {
+    const std::string& s = line.args.at(index);
+    std::size_t used = 0;
+    double v = 0;
+    try {
+        v = std::stod(s, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != s.size() || !std::isfinite(v)) throw ScriptFailure("expected a number, found \"" + s + "\"");
+    return v;
+}
+
+int ParseInt(const ScriptLine& line, std::size_t index) {
+    const std::string& s = line.args.at(index);
+    std::size_t used = 0;
+    long long v = 0;
+    try {
+        v = std::stoll(s, &used);
+    } catch (const std::exception&) {
+        used = 0;
+    }
+    if (used != s.size() || v < INT32_MIN || v > INT32_MAX)
+        throw ScriptFailure("expected a 32-bit integer, found \"" + s + "\"");
+    return static_cast<int>(v);
+}
+
+bool ParseBool(const ScriptLine& line, std::size_t index) {
+    const std::string& s = line.args.at(index);
+    if (s == "true") return true;
+    if (s == "false") return false;
+    throw ScriptFailure("expected true or false, found \"" + s + "\"");
+}
+
+bool ScriptRunner::Load(const std::string& file, std::string& error) {
+    std::ifstream in(file);
+    if (!in) {
+        error = file + ": cannot open the script";
+        return false;
+    }
+    std::stringstream text;
+    text << in.rdbuf();
+    return LoadText(file, text.str(), error);
+}
+
+bool ScriptRunner::LoadText(const std::string& name, const std::string& text, std::string& error) {
+    name_ = name;
+    lines_.clear();
+    next_ = 0;
+    std::istringstream in(text);
+    std::string raw;
+    int number = 0;
+    while (std::getline(in, raw)) {
+        ++number;
+        if (!raw.empty() && raw.back() == '\r') raw.pop_back();
+        ScriptLine line;
+        line.number = number;
+        line.text = raw;
+        try {
+            line.args = SplitScriptLine(raw);
+        } catch (const ScriptFailure& f) {
+            error = name + ":" + std::to_string(number) + ": " + f.what();
+            return false;
+        }
+        if (line.args.empty()) continue;
+        const ScriptCommand* cmd = ScriptCommands::Find(line.args[0]);
+        if (!cmd) {
+            error = name + ":" + std::to_string(number) + ": unknown command \"" + line.args[0] + "\"";
+            return false;
+        }
+        const int given = static_cast<int>(line.args.size()) - 1;
+        if (given < cmd->minArgs || given > cmd->maxArgs) {
+            error = name + ":" + std::to_string(number) + ": usage: " + cmd->usage;
+            return false;
+        }
+        lines_.push_back(std::move(line));
+    }
+    return true;
+}
+
+bool ScriptRunner::Advance(ScriptEnv& env) {
+    while (true) {
+        if (failed_) return false;
+        if (wait_) {
+            try {
+                if (!wait_()) return true;
+            } catch (const ScriptFailure& f) {
+                failed_ = true;
+                failure_ = name_ + ":" + std::to_string(waitingLine_->number) + ": " + waitingLine_->text + "\n  " + f.what();
+                return false;
+            }
+            wait_ = nullptr;
+        }
+        if (next_ >= lines_.size()) return false;
+        const ScriptLine& line = lines_[next_++];
+        const ScriptCommand* cmd = ScriptCommands::Find(line.args[0]);
+        try {
+            wait_ = cmd->run(line, env);
+            waitingLine_ = &line;
+        } catch (const ScriptFailure& f) {
+            failed_ = true;
+            failure_ = name_ + ":" + std::to_string(line.number) + ": " + line.text + "\n  " + f.what();
+            return false;
+        } catch (const std::exception& e) {
+            failed_ = true;
+            failure_ = name_ + ":" + std::to_string(line.number) + ": " + line.text + "\n  error: " + e.what();
+            return false;
+        }
+    }
+}
+
+}  // namespace hw

@@ -1,0 +1,95 @@
+#pragma once
+// Play scripts: a line-based language that plays the game for demos and end-to-end tests.
+//
+//   # comment
+//   wait-real 0.75
+//   click Canvas/PrivacyPanel/Accept
+//   expect-int Coins 1000
+//
+// A line is a command and its arguments, separated by spaces; an argument with spaces is written
+// in double quotes (\" and \\ escape inside). Commands run between frames. A command either
+// finishes at once (expect-..., set-..., click) or waits for a condition that is checked before
+// every frame (wait-real, frames, hold, drive-to). A failed expectation stops the script.
+//
+// Every command lives in one table (ScriptCommands); each area adds its commands from
+// src/app/ScriptCommands.cpp, so `haulway --help-script` and the README list them all.
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace hw {
+
+class World;
+
+struct ScriptLine {
+    int number = 0;
+    std::string text;               // the line as written
+    std::vector<std::string> args;  // args[0] is the command
+};
+
+// Thrown by a command: `what` says what was expected and what was found.
+class ScriptFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Front-end facilities commands may use; unset ones make their commands fail clearly.
+struct ScriptEnv {
+    World* world = nullptr;
+    std::function<bool(const std::string& file, std::string& error)> screenshot;
+};
+
+// Returns true once the command has finished; checked before every frame.
+using ScriptWait = std::function<bool()>;
+
+struct ScriptCommand {
+    std::string name;
+    std::string usage;  // "wait-real SECONDS"
+    std::string help;
+    int minArgs = 0;
+    int maxArgs = 0;
+    // Returns null when the command is done at once. Throws ScriptFailure.
+    std::function<ScriptWait(const ScriptLine&, ScriptEnv&)> run;
+};
+
+class ScriptCommands {
+public:
+    static void Add(ScriptCommand command);
+    static const ScriptCommand* Find(const std::string& name);
+    static const std::map<std::string, ScriptCommand>& All();
+    // Adds every area's commands once (see ScriptCommands.cpp).
+    static void RegisterAll();
+};
+
+// Splits one script line into words. Throws ScriptFailure on an unclosed quote.
+std::vector<std::string> SplitScriptLine(const std::string& line);
+double ParseNumber(const ScriptLine& line, std::size_t index);
+int ParseInt(const ScriptLine& line, std::size_t index);
+bool ParseBool(const ScriptLine& line, std::size_t index);
+
+class ScriptRunner {
+public:
+    // Parses the whole file first: an unknown command or a wrong argument count is reported
+    // with its line before anything runs. Returns false and fills `error`.
+    bool Load(const std::string& file, std::string& error);
+    bool LoadText(const std::string& name, const std::string& text, std::string& error);
+
+    // Runs commands until one waits or the script ends. Call before every frame. Returns false
+    // when the script is over (finished or failed).
+    bool Advance(ScriptEnv& env);
+    bool Failed() const { return failed_; }
+    const std::string& FailureMessage() const { return failure_; }
+
+private:
+    std::string name_;
+    std::vector<ScriptLine> lines_;
+    std::size_t next_ = 0;
+    ScriptWait wait_;
+    const ScriptLine* waitingLine_ = nullptr;
+    bool failed_ = false;
+    std::string failure_;
+};
+
+}  // namespace hw

@@ -1,0 +1,127 @@
+// The play-script command table: every command of every area, in one place.
+#include <cmath>
+#include <sstream>
+
+#include "app/Script.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace hw {
+namespace {
+
+std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+
+ScriptWait WaitUntilReal(double seconds) {
+    const double until = Time::realtimeSinceStartup() + seconds;
+    return [until] { return Time::realtimeSinceStartup() + 1e-7 >= until; };
+}
+
+GameObject& FindObject(ScriptEnv& env, const std::string& path) {
+    GameObject* o = env.world->Find(path);
+    if (!o) throw ScriptFailure("no object at " + path);
+    return *o;
+}
+
+void AddTimeAndStateCommands() {
+    ScriptCommands::Add({"wait-real", "wait-real SECONDS", "lets SECONDS of real time pass", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) { return WaitUntilReal(ParseNumber(l, 1)); }});
+    ScriptCommands::Add({"wait-game", "wait-game SECONDS",
+                         "lets SECONDS of game time pass (never ends while the time scale is 0)", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const double until = Time::time() + ParseNumber(l, 1);
+                             return [until] { return Time::time() + 1e-7 >= until; };
+                         }});
+    ScriptCommands::Add({"frames", "frames N", "runs N frames", 1, 1, [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             auto left = std::make_shared<int>(ParseInt(l, 1));
+                             return [left] { return (*left)-- <= 0; };
+                         }});
+    ScriptCommands::Add({"expect-scene", "expect-scene NAME", "the loaded scene is NAME", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const std::string& found = env.world->ActiveSceneName();
+                             if (found != l.args[1])
+                                 throw ScriptFailure("expected scene " + Quote(l.args[1]) + ", found " + Quote(found));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-active", "expect-active PATH true|false",
+                         "the object at PATH is (or is not) active in the hierarchy", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const bool want = ParseBool(l, 2);
+                             GameObject* o = env.world->Find(l.args[1]);
+                             const bool found = o && o->activeInHierarchy();
+                             if (found != want)
+                                 throw ScriptFailure(std::string("expected ") + l.args[1] + (want ? " active" : " inactive") +
+                                                     ", found it " +
+                                                     (o ? (found ? "active" : "inactive") : "missing"));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-int", "expect-int KEY N", "the stored int KEY is N (absent reads as 0)", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const int want = ParseInt(l, 2);
+                             const KeyValueStore& store = KeyValueStore::Current();
+                             const int found = store.GetInt(l.args[1], 0);
+                             if (found != want || (!store.HasKey(l.args[1]) && want != 0))
+                                 throw ScriptFailure("expected " + l.args[1] + " = " + std::to_string(want) + ", found " +
+                                                     (store.HasKey(l.args[1]) ? std::to_string(found) : "no such key"));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-float", "expect-float KEY X", "the stored float KEY is X (within 1e-4)", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const double want = ParseNumber(l, 2);
+                             const KeyValueStore& store = KeyValueStore::Current();
+                             const float found = store.GetFloat(l.args[1], NAN);
+                             if (!(std::abs(found - want) <= 1e-4)) {
+                                 std::ostringstream s;
+                                 s << "expected " << l.args[1] << " = " << want << ", found ";
+                                 if (std::isnan(found)) s << "no float key"; else s << found;
+                                 throw ScriptFailure(s.str());
+                             }
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-log", "expect-log \"TEXT\"", "some log line so far contains TEXT", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             if (!Log::Contains(l.args[1])) throw ScriptFailure("expected a log line containing " + Quote(l.args[1]) + ", found none");
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"set-int", "set-int KEY N", "stores the int N under KEY", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             KeyValueStore::Current().SetInt(l.args[1], ParseInt(l, 2));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"set-float", "set-float KEY X", "stores the float X under KEY", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             KeyValueStore::Current().SetFloat(l.args[1], static_cast<float>(ParseNumber(l, 2)));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"log", "log \"TEXT\"", "writes TEXT to the log", 1, 1, [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             Log::Info(l.args[1]);
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"load-scene", "load-scene NAME", "loads the scene NAME (next frame)", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             if (!env.world->LoadScene(l.args[1])) throw ScriptFailure("scene " + Quote(l.args[1]) + " cannot be loaded (see log)");
+                             return [&env] { return !env.world->SceneLoadPending(); };
+                         }});
+    ScriptCommands::Add({"screenshot", "screenshot FILE", "writes a PNG of the window (window front end only)", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             if (!env.screenshot) throw ScriptFailure("screenshots need the window front end (run without --headless)");
+                             std::string error;
+                             if (!env.screenshot(l.args[1], error)) throw ScriptFailure("screenshot failed: " + error);
+                             return nullptr;
+                         }});
+    (void)FindObject;
+}
+
+}  // namespace
+
+void RegisterUiScriptCommands();
+
+void ScriptCommands::RegisterAll() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    AddTimeAndStateCommands();
+}
+
+}  // namespace hw

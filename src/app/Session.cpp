@@ -1,0 +1,53 @@
+#include "app/Session.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/store/DataDir.h"
+#include "platform/store/KeyValueStore.h"
+#include "state/PersistedKeys.h"
+
+namespace hw {
+
+struct Session::Platform {};
+
+Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : options_(options) {
+    RegisterAllTypes();
+    ScriptCommands::RegisterAll();
+    Random::Seed(options.seed);
+
+    const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    store_ = KeyValueStore::Open(dataDir);
+    KeyValueStore::SetCurrent(store_.get());
+    platform_ = std::make_unique<Platform>();
+
+    world_ = std::make_unique<World>(std::move(clock));
+
+    if (!options.script.empty()) {
+        script_ = std::make_unique<ScriptRunner>();
+        std::string error;
+        if (!script_->Load(options.script, error)) throw std::runtime_error(error);
+    }
+}
+
+Session::~Session() {
+    world_.reset();
+    KeyValueStore::SetCurrent(nullptr);
+}
+
+bool Session::LoadStartScene() {
+    const std::string name = options_.scene.empty() ? std::string(scenes::Splash) : options_.scene;
+    return world_->LoadScene(name);
+}
+
+bool Session::AdvanceScript(ScriptEnv& env) { return script_ && script_->Advance(env); }
+
+int Session::ScriptStatus() const {
+    if (!script_ || !script_->Failed()) return 0;
+    std::fprintf(stderr, "script failed: %s\n", script_->FailureMessage().c_str());
+    return 1;
+}
+
+}  // namespace hw

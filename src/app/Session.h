@@ -1,0 +1,44 @@
+#pragma once
+// One run of the game: the world, the store, the platform services and the scene files, set up
+// the same way for the window and the headless front end.
+#include <memory>
+#include <string>
+
+#include "app/App.h"
+#include "app/Script.h"
+#include "platform/core/World.h"
+
+namespace hw {
+
+class KeyValueStore;
+
+class Session {
+public:
+    // Throws std::runtime_error with a clear message when the game cannot start.
+    Session(const AppOptions& options, std::unique_ptr<Clock> clock);
+    ~Session();
+
+    World& world() { return *world_; }
+    const AppOptions& options() const { return options_; }
+
+    // Loads the start scene (the option's or the splash). False when it cannot be loaded.
+    bool LoadStartScene();
+    // Runs the script one step before a frame; see ScriptRunner::Advance. False when over.
+    bool AdvanceScript(ScriptEnv& env);
+    bool HasScript() const { return script_ != nullptr; }
+    // The exit status for the script: 0 finished, 1 failed (and the failure printed).
+    int ScriptStatus() const;
+
+private:
+    struct Platform;
+    AppOptions options_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<Platform> platform_;
+    std::unique_ptr<World> world_;
+    std::unique_ptr<ScriptRunner> script_;
+};
+
+// Registers every component type of the engine and the game once.
+void RegisterAllTypes();
+
+}  // namespace hw

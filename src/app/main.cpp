@@ -1,0 +1,48 @@
+// haulway: the game's one executable. Without options it opens the window and starts at the
+// splash; --headless runs the same scenes without a window (for scripts and tests).
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <iostream>
+
+#include "app/App.h"
+#include "app/Script.h"
+
+#ifndef HAULWAY_VERSION
+#define HAULWAY_VERSION "0.1.0"
+#endif
+
+int main(int argc, char** argv) {
+    hw::AppOptions o;
+    CLI::App cli{"Haulway: drive trucks, haul cargo, park without a scratch."};
+    cli.set_version_flag("--version", std::string("haulway ") + HAULWAY_VERSION);
+    cli.add_flag("--headless", o.headless, "run without a window (manual clock, no sound device)");
+    cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--data-dir", o.dataDir, "where the preferences store and the analytics log live");
+    cli.add_option("--scene", o.scene, "the scene to start in (default: Splash)");
+    cli.add_option("--seed", o.seed, "seed of the game's random numbers");
+    cli.add_option("--script", o.script, "a play script to run (see README: Play scripts)")->check(CLI::ExistingFile);
+    cli.add_flag("--offline", o.offline, "behave as if the machine had no internet connection");
+    cli.add_option("--device", o.device, "a device profile (JSON: model, memoryMB, apiLevel, apiReadFails)")
+        ->check(CLI::ExistingFile);
+    cli.add_option("--ad-viewer", o.adViewer, "how headless runs answer full-screen ads")
+        ->check(CLI::IsMember({"complete", "skip", "close"}));
+    cli.add_option("--ad-profile", o.adProfile, "an ad network profile (JSON)")->check(CLI::ExistingFile);
+    cli.add_option("--music-dir", o.musicDir, "extra radio tracks (OGG, MP3, FLAC)");
+    cli.add_option("--width", o.width, "window width")->check(CLI::Range(320, 7680));
+    cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 4320));
+    bool listCommands = false;
+    cli.add_flag("--help-script", listCommands, "list the play-script commands");
+    CLI11_PARSE(cli, argc, argv);
+
+    if (listCommands) {
+        hw::ScriptCommands::RegisterAll();
+        for (const auto& [name, cmd] : hw::ScriptCommands::All()) std::printf("  %-36s %s\n", cmd.usage.c_str(), cmd.help.c_str());
+        return 0;
+    }
+    try {
+        return o.headless ? hw::RunHeadless(o) : hw::RunWindow(o);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "haulway: %s\n", e.what());
+        return 2;
+    }
+}
