@@ -1,0 +1,46 @@
+#pragma once
+// Custom analytics events by name, appended to <data dir>/analytics.sqlite (table events).
+//
+// A send is one committed insert in WAL mode with synchronous=NORMAL: tens of microseconds,
+// never a wait on the disk. Failures are logged and otherwise ignored, as a lost event must
+// not disturb play. Main thread only.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/store/SqliteFile.h"
+
+namespace hw {
+
+class Analytics {
+public:
+    static constexpr std::string_view kFileName = "analytics.sqlite";
+    enum class Scope { ThisSession, AllSessions };
+
+    // Opens or makes the log; a damaged file is moved aside like the preferences store's.
+    // Throws StoreError when no usable file can be had.
+    explicit Analytics(const std::filesystem::path& dataDir);
+    Analytics(const Analytics&) = delete;
+    Analytics& operator=(const Analytics&) = delete;
+    ~Analytics();
+
+    void Send(std::string_view name);
+
+    // Names in the order they were sent.
+    std::vector<std::string> Events(Scope scope = Scope::ThisSession) const;
+
+    // Made once per run of the process and shared by every log opened in it.
+    static const std::string& Session();
+
+    const std::filesystem::path& File() const { return file_; }
+
+private:
+    std::filesystem::path file_;
+    sqlite::Db db_;
+    sqlite::Statement insert_;
+    sqlite::Statement selectSession_;
+    sqlite::Statement selectAll_;
+};
+
+}  // namespace hw

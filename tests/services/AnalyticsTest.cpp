@@ -1,0 +1,89 @@
+#include "platform/services/Analytics.h"
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "store/TempDir.h"
+
+namespace hw {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class AnalyticsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        Log::Clear();
+    }
+    test::TempDir dir;
+};
+
+// Another run of the game: rows written by a different session.
+void AddEventOfAnotherSession(const std::filesystem::path& file, const char* name) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO events VALUES (1.0, 'earlier-run', ?1)", -1, &s, nullptr), SQLITE_OK);
+    sqlite3_bind_text(s, 1, name, -1, SQLITE_STATIC);
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+TEST_F(AnalyticsTest, EventsAreAppendedInOrderAndReadBackAcrossReopen) {
+    {
+        Analytics log(dir.Path());
+        log.Send("GameStarted");
+        log.Send("PrivacyAccept");
+    }
+    AddEventOfAnotherSession(dir.Path() / Analytics::kFileName, "ExitGame");
+    Analytics log(dir.Path());
+    log.Send("LevelSelected3");
+    log.Send("GameStarted");  // repeats are kept, not merged
+
+    EXPECT_EQ(log.Events(), (Names{"GameStarted", "PrivacyAccept", "LevelSelected3", "GameStarted"}));
+    EXPECT_EQ(log.Events(Analytics::Scope::AllSessions),
+              (Names{"GameStarted", "PrivacyAccept", "ExitGame", "LevelSelected3", "GameStarted"}));
+    EXPECT_FALSE(Log::Contains("analytics log"));
+}
+
+TEST_F(AnalyticsTest, RowsCarryTheSessionAndATime) {
+    Analytics log(dir.Path());
+    log.Send("FreeMode");
+    ASSERT_EQ(Analytics::Session().size(), 16u);
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open((dir.Path() / Analytics::kFileName).c_str(), &db), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT time, session, name FROM events", -1, &s, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(s), SQLITE_ROW);
+    EXPECT_GT(sqlite3_column_double(s, 0), 1.6e9);  // seconds since 1970, after 2020
+    EXPECT_EQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 1)), Analytics::Session());
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(s, 2)), "FreeMode");
+    EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+    sqlite3_finalize(s);
+    sqlite3_close(db);
+}
+
+TEST_F(AnalyticsTest, DamagedLogIsMovedAsideAndANewOneStarted) {
+    {
+        std::ofstream out(dir.Path() / Analytics::kFileName, std::ios::binary);
+        out << "this was never a database, just some text";
+    }
+    Analytics log(dir.Path());
+    log.Send("GameStarted");
+    EXPECT_EQ(log.Events(), Names{"GameStarted"});
+    EXPECT_TRUE(Log::Contains("analytics log " + (dir.Path() / Analytics::kFileName).string() + " could not be used"));
+    int aside = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
+        aside += entry.path().filename().string().starts_with("analytics.sqlite.damaged-");
+    EXPECT_EQ(aside, 1);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,94 @@
+#include "platform/services/DeviceInfo.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "store/TempDir.h"
+
+namespace hw {
+namespace {
+
+const DeviceInfo kBase{.model = "Desk", .memoryMB = 16000, .apiLevel = 34, .apiReadFails = false};
+
+TEST(DeviceInfo, ProfileReplacesTheFieldsItNamesAndKeepsTheRest) {
+    struct Case {
+        const char* json;
+        DeviceInfo expected;
+    };
+    const Case cases[] = {
+        {R"({"model": "SM-J250F", "memoryMB": 599, "apiLevel": 27, "apiReadFails": false})", {"SM-J250F", 599, 27, false}},
+        {R"({"apiLevel": 27})", {"Desk", 16000, 27, false}},
+        {R"({"apiReadFails": true, "memoryMB": 0})", {"Desk", 0, 34, true}},
+        {"// a small phone\n{ \"memoryMB\": 600 /* just enough */ }", {"Desk", 600, 34, false}},
+        {"{}", kBase},
+    };
+    for (const Case& c : cases) {
+        const DeviceInfo d = DeviceInfo::ParseProfile(c.json, "phone.json", kBase);
+        EXPECT_EQ(d.model, c.expected.model) << c.json;
+        EXPECT_EQ(d.memoryMB, c.expected.memoryMB) << c.json;
+        EXPECT_EQ(d.apiLevel, c.expected.apiLevel) << c.json;
+        EXPECT_EQ(d.apiReadFails, c.expected.apiReadFails) << c.json;
+    }
+}
+
+TEST(DeviceInfo, BadProfileIsRefusedNamingFileAndField) {
+    struct Case {
+        const char* json;
+        const char* message;
+    };
+    const Case cases[] = {
+        {R"({"memoryMB": "599"})", "phone.json: memoryMB: expected a whole number, got text"},
+        {R"({"memoryMB": 599.5})", "phone.json: memoryMB: expected a whole number, got a fractional number"},
+        {R"({"memoryMB": -1})", "phone.json: memoryMB: must be between 0 and 2147483647, got -1"},
+        {R"({"memoryMB": 99999999999})", "phone.json: memoryMB: must be between 0 and 2147483647, got 99999999999"},
+        {R"({"apiLevel": 0})", "phone.json: apiLevel: must be between 1 and 2147483647, got 0"},
+        {R"({"apiLevel": true})", "phone.json: apiLevel: expected a whole number, got true/false"},
+        {R"({"model": 5})", "phone.json: model: expected text, got a whole number"},
+        {R"({"apiReadFails": "yes"})", "phone.json: apiReadFails: expected true/false, got text"},
+        {R"({"memoryMb": 599})", "phone.json: memoryMb: not a device profile field"},
+        {R"([1, 2])", "phone.json: a device profile is an object, got a list"},
+        {"{\"model\": \"x\",\n \"apiLevel\" 27}", "phone.json: parse error at line 2, column"},
+    };
+    for (const Case& c : cases) {
+        try {
+            DeviceInfo::ParseProfile(c.json, "phone.json", kBase);
+            ADD_FAILURE() << "accepted " << c.json;
+        } catch (const DeviceProfileError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind(c.message, 0), 0u) << e.what();
+        }
+    }
+}
+
+TEST(DeviceInfo, ProfileFileIsReadAndAMissingOneNamed) {
+    test::TempDir dir;
+    const auto file = dir.Path() / "low.json";
+    std::ofstream(file) << R"({"model": "Low", "memoryMB": 512, "apiLevel": 27})";
+    const DeviceInfo d = DeviceInfo::LoadProfile(file, kBase);
+    EXPECT_EQ(d.model, "Low");
+    EXPECT_EQ(d.memoryMB, 512);
+    EXPECT_EQ(d.apiLevel, 27);
+
+    const auto missing = dir.Path() / "nope.json";
+    EXPECT_THROW(
+        {
+            try {
+                DeviceInfo::LoadProfile(missing, kBase);
+            } catch (const DeviceProfileError& e) {
+                EXPECT_EQ(std::string(e.what()), missing.string() + ": cannot open the device profile");
+                throw;
+            }
+        },
+        DeviceProfileError);
+}
+
+TEST(DeviceInfo, MachineDefaultsHaveAModelMemoryAndTheDesktopApiLevel) {
+    const DeviceInfo d = DeviceInfo::FromMachine();
+    EXPECT_FALSE(d.model.empty());
+    EXPECT_GT(d.memoryMB, 0);
+    EXPECT_EQ(d.apiLevel, DeviceInfo::kDesktopApiLevel);
+    EXPECT_FALSE(d.apiReadFails);
+}
+
+}  // namespace
+}  // namespace hw
