@@ -19,6 +19,7 @@ int RunHeadless(const AppOptions& options) {
         if (scriptRunning && !session.AdvanceScript(env)) break;
         session.world().Step();
         ++frame;
+        if (session.QuitRequested()) break;
     }
     return session.ScriptStatus();
 }

@@ -1,4 +1,5 @@
 // The play-script command table: every command of every area, in one place.
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -6,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/services/Services.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace hw {
@@ -113,6 +115,31 @@ void AddTimeAndStateCommands() {
     (void)FindObject;
 }
 
+void AddServiceCommands() {
+    ScriptCommands::Add({"expect-event", "expect-event NAME", "the analytics event NAME was sent in this run", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const auto events = Services::Current().analytics.Events();
+                             if (std::find(events.begin(), events.end(), l.args[1]) == events.end()) {
+                                 std::string sent;
+                                 for (const auto& e : events) sent += (sent.empty() ? "" : ", ") + e;
+                                 throw ScriptFailure("expected analytics event " + Quote(l.args[1]) + ", found " +
+                                                     (sent.empty() ? "none" : sent));
+                             }
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"set-online", "set-online true|false", "the machine is (not) reachable from now on", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             Services::Current().reachability.Force(ParseBool(l, 1) ? 2 : 0);
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-url", "expect-url URL", "the game asked the browser to open URL", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             for (const auto& r : Services::Current().urls.Requests())
+                                 if (r.url == l.args[1]) return nullptr;
+                             throw ScriptFailure("expected the address " + Quote(l.args[1]) + " to be opened, found none");
+                         }});
+}
+
 }  // namespace
 
 void RegisterUiScriptCommands();
@@ -122,6 +149,7 @@ void ScriptCommands::RegisterAll() {
     if (done) return;
     done = true;
     AddTimeAndStateCommands();
+    AddServiceCommands();
 }
 
 }  // namespace hw

@@ -5,13 +5,17 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/services/App.h"
+#include "platform/services/Services.h"
 #include "platform/store/DataDir.h"
 #include "platform/store/KeyValueStore.h"
 #include "state/PersistedKeys.h"
 
 namespace hw {
 
-struct Session::Platform {};
+struct Session::Platform {
+    std::unique_ptr<Services> services;
+};
 
 Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : options_(options) {
     RegisterAllTypes();
@@ -22,6 +26,13 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : opti
     store_ = KeyValueStore::Open(dataDir);
     KeyValueStore::SetCurrent(store_.get());
     platform_ = std::make_unique<Platform>();
+    Services::Options so;
+    so.dataDir = dataDir;
+    if (!options.device.empty()) so.device = DeviceInfo::LoadProfile(options.device, DeviceInfo::FromMachine());
+    so.offline = options.offline;
+    so.headless = options.headless;
+    platform_->services = std::make_unique<Services>(std::move(so));
+    Services::SetCurrent(platform_->services.get());
 
     world_ = std::make_unique<World>(std::move(clock));
 
@@ -34,8 +45,11 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : opti
 
 Session::~Session() {
     world_.reset();
+    Services::SetCurrent(nullptr);
     KeyValueStore::SetCurrent(nullptr);
 }
+
+bool Session::QuitRequested() const { return App::QuitRequested(); }
 
 bool Session::LoadStartScene() {
     const std::string name = options_.scene.empty() ? std::string(scenes::Splash) : options_.scene;

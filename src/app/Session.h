@@ -28,6 +28,8 @@ public:
     bool HasScript() const { return script_ != nullptr; }
     // The exit status for the script: 0 finished, 1 failed (and the failure printed).
     int ScriptStatus() const;
+    // The game asked to quit (the exit button).
+    bool QuitRequested() const;
 
 private:
     struct Platform;
