@@ -1,0 +1,299 @@
+#include "platform/render/MeshLibrary.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include <glm/gtc/constants.hpp>
+
+namespace hw {
+
+namespace {
+
+// Appends geometry while keeping every triangle wound counter-clockwise around its normals:
+// the primitives below then only have to list corners, not get each winding right by hand.
+struct Builder {
+    MeshData mesh;
+
+    std::uint32_t Vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
+        mesh.vertices.push_back({p, n, uv});
+        return static_cast<std::uint32_t>(mesh.vertices.size() - 1);
+    }
+
+    void Triangle(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+        const MeshVertex& va = mesh.vertices[a];
+        const MeshVertex& vb = mesh.vertices[b];
+        const MeshVertex& vc = mesh.vertices[c];
+        const glm::vec3 face = glm::cross(vb.position - va.position, vc.position - va.position);
+        if (glm::dot(face, face) < 1e-14f) return;  // degenerate (sphere poles): nothing to draw
+        const glm::vec3 normal = va.normal + vb.normal + vc.normal;
+        if (glm::dot(face, normal) < 0.0f) std::swap(b, c);
+        mesh.indices.insert(mesh.indices.end(), {a, b, c});
+    }
+
+    void Quad(std::uint32_t a, std::uint32_t b, std::uint32_t c, std::uint32_t d) {
+        Triangle(a, b, c);
+        Triangle(a, c, d);
+    }
+
+    // A ring of `segments` + 1 vertices (the seam is doubled so UVs wrap) around the X or Y
+    // axis; returns the first index.
+    std::uint32_t Ring(int axis, float along, float radius, int segments, bool radialNormals,
+                       glm::vec3 capNormal, float v) {
+        const std::uint32_t first = static_cast<std::uint32_t>(mesh.vertices.size());
+        for (int i = 0; i <= segments; ++i) {
+            const float t = static_cast<float>(i) / static_cast<float>(segments);
+            const float a = t * glm::two_pi<float>();
+            const float c = std::cos(a) * radius, s = std::sin(a) * radius;
+            glm::vec3 p = axis == 1 ? glm::vec3(c, along, s) : glm::vec3(along, c, s);
+            glm::vec3 n = radialNormals ? glm::normalize(axis == 1 ? glm::vec3(c, 0, s)
+                                                                   : glm::vec3(0, c, s))
+                                        : capNormal;
+            glm::vec2 uv = radialNormals ? glm::vec2(t, v)
+                                         : glm::vec2(0.5f + 0.5f * std::cos(a),
+                                                     0.5f + 0.5f * std::sin(a));
+            Vertex(p, n, uv);
+        }
+        return first;
+    }
+
+    void Tube(int axis, float from, float to, float radius, int segments) {
+        std::uint32_t a = Ring(axis, from, radius, segments, true, {}, 0.0f);
+        std::uint32_t b = Ring(axis, to, radius, segments, true, {}, 1.0f);
+        for (int i = 0; i < segments; ++i) {
+            const auto u = static_cast<std::uint32_t>(i);
+            Quad(a + u, a + u + 1, b + u + 1, b + u);
+        }
+    }
+
+    void Cap(int axis, float along, float radius, int segments, float facing) {
+        glm::vec3 n = axis == 1 ? glm::vec3(0, facing, 0) : glm::vec3(facing, 0, 0);
+        glm::vec3 centre = axis == 1 ? glm::vec3(0, along, 0) : glm::vec3(along, 0, 0);
+        std::uint32_t c = Vertex(centre, n, {0.5f, 0.5f});
+        std::uint32_t ring = Ring(axis, along, radius, segments, false, n, 0.0f);
+        for (int i = 0; i < segments; ++i) {
+            const auto u = static_cast<std::uint32_t>(i);
+            Triangle(c, ring + u, ring + u + 1);
+        }
+    }
+
+    // A flat annulus facing along the axis, between two radii.
+    void Annulus(int axis, float along, float inner, float outer, int segments, float facing) {
+        glm::vec3 n = axis == 1 ? glm::vec3(0, facing, 0) : glm::vec3(facing, 0, 0);
+        std::uint32_t a = Ring(axis, along, inner, segments, false, n, 0.0f);
+        std::uint32_t b = Ring(axis, along, outer, segments, false, n, 0.0f);
+        for (int i = 0; i < segments; ++i) {
+            const auto u = static_cast<std::uint32_t>(i);
+            Quad(a + u, a + u + 1, b + u + 1, b + u);
+        }
+    }
+};
+
+MeshData BuildBox(const float* a) {
+    const glm::vec3 half = glm::vec3(a[0], a[1], a[2]) * 0.5f;
+    Builder b;
+    const glm::vec3 axes[3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};
+    for (int axis = 0; axis < 3; ++axis) {
+        for (float sign : {1.0f, -1.0f}) {
+            const glm::vec3 n = axes[axis] * sign;
+            const glm::vec3 u = axes[(axis + 1) % 3];
+            const glm::vec3 v = axes[(axis + 2) % 3];
+            const glm::vec3 c = n * half;
+            const glm::vec3 du = u * half, dv = v * half;
+            std::uint32_t i0 = b.Vertex(c - du - dv, n, {0, 0});
+            std::uint32_t i1 = b.Vertex(c + du - dv, n, {1, 0});
+            std::uint32_t i2 = b.Vertex(c + du + dv, n, {1, 1});
+            std::uint32_t i3 = b.Vertex(c - du + dv, n, {0, 1});
+            b.Quad(i0, i1, i2, i3);
+        }
+    }
+    return std::move(b.mesh);
+}
+
+MeshData BuildCylinder(const float* a) {
+    const float r = a[0], h = a[1];
+    const int seg = static_cast<int>(a[2]);
+    Builder b;
+    b.Tube(1, -h * 0.5f, h * 0.5f, r, seg);
+    b.Cap(1, h * 0.5f, r, seg, 1.0f);
+    b.Cap(1, -h * 0.5f, r, seg, -1.0f);
+    return std::move(b.mesh);
+}
+
+MeshData BuildWheel(const float* a) {
+    const float r = a[0], w = a[1];
+    const int seg = static_cast<int>(a[2]);
+    const float half = w * 0.5f;
+    const float hubR = r * 0.55f, hubHalf = half * 1.12f;
+    Builder b;
+    b.Tube(0, -half, half, r, seg);
+    for (float side : {1.0f, -1.0f}) {
+        b.Annulus(0, side * half, hubR, r, seg, side);  // tyre wall
+        b.Cap(0, side * hubHalf, hubR, seg, side);      // hub face
+    }
+    b.Tube(0, -hubHalf, hubHalf, hubR, seg);            // hub rim between tyre wall and face
+    return std::move(b.mesh);
+}
+
+MeshData BuildPlane(const float* a) {
+    const float hx = a[0] * 0.5f, hz = a[1] * 0.5f;
+    const glm::vec3 n(0, 1, 0);
+    Builder b;
+    std::uint32_t i0 = b.Vertex({-hx, 0, -hz}, n, {0, 0});
+    std::uint32_t i1 = b.Vertex({hx, 0, -hz}, n, {a[2], 0});
+    std::uint32_t i2 = b.Vertex({hx, 0, hz}, n, {a[2], a[3]});
+    std::uint32_t i3 = b.Vertex({-hx, 0, hz}, n, {0, a[3]});
+    b.Quad(i0, i1, i2, i3);
+    return std::move(b.mesh);
+}
+
+MeshData BuildSphere(const float* a) {
+    const float r = a[0];
+    const int seg = static_cast<int>(a[1]), rings = static_cast<int>(a[2]);
+    Builder b;
+    for (int j = 0; j <= rings; ++j) {
+        const float v = static_cast<float>(j) / static_cast<float>(rings);
+        const float phi = v * glm::pi<float>();
+        for (int i = 0; i <= seg; ++i) {
+            const float u = static_cast<float>(i) / static_cast<float>(seg);
+            const float theta = u * glm::two_pi<float>();
+            const glm::vec3 n(std::sin(phi) * std::cos(theta), std::cos(phi),
+                              std::sin(phi) * std::sin(theta));
+            b.Vertex(n * r, n, {u, v});
+        }
+    }
+    const auto stride = static_cast<std::uint32_t>(seg + 1);
+    for (int j = 0; j < rings; ++j) {
+        for (int i = 0; i < seg; ++i) {
+            const std::uint32_t p = static_cast<std::uint32_t>(j) * stride + static_cast<std::uint32_t>(i);
+            b.Quad(p, p + 1, p + stride + 1, p + stride);
+        }
+    }
+    return std::move(b.mesh);
+}
+
+void ComputeBounds(MeshData& m) {
+    if (m.vertices.empty()) {
+        m.boundsMin = m.boundsMax = glm::vec3(0.0f);
+        return;
+    }
+    m.boundsMin = m.boundsMax = m.vertices.front().position;
+    for (const MeshVertex& v : m.vertices) {
+        m.boundsMin = glm::min(m.boundsMin, v.position);
+        m.boundsMax = glm::max(m.boundsMax, v.position);
+    }
+}
+
+int ClampSegments(int n, int low) { return std::clamp(n, low, 256); }
+
+}  // namespace
+
+MeshId MeshLibrary::Cached(const std::string& key, MeshData (*build)(const float*),
+                           const float* args) {
+    auto it = byKey_.find(key);
+    if (it != byKey_.end()) return it->second;
+    MeshId id = Add(build(args));
+    byKey_.emplace(key, id);
+    return id;
+}
+
+namespace {
+std::string Key(const char* kind, std::initializer_list<float> values) {
+    std::string key = kind;
+    char buf[32];
+    for (float v : values) {
+        std::snprintf(buf, sizeof buf, ":%.6g", static_cast<double>(v));
+        key += buf;
+    }
+    return key;
+}
+}  // namespace
+
+MeshId MeshLibrary::Box(glm::vec3 size) {
+    const float args[] = {size.x, size.y, size.z};
+    return Cached(Key("box", {size.x, size.y, size.z}), BuildBox, args);
+}
+
+MeshId MeshLibrary::Cylinder(float radius, float height, int segments) {
+    const float seg = static_cast<float>(ClampSegments(segments, 3));
+    const float args[] = {radius, height, seg};
+    return Cached(Key("cylinder", {radius, height, seg}), BuildCylinder, args);
+}
+
+MeshId MeshLibrary::Wheel(float radius, float width, int segments) {
+    const float seg = static_cast<float>(ClampSegments(segments, 6));
+    const float args[] = {radius, width, seg};
+    return Cached(Key("wheel", {radius, width, seg}), BuildWheel, args);
+}
+
+MeshId MeshLibrary::Plane(glm::vec2 size, glm::vec2 uvRepeat) {
+    const float args[] = {size.x, size.y, uvRepeat.x, uvRepeat.y};
+    return Cached(Key("plane", {size.x, size.y, uvRepeat.x, uvRepeat.y}), BuildPlane, args);
+}
+
+MeshId MeshLibrary::Sphere(float radius, int segments, int rings) {
+    const float seg = static_cast<float>(ClampSegments(segments, 3));
+    const float rg = static_cast<float>(ClampSegments(rings, 2));
+    const float args[] = {radius, seg, rg};
+    return Cached(Key("sphere", {radius, seg, rg}), BuildSphere, args);
+}
+
+MeshId MeshLibrary::Ribbon(std::span<const glm::vec3> input, float width, float uvLength) {
+    // Drop repeated points: they have no direction.
+    std::vector<glm::vec3> pts;
+    for (const glm::vec3& p : input) {
+        if (pts.empty() || glm::distance(pts.back(), p) > 1e-4f) pts.push_back(p);
+    }
+    Builder b;
+    if (pts.size() >= 2 && width > 0.0f) {
+        const float half = width * 0.5f;
+        const float repeat = uvLength > 1e-6f ? uvLength : width;
+        const glm::vec3 up(0, 1, 0);
+        float travelled = 0.0f;
+        for (std::size_t i = 0; i < pts.size(); ++i) {
+            // The bisector of the two legs (unit directions, so a short leg weighs the same).
+            glm::vec3 along(0.0f);
+            if (i > 0) along += glm::normalize(pts[i] - pts[i - 1]);
+            if (i + 1 < pts.size()) along += glm::normalize(pts[i + 1] - pts[i]);
+            glm::vec3 flat(along.x, 0.0f, along.z);
+            if (glm::dot(flat, flat) < 1e-10f) flat = glm::vec3(0, 0, 1);  // a vertical step
+            flat = glm::normalize(flat);
+            const glm::vec3 right = glm::normalize(glm::cross(flat, up));
+            // Mitre at corners so the strip keeps its width, limited so hairpins stay sane.
+            float mitre = 1.0f;
+            if (i > 0 && i + 1 < pts.size()) {
+                glm::vec3 d0 = pts[i] - pts[i - 1];
+                d0.y = 0.0f;
+                if (glm::dot(d0, d0) > 1e-10f) {
+                    const glm::vec3 r0 = glm::normalize(glm::cross(glm::normalize(d0), up));
+                    mitre = 1.0f / std::max(glm::dot(r0, right), 0.5f);
+                }
+            }
+            if (i > 0) travelled += glm::distance(pts[i], pts[i - 1]);
+            const glm::vec3 tangent = glm::dot(along, along) > 1e-12f ? glm::normalize(along) : flat;
+            glm::vec3 normal = glm::normalize(glm::cross(right, tangent));
+            if (normal.y < 0.0f) normal = -normal;
+            const float v = travelled / repeat;
+            b.Vertex(pts[i] - right * half * mitre, normal, {0.0f, v});
+            b.Vertex(pts[i] + right * half * mitre, normal, {1.0f, v});
+        }
+        for (std::size_t i = 0; i + 1 < pts.size(); ++i) {
+            const auto k = static_cast<std::uint32_t>(i * 2);
+            b.Quad(k, k + 1, k + 3, k + 2);
+        }
+    }
+    return Add(std::move(b.mesh));
+}
+
+MeshId MeshLibrary::Add(MeshData data) {
+    ComputeBounds(data);
+    meshes_.push_back(std::move(data));
+    return static_cast<MeshId>(meshes_.size() - 1);
+}
+
+const MeshData* MeshLibrary::Find(MeshId id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= meshes_.size()) return nullptr;
+    return &meshes_[static_cast<std::size_t>(id)];
+}
+
+}  // namespace hw

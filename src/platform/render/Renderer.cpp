@@ -1,0 +1,627 @@
+#include "platform/render/Renderer.h"
+
+// Index
+// [SECTION] Shaders
+// [SECTION] GPU meshes
+// [SECTION] Static batches
+// [SECTION] Passes
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <set>
+
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/core/Log.h"
+#include "platform/render/GlUtil.h"
+#include "platform/render/TextureLibrary.h"
+
+namespace hw {
+
+namespace {
+
+// [SECTION] Shaders
+
+constexpr const char* kSceneVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUv;
+uniform mat4 uModel;
+uniform mat3 uNormalMat;
+uniform mat4 uViewProj;
+uniform mat4 uLightViewProj;
+uniform vec2 uTiling;
+uniform vec2 uOffset;
+out vec3 vWorld;
+out vec3 vNormal;
+out vec2 vUv;
+out vec4 vLight;
+void main() {
+    vec4 w = uModel * vec4(aPos, 1.0);
+    vWorld = w.xyz;
+    vNormal = uNormalMat * aNormal;
+    vUv = aUv * uTiling + uOffset;
+    vLight = uLightViewProj * w;
+    gl_Position = uViewProj * w;
+}
+)";
+
+constexpr const char* kSceneFs = R"(#version 330 core
+in vec3 vWorld;
+in vec3 vNormal;
+in vec2 vUv;
+in vec4 vLight;
+uniform vec4 uColour;
+uniform sampler2D uTex;
+uniform sampler2DShadow uShadow;
+uniform int uShadows;
+uniform float uShadowTexel;
+uniform vec3 uToLight;
+uniform vec3 uLightColour;
+uniform vec3 uAmbient;
+uniform vec3 uCameraPos;
+uniform int uFogOn;
+uniform vec3 uFogColour;
+uniform vec2 uFogRange;
+uniform int uEmissive;
+out vec4 fragColour;
+
+float Lit(float ndl) {
+    if (uShadows == 0) return 1.0;
+    vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
+    if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
+    float bias = mix(0.0025, 0.0006, ndl);
+    float d = uShadowTexel * 0.75;
+    // Four taps of the hardware 2x2 compare: a soft 4x4 footprint for the cost of four fetches.
+    float s = texture(uShadow, vec3(p.xy + vec2(-d, -d), p.z - bias))
+            + texture(uShadow, vec3(p.xy + vec2( d, -d), p.z - bias))
+            + texture(uShadow, vec3(p.xy + vec2(-d,  d), p.z - bias))
+            + texture(uShadow, vec3(p.xy + vec2( d,  d), p.z - bias));
+    return s * 0.25;
+}
+
+void main() {
+    vec4 base = uColour * texture(uTex, vUv);
+    vec3 colour;
+    if (uEmissive != 0) {
+        colour = base.rgb;
+    } else {
+        vec3 n = normalize(vNormal);
+        if (!gl_FrontFacing) n = -n;
+        float ndl = max(dot(n, uToLight), 0.0);
+        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        colour = base.rgb * (ambient + uLightColour * ndl * Lit(ndl));
+    }
+    if (uFogOn != 0) {
+        float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        colour = mix(colour, uFogColour, f);
+    }
+    fragColour = vec4(colour, base.a);
+}
+)";
+
+constexpr const char* kShadowVs = R"(#version 330 core
+layout(location = 0) in vec3 aPos;
+uniform mat4 uModel;
+uniform mat4 uLightViewProj;
+void main() { gl_Position = uLightViewProj * uModel * vec4(aPos, 1.0); }
+)";
+
+constexpr const char* kShadowFs = R"(#version 330 core
+void main() {}
+)";
+
+// One triangle covering the screen; the direction of each pixel picks the gradient colour.
+constexpr const char* kSkyVs = R"(#version 330 core
+out vec2 vNdc;
+void main() {
+    vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
+    vNdc = p;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kSkyFs = R"(#version 330 core
+in vec2 vNdc;
+uniform mat4 uInvViewProj;
+uniform vec3 uTop;
+uniform vec3 uHorizon;
+uniform vec3 uGround;
+out vec4 fragColour;
+void main() {
+    vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
+    vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
+    vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
+    vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55))
+                          : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
+    fragColour = vec4(c, 1.0);
+}
+)";
+
+struct SceneUniforms {
+    GLint model, normalMat, viewProj, lightViewProj, tiling, offset, colour, tex, shadow, shadows,
+        shadowTexel, toLight, lightColour, ambient, cameraPos, fogOn, fogColour, fogRange, emissive;
+};
+
+// [SECTION] GPU meshes
+
+struct GpuMesh {
+    gl::VertexArray vao;
+    gl::Buffer vbo;
+    gl::Buffer ibo;
+    GLsizei indexCount = 0;
+    glm::vec3 centre{0.0f};  // bounding sphere in mesh space, for culling
+    float radius = 0.0f;
+};
+
+void Upload(GpuMesh& g, const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices) {
+    g.vao = gl::MakeVertexArray();
+    g.vbo = gl::MakeBuffer();
+    g.ibo = gl::MakeBuffer();
+    glBindVertexArray(g.vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo.Get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(MeshVertex)),
+                 vertices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo.Get());
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                 indices.data(), GL_STATIC_DRAW);
+    constexpr auto stride = static_cast<GLsizei>(sizeof(MeshVertex));
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glBindVertexArray(0);
+    g.indexCount = static_cast<GLsizei>(indices.size());
+}
+
+// [SECTION] Static batches
+
+struct StaticBatch {
+    MaterialId material = kNoMaterial;
+    GpuMesh mesh;
+};
+
+// FNV-1a over the bytes that decide a merge; a changed static set changes it.
+struct Signature {
+    std::uint64_t h = 1469598103934665603ull;
+    void Add(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    }
+};
+
+// Planes of a view-projection matrix, for sphere tests (normals point inwards).
+struct Frustum {
+    std::array<glm::vec4, 6> planes{};
+    explicit Frustum(const glm::mat4& m) {
+        const glm::mat4 t = glm::transpose(m);
+        planes = {t[3] + t[0], t[3] - t[0], t[3] + t[1], t[3] - t[1], t[3] + t[2], t[3] - t[2]};
+        for (glm::vec4& p : planes) p /= glm::length(glm::vec3(p));
+    }
+    bool Sees(glm::vec3 c, float r) const {
+        for (const glm::vec4& p : planes)
+            if (glm::dot(glm::vec3(p), c) + p.w < -r) return false;
+        return true;
+    }
+};
+
+constexpr int kShadowSize = 2048;
+
+}  // namespace
+
+struct Renderer::Impl {
+    MeshLibrary meshes;
+    std::vector<GpuMesh> gpuMeshes;  // index = MeshId; uploaded lazily
+    std::vector<Material> materials;
+    TextureLibrary textures;
+    RenderStats stats;
+    int rebuilds = 0;
+
+    gl::Program scene, shadow, sky;
+    SceneUniforms su{};
+    GLint shadowModel = -1, shadowLvp = -1;
+    GLint skyInv = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
+    gl::VertexArray emptyVao;
+    gl::Framebuffer shadowFbo;
+    gl::Texture shadowTex;
+
+    std::vector<StaticBatch> batches;
+    GpuMesh shadowBatch;  // every static shadow caster, whatever its material
+    long long shadowBatchTriangles = 0;
+    std::vector<long long> batchTriangles;
+    std::uint64_t staticSignature = 0;
+    bool haveStatic = false;
+
+    std::set<MeshId> loggedMeshes;
+    std::set<MaterialId> loggedMaterials;
+
+    explicit Impl(std::string textureDir) : textures(std::move(textureDir)) {
+        scene = gl::BuildProgram("scene", kSceneVs, kSceneFs);
+        shadow = gl::BuildProgram("shadow", kShadowVs, kShadowFs);
+        sky = gl::BuildProgram("sky", kSkyVs, kSkyFs);
+        const GLuint p = scene.Get();
+        auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+        su = {u("uModel"), u("uNormalMat"), u("uViewProj"), u("uLightViewProj"), u("uTiling"),
+              u("uOffset"), u("uColour"), u("uTex"), u("uShadow"), u("uShadows"),
+              u("uShadowTexel"), u("uToLight"), u("uLightColour"), u("uAmbient"),
+              u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive")};
+        shadowModel = glGetUniformLocation(shadow.Get(), "uModel");
+        shadowLvp = glGetUniformLocation(shadow.Get(), "uLightViewProj");
+        skyInv = glGetUniformLocation(sky.Get(), "uInvViewProj");
+        skyTop = glGetUniformLocation(sky.Get(), "uTop");
+        skyHorizon = glGetUniformLocation(sky.Get(), "uHorizon");
+        skyGround = glGetUniformLocation(sky.Get(), "uGround");
+        emptyVao = gl::MakeVertexArray();
+
+        shadowTex = gl::MakeTexture();
+        glBindTexture(GL_TEXTURE_2D, shadowTex.Get());
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        shadowFbo = gl::MakeFramebuffer();
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.Get());
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex.Get(), 0);
+        glDrawBuffer(GL_NONE);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+            Log::Error("render: the shadow map framebuffer is incomplete; shadows are off");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    }
+
+    const GpuMesh* Mesh(MeshId id) {
+        const MeshData* data = meshes.Find(id);
+        if (data == nullptr) {
+            if (loggedMeshes.insert(id).second)
+                Log::Warning("render: draw item with unknown mesh id " + std::to_string(id) + " skipped");
+            return nullptr;
+        }
+        if (gpuMeshes.size() < meshes.Count()) gpuMeshes.resize(meshes.Count());
+        GpuMesh& g = gpuMeshes[static_cast<std::size_t>(id)];
+        if (!g.vao && !data->indices.empty()) {
+            Upload(g, data->vertices, data->indices);
+            g.centre = (data->boundsMin + data->boundsMax) * 0.5f;
+            g.radius = glm::length(data->boundsMax - data->boundsMin) * 0.5f;
+        }
+        return &g;
+    }
+
+    const Material* Mat(MaterialId id) {
+        if (id >= 0 && static_cast<std::size_t>(id) < materials.size())
+            return &materials[static_cast<std::size_t>(id)];
+        if (loggedMaterials.insert(id).second)
+            Log::Warning("render: draw item with unknown material id " + std::to_string(id) + " skipped");
+        return nullptr;
+    }
+
+    bool Valid(const DrawItem& item) {
+        return meshes.Find(item.mesh) != nullptr && item.material >= 0 &&
+               static_cast<std::size_t>(item.material) < materials.size();
+    }
+
+    void UpdateStatic(const RenderFrame& frame) {
+        Signature sig;
+        bool any = false;
+        for (const DrawItem& it : frame.items) {
+            if (!it.isStatic) continue;
+            any = true;
+            sig.Add(&it.mesh, sizeof it.mesh);
+            sig.Add(&it.material, sizeof it.material);
+            sig.Add(glm::value_ptr(it.world), sizeof(float) * 16);
+            const unsigned char cast = it.castShadow ? 1 : 0;
+            sig.Add(&cast, 1);
+        }
+        if (any == haveStatic && sig.h == staticSignature) return;
+        haveStatic = any;
+        staticSignature = sig.h;
+        ++rebuilds;
+
+        struct Merge {
+            std::vector<MeshVertex> vertices;
+            std::vector<std::uint32_t> indices;
+        };
+        std::map<MaterialId, Merge> byMaterial;
+        Merge casters;
+        auto append = [](Merge& m, const MeshData& d, const glm::mat4& world, const glm::mat3& nm) {
+            const auto base = static_cast<std::uint32_t>(m.vertices.size());
+            for (const MeshVertex& v : d.vertices) {
+                glm::vec3 n = nm * v.normal;
+                const float len = glm::length(n);
+                m.vertices.push_back({glm::vec3(world * glm::vec4(v.position, 1.0f)),
+                                      len > 0.0f ? n / len : glm::vec3(0, 1, 0), v.uv});
+            }
+            for (std::uint32_t i : d.indices) m.indices.push_back(base + i);
+        };
+        for (const DrawItem& it : frame.items) {
+            if (!it.isStatic) continue;
+            if (!Valid(it)) {
+                Mesh(it.mesh);  // logs once
+                Mat(it.material);
+                continue;
+            }
+            const MeshData& d = *meshes.Find(it.mesh);
+            const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.world));
+            append(byMaterial[it.material], d, it.world, nm);
+            if (it.castShadow) append(casters, d, it.world, nm);
+        }
+        batches.clear();
+        batchTriangles.clear();
+        for (auto& [material, merge] : byMaterial) {
+            if (merge.indices.empty()) continue;
+            StaticBatch b;
+            b.material = material;
+            Upload(b.mesh, merge.vertices, merge.indices);
+            batchTriangles.push_back(static_cast<long long>(merge.indices.size() / 3));
+            batches.push_back(std::move(b));
+        }
+        shadowBatch = GpuMesh();
+        shadowBatchTriangles = static_cast<long long>(casters.indices.size() / 3);
+        if (!casters.indices.empty()) Upload(shadowBatch, casters.vertices, casters.indices);
+    }
+
+    void DrawMesh(const GpuMesh& m) {
+        glBindVertexArray(m.vao.Get());
+        glDrawElements(GL_TRIANGLES, m.indexCount, GL_UNSIGNED_INT, nullptr);
+        ++stats.drawCalls;
+    }
+
+    // [SECTION] Passes
+
+    glm::mat4 ShadowPass(const RenderFrame& frame, glm::vec3 toLight, glm::vec3 focus) {
+        const float extent = std::max(frame.light.shadowExtent, 1.0f);
+        const float depth = extent * 4.0f;
+        const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
+        glm::mat4 view = glm::lookAt(focus + toLight * depth * 0.5f, focus, up);
+        // Move the map in whole texels only, so shadows do not crawl while the camera moves.
+        const float texel = 2.0f * extent / static_cast<float>(kShadowSize);
+        const glm::vec4 origin = view * glm::vec4(focus, 1.0f);
+        const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
+        view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * view;
+        const glm::mat4 lvp = glm::ortho(-extent, extent, -extent, extent, 0.1f, depth) * view;
+
+        glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.Get());
+        glViewport(0, 0, kShadowSize, kShadowSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glUseProgram(shadow.Get());
+        glUniformMatrix4fv(shadowLvp, 1, GL_FALSE, glm::value_ptr(lvp));
+        glDisable(GL_CULL_FACE);  // planes and ribbons are one-sided but still cast
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        const glm::mat4 identity(1.0f);
+        if (shadowBatch.vao) {
+            glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(identity));
+            DrawMesh(shadowBatch);
+            ++stats.shadowDrawCalls;
+            stats.triangles += shadowBatchTriangles;
+        }
+        const Frustum lightFrustum(lvp);
+        for (const DrawItem& it : frame.items) {
+            if (it.isStatic || !it.castShadow || !Valid(it)) continue;
+            const GpuMesh* m = Mesh(it.mesh);
+            if (m == nullptr || !m->vao || materials[static_cast<std::size_t>(it.material)].emissive) continue;
+            if (!Sees(lightFrustum, *m, it.world)) continue;
+            glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(it.world));
+            DrawMesh(*m);
+            ++stats.shadowDrawCalls;
+            stats.triangles += m->indexCount / 3;
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return lvp;
+    }
+
+    static bool Sees(const Frustum& f, const GpuMesh& m, const glm::mat4& world) {
+        const glm::vec3 c(world * glm::vec4(m.centre, 1.0f));
+        const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
+                                      glm::length(glm::vec3(world[2]))});
+        return f.Sees(c, m.radius * scale);
+    }
+
+    void SetMaterialUniforms(const Material& mat) {
+        glUniform4f(su.colour, mat.colour.r, mat.colour.g, mat.colour.b, mat.colour.a);
+        glUniform2f(su.tiling, mat.textureTiling.x, mat.textureTiling.y);
+        glUniform2f(su.offset, mat.textureOffset.x, mat.textureOffset.y);
+        glUniform1i(su.emissive, mat.emissive ? 1 : 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, textures.Get(mat.texture));
+    }
+
+    void Draw(const RenderFrame& frame) {
+        stats = RenderStats{};
+        UpdateStatic(frame);
+        for (const DrawItem& it : frame.items) {
+            if (!Valid(it)) {
+                Mesh(it.mesh);
+                Mat(it.material);
+                ++stats.skippedItems;
+            }
+        }
+
+        const Camera& cam = frame.camera;
+        const glm::ivec2 vp = glm::max(cam.viewport, glm::ivec2(1));
+        const glm::mat4 view = cam.view ? *cam.view : glm::lookAt(cam.position, cam.target, cam.up);
+        const float aspect = static_cast<float>(vp.x) / static_cast<float>(vp.y);
+        const glm::mat4 proj = glm::perspective(glm::radians(std::clamp(cam.fovYDegrees, 1.0f, 179.0f)), aspect,
+                                                std::max(cam.nearPlane, 1e-3f), std::max(cam.farPlane, cam.nearPlane + 1e-2f));
+        const glm::mat4 viewProj = proj * view;
+        glm::vec3 toLight = -frame.light.direction;
+        toLight = glm::dot(toLight, toLight) > 1e-12f ? glm::normalize(toLight) : glm::vec3(0, 1, 0);
+        glm::vec3 focus = cam.target;
+        if (cam.view) {
+            const glm::mat4 inv = glm::inverse(*cam.view);
+            focus = glm::vec3(inv[3]) - glm::vec3(inv[2]) * frame.light.shadowExtent * 0.5f;
+        }
+
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glDepthFunc(GL_LESS);
+        glDisable(GL_BLEND);
+        glDisable(GL_SCISSOR_TEST);
+        const bool shadows = frame.light.shadows && shadow;
+        glm::mat4 lvp(1.0f);
+        if (shadows) lvp = ShadowPass(frame, toLight, focus);
+
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, vp.x, vp.y);
+        glClearColor(frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+
+        // Sky first, behind everything, without touching depth.
+        if (sky) {
+            glDisable(GL_DEPTH_TEST);
+            glDepthMask(GL_FALSE);
+            glUseProgram(sky.Get());
+            const glm::mat4 inv = glm::inverse(viewProj);
+            glUniformMatrix4fv(skyInv, 1, GL_FALSE, glm::value_ptr(inv));
+            glUniform3fv(skyTop, 1, glm::value_ptr(frame.sky.top));
+            glUniform3fv(skyHorizon, 1, glm::value_ptr(frame.sky.horizon));
+            glUniform3fv(skyGround, 1, glm::value_ptr(frame.sky.ground));
+            glBindVertexArray(emptyVao.Get());
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+            ++stats.drawCalls;
+            stats.triangles += 1;
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+        }
+        if (!scene) return;
+
+        glUseProgram(scene.Get());
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_BACK);
+        glUniformMatrix4fv(su.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(su.lightViewProj, 1, GL_FALSE, glm::value_ptr(lvp));
+        glUniform1i(su.tex, 0);
+        glUniform1i(su.shadow, 1);
+        glUniform1i(su.shadows, shadows ? 1 : 0);
+        glUniform1f(su.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
+        glUniform3fv(su.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(su.lightColour, 1, glm::value_ptr(frame.light.colour));
+        glUniform3fv(su.ambient, 1, glm::value_ptr(frame.light.ambient));
+        const glm::vec3 eye = cam.view ? glm::vec3(glm::inverse(*cam.view)[3]) : cam.position;
+        glUniform3fv(su.cameraPos, 1, glm::value_ptr(eye));
+        glUniform1i(su.fogOn, frame.fog.enabled ? 1 : 0);
+        glUniform3fv(su.fogColour, 1, glm::value_ptr(frame.fog.colour));
+        glUniform2f(su.fogRange, frame.fog.start, frame.fog.end);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, shadowTex.Get());
+
+        const glm::mat4 identity(1.0f);
+        const glm::mat3 identity3(1.0f);
+        const Frustum frustum(viewProj);
+
+        // Opaque: static batches, then dynamic items. Blended ones are collected for later.
+        struct Blended {
+            float distance;
+            const GpuMesh* mesh;
+            const glm::mat4* world;
+            MaterialId material;
+            long long triangles;
+        };
+        std::vector<Blended> blended;
+        for (std::size_t i = 0; i < batches.size(); ++i) {
+            const StaticBatch& b = batches[i];
+            const Material& mat = materials[static_cast<std::size_t>(b.material)];
+            if (mat.colour.a < 1.0f) {
+                blended.push_back({0.0f, &b.mesh, &identity, b.material, batchTriangles[i]});
+                continue;
+            }
+            glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+            SetMaterialUniforms(mat);
+            DrawMesh(b.mesh);
+            ++stats.sceneDrawCalls;
+            stats.triangles += batchTriangles[i];
+        }
+        for (const DrawItem& it : frame.items) {
+            if (it.isStatic || !Valid(it)) continue;
+            const GpuMesh* m = Mesh(it.mesh);
+            if (m == nullptr || !m->vao || !Sees(frustum, *m, it.world)) continue;
+            const Material& mat = materials[static_cast<std::size_t>(it.material)];
+            if (mat.colour.a < 1.0f) {
+                const glm::vec3 c(it.world * glm::vec4(m->centre, 1.0f));
+                blended.push_back({glm::distance(c, eye), m, &it.world, it.material, m->indexCount / 3});
+                continue;
+            }
+            const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.world));
+            glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(it.world));
+            glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+            SetMaterialUniforms(mat);
+            DrawMesh(*m);
+            ++stats.sceneDrawCalls;
+            stats.triangles += m->indexCount / 3;
+        }
+
+        if (!blended.empty()) {
+            std::stable_sort(blended.begin(), blended.end(),
+                             [](const Blended& a, const Blended& b) { return a.distance > b.distance; });
+            glEnable(GL_BLEND);
+            glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+            glDepthMask(GL_FALSE);
+            for (const Blended& b : blended) {
+                const glm::mat3 nm = glm::inverseTranspose(glm::mat3(*b.world));
+                glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(*b.world));
+                glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
+                SetMaterialUniforms(materials[static_cast<std::size_t>(b.material)]);
+                DrawMesh(*b.mesh);
+                ++stats.sceneDrawCalls;
+                stats.triangles += b.triangles;
+            }
+            glDepthMask(GL_TRUE);
+            glDisable(GL_BLEND);
+        }
+
+        stats.staticBatches = static_cast<int>(batches.size());
+        stats.staticRebuilds = rebuilds;
+        glBindVertexArray(0);
+        glUseProgram(0);
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        glDisable(GL_CULL_FACE);
+    }
+};
+
+Renderer::Renderer(std::string textureDir) : impl_(std::make_unique<Impl>(std::move(textureDir))) {}
+Renderer::~Renderer() = default;
+
+MeshLibrary& Renderer::Meshes() { return impl_->meshes; }
+
+MaterialId Renderer::CreateMaterial(const Material& material) {
+    impl_->materials.push_back(material);
+    return static_cast<MaterialId>(impl_->materials.size() - 1);
+}
+
+void Renderer::SetMaterial(MaterialId id, const Material& material) {
+    if (id < 0 || static_cast<std::size_t>(id) >= impl_->materials.size()) {
+        Log::Warning("render: SetMaterial with unknown material id " + std::to_string(id) + " ignored");
+        return;
+    }
+    impl_->materials[static_cast<std::size_t>(id)] = material;
+}
+
+const Material* Renderer::FindMaterial(MaterialId id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= impl_->materials.size()) return nullptr;
+    return &impl_->materials[static_cast<std::size_t>(id)];
+}
+
+void Renderer::Draw(const RenderFrame& frame) { impl_->Draw(frame); }
+
+const RenderStats& Renderer::Stats() const { return impl_->stats; }
+
+}  // namespace hw

@@ -1,0 +1,41 @@
+#include "platform/render/TextureLibrary.h"
+
+#include <filesystem>
+
+#include "platform/core/Log.h"
+#include "platform/render/ProceduralArt.h"
+
+namespace hw {
+
+TextureLibrary::TextureLibrary(std::string directory) : directory_(std::move(directory)) {}
+
+GLuint TextureLibrary::White() {
+    auto it = textures_.find("");
+    if (it == textures_.end()) {
+        PixelImage white(1, 1);
+        white.Set(0, 0, {255, 255, 255, 255});
+        it = textures_.emplace("", gl::UploadTexture(white, true, false)).first;
+    }
+    return it->second.Get();
+}
+
+GLuint TextureLibrary::Get(const std::string& name) {
+    if (name.empty()) return White();
+    auto it = textures_.find(name);
+    if (it != textures_.end()) return it->second.Get();
+
+    PixelImage image;
+    const std::filesystem::path file = std::filesystem::path(directory_) / (name + ".png");
+    std::error_code ec;
+    if (std::filesystem::is_regular_file(file, ec)) image = ReadImageFile(file.string());
+    if (image.Empty()) image = GenerateTexture(name);
+    if (image.Empty()) {
+        if (missing_.insert(name).second)
+            Log::Warning("render: no texture named \"" + name + "\" (not generated, no " +
+                         file.string() + "); drawing the checker instead");
+        return Get("checker");
+    }
+    return textures_.emplace(name, gl::UploadTexture(image, true, true)).first->second.Get();
+}
+
+}  // namespace hw

@@ -1,0 +1,29 @@
+#pragma once
+// Internal to the renderer: the 3D materials' textures by name, made on first use.
+// A PNG at <dir>/<name>.png wins over the generated picture of the same name, so art can
+// replace a placeholder without code changes. Needs the GL context current.
+#include <map>
+#include <set>
+#include <string>
+
+#include "platform/render/GlUtil.h"
+
+namespace hw {
+
+class TextureLibrary {
+public:
+    explicit TextureLibrary(std::string directory);
+
+    // The GL texture for `name`; the 1x1 white texture for an empty name. An unknown name is
+    // logged once and drawn with the checker, so a missing texture shows instead of hiding.
+    // Valid for the library's lifetime.
+    GLuint Get(const std::string& name);
+    GLuint White();
+
+private:
+    std::string directory_;
+    std::map<std::string, gl::Texture> textures_;
+    std::set<std::string> missing_;
+};
+
+}  // namespace hw

@@ -1,0 +1,101 @@
+// Primitive meshes, checked on the CPU: what the renderer relies on to cull and light them.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+
+#include "platform/render/MeshLibrary.h"
+
+namespace hw {
+namespace {
+
+struct Primitive {
+    const char* name;
+    std::function<MeshId(MeshLibrary&)> build;
+    glm::vec3 size;  // expected bounds extent
+};
+
+std::vector<Primitive> Primitives() {
+    static const std::vector<glm::vec3> road = {{0, 0, 0}, {0, 0, 10}, {5, 0, 20}, {5, 1, 30}};
+    return {
+        {"box", [](MeshLibrary& m) { return m.Box({2, 3, 4}); }, {2, 3, 4}},
+        {"cylinder", [](MeshLibrary& m) { return m.Cylinder(0.5f, 2.0f, 16); }, {1, 2, 1}},
+        {"wheel", [](MeshLibrary& m) { return m.Wheel(0.5f, 0.4f, 16); }, {0.4f * 1.12f, 1, 1}},
+        {"plane", [](MeshLibrary& m) { return m.Plane({10, 6}, {5, 3}); }, {10, 0, 6}},
+        {"sphere", [](MeshLibrary& m) { return m.Sphere(1.5f, 20, 10); }, {3, 3, 3}},
+        {"ribbon", [](MeshLibrary& m) { return m.Ribbon(road, 4.0f, 8.0f); }, {0, 0, 0}},
+    };
+}
+
+TEST(MeshLibrary, EveryPrimitiveIsClosedUnderItsOwnRules) {
+    MeshLibrary lib;
+    for (const Primitive& p : Primitives()) {
+        const MeshData* m = lib.Find(p.build(lib));
+        ASSERT_NE(m, nullptr) << p.name;
+        ASSERT_GT(m->TriangleCount(), 0u) << p.name;
+        ASSERT_EQ(m->indices.size() % 3, 0u) << p.name;
+        for (std::uint32_t i : m->indices) ASSERT_LT(i, m->vertices.size()) << p.name;
+        for (const MeshVertex& v : m->vertices) {
+            EXPECT_NEAR(glm::length(v.normal), 1.0f, 1e-4f) << p.name;
+            EXPECT_TRUE(std::isfinite(v.uv.x) && std::isfinite(v.uv.y)) << p.name;
+        }
+        // Front faces (counter-clockwise) must face where the normals point, or culling eats them.
+        for (std::size_t t = 0; t < m->indices.size(); t += 3) {
+            const MeshVertex& a = m->vertices[m->indices[t]];
+            const MeshVertex& b = m->vertices[m->indices[t + 1]];
+            const MeshVertex& c = m->vertices[m->indices[t + 2]];
+            const glm::vec3 face = glm::cross(b.position - a.position, c.position - a.position);
+            ASSERT_GT(glm::dot(face, a.normal + b.normal + c.normal), 0.0f) << p.name << " triangle " << t / 3;
+        }
+        if (p.size != glm::vec3(0)) {
+            const glm::vec3 extent = m->boundsMax - m->boundsMin;
+            EXPECT_NEAR(extent.x, p.size.x, 1e-3f) << p.name;
+            EXPECT_NEAR(extent.y, p.size.y, 1e-3f) << p.name;
+            EXPECT_NEAR(extent.z, p.size.z, 1e-3f) << p.name;
+        }
+    }
+}
+
+TEST(MeshLibrary, SameParametersGiveTheSameMesh) {
+    MeshLibrary lib;
+    const MeshId a = lib.Box({1, 2, 3});
+    EXPECT_EQ(lib.Box({1, 2, 3}), a);
+    EXPECT_NE(lib.Box({1, 2, 3.5f}), a);
+    EXPECT_NE(lib.Cylinder(1, 2), lib.Wheel(1, 2));
+    const std::size_t before = lib.Count();
+    lib.Cylinder(1, 2);
+    EXPECT_EQ(lib.Count(), before);
+    EXPECT_EQ(lib.Find(kNoMesh), nullptr);
+    EXPECT_EQ(lib.Find(static_cast<MeshId>(lib.Count())), nullptr);
+}
+
+TEST(MeshLibrary, RibbonKeepsItsWidthAndMeasuresUvsAlongItsLength) {
+    MeshLibrary lib;
+    const std::vector<glm::vec3> line = {{0, 0, 0}, {0, 0, 10}, {0, 0, 10}, {10, 0, 20}};  // a repeat and a 45° bend
+    const MeshData& m = *lib.Find(lib.Ribbon(line, 4.0f, 5.0f));
+    ASSERT_EQ(m.vertices.size(), 6u) << "the repeated point is dropped";
+    const float length = 10.0f + std::sqrt(200.0f);
+    EXPECT_NEAR(m.vertices.back().uv.y, length / 5.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(m.vertices[0].uv.x, 0.0f);
+    EXPECT_FLOAT_EQ(m.vertices[1].uv.x, 1.0f);
+    // Ends are square to the line: exactly the width across.
+    EXPECT_NEAR(glm::distance(m.vertices[0].position, m.vertices[1].position), 4.0f, 1e-4f);
+    // At the bend the edges keep 2 m from the centre line on both legs (a mitre).
+    const glm::vec3 left = m.vertices[2].position;
+    EXPECT_NEAR(std::abs(left.x), 2.0f, 1e-3f) << "distance to the first leg (x = 0)";
+    const float toSecond = std::abs((left.x - 0.0f) - (left.z - 10.0f)) / std::sqrt(2.0f);
+    EXPECT_NEAR(toSecond, 2.0f, 1e-3f);
+    for (const MeshVertex& v : m.vertices) EXPECT_GT(v.normal.y, 0.99f);
+}
+
+TEST(MeshLibrary, DegenerateRibbonsAreEmpty) {
+    MeshLibrary lib;
+    const std::vector<glm::vec3> one = {{1, 0, 1}}, same = {{1, 0, 1}, {1, 0, 1}}, fine = {{0, 0, 0}, {0, 0, 1}};
+    EXPECT_EQ(lib.Find(lib.Ribbon(one, 2, 1))->TriangleCount(), 0u);
+    EXPECT_EQ(lib.Find(lib.Ribbon(same, 2, 1))->TriangleCount(), 0u);
+    EXPECT_EQ(lib.Find(lib.Ribbon(fine, 0, 1))->TriangleCount(), 0u);
+    EXPECT_EQ(lib.Find(lib.Ribbon(fine, 2, 1))->TriangleCount(), 2u);
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,265 @@
+// The 3D renderer drawn into a real window (Xvfb + llvmpipe under CTest) and checked by pixels.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+#include "RenderTestSupport.h"
+#include "platform/render/Renderer.h"
+
+namespace hw {
+namespace {
+
+using test::ColourDistance;
+using test::DrawAndCapture;
+using test::ToRgba8;
+
+RenderFrame BaseFrame() {
+    RenderFrame f;
+    f.camera.position = {0, 1, -6};
+    f.camera.target = {0, 1, 0};
+    f.fog.enabled = false;
+    f.sky.top = {0.10f, 0.30f, 0.90f};
+    f.sky.horizon = {0.70f, 0.85f, 1.00f};
+    f.light.direction = {0.2f, -0.6f, 0.8f};
+    return f;
+}
+
+glm::mat4 At(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
+
+// Where a world point lands in the captured picture (rows top-down).
+glm::ivec2 PixelOf(const RenderFrame& f, glm::vec3 world) {
+    const glm::mat4 view = glm::lookAt(f.camera.position, f.camera.target, f.camera.up);
+    const glm::mat4 proj = glm::perspective(glm::radians(f.camera.fovYDegrees),
+                                            static_cast<float>(test::kWidth) / test::kHeight,
+                                            f.camera.nearPlane, f.camera.farPlane);
+    const glm::vec3 w = glm::project(world, view, proj, glm::vec4(0, 0, test::kWidth, test::kHeight));
+    return {static_cast<int>(w.x), test::kHeight - 1 - static_cast<int>(w.y)};
+}
+
+TEST(RenderWindow, RedBoxAtTheCentreAndSkyAtTheTop) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    const MaterialId red = r.CreateMaterial({.colour = {1, 0, 0, 1}});
+    f.items.push_back({.mesh = r.Meshes().Box({2, 2, 2}), .material = red, .world = At({0, 1, 0})});
+    const PixelImage img = DrawAndCapture(*window, r, f);
+
+    const Rgba8 centre = img.At(test::kWidth / 2, test::kHeight / 2);
+    EXPECT_GT(centre.r, 150) << "centre is not red";
+    EXPECT_LT(centre.g, 60);
+    EXPECT_LT(centre.b, 60);
+
+    // Looking level, the top row sees the sky about 30 degrees up: nearer the zenith colour
+    // than the horizon colour, which is also what the screen is cleared to.
+    const Rgba8 top = img.At(test::kWidth / 2, 1);
+    EXPECT_LT(ColourDistance(top, ToRgba8(f.sky.top)), ColourDistance(top, ToRgba8(f.sky.horizon)));
+    EXPECT_GT(top.b, top.r + 60) << "top is not sky blue";
+    // The row at eye height, left of the box, is the horizon colour.
+    EXPECT_LE(ColourDistance(img.At(4, test::kHeight / 2), ToRgba8(f.sky.horizon)), 12);
+}
+
+TEST(RenderWindow, FogHidesFarItemsInItsColour) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    f.fog = {.enabled = true, .colour = {0.2f, 0.9f, 0.3f}, .start = 10.0f, .end = 50.0f};
+    const MaterialId red = r.CreateMaterial({.colour = {1, 0, 0, 1}});
+    struct Case { float z; bool fogged; };
+    for (const Case c : {Case{100.0f, true}, Case{2.0f, false}}) {
+        f.items = {{.mesh = r.Meshes().Box({30, 30, 1}), .material = red, .world = At({0, 1, c.z})}};
+        const Rgba8 centre = DrawAndCapture(*window, r, f).At(test::kWidth / 2, test::kHeight / 2);
+        if (c.fogged)
+            EXPECT_LE(ColourDistance(centre, ToRgba8(f.fog.colour)), 6) << "z " << c.z;
+        else
+            EXPECT_GT(centre.r, 150) << "z " << c.z;
+    }
+}
+
+TEST(RenderWindow, FloatingBoxShadowsTheGroundOnlyWithShadowsOn) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    f.camera.position = {0, 8, -8};
+    f.camera.target = {0, 0, 0};
+    f.light = {.direction = {0, -1, 0}, .colour = glm::vec3(0.6f), .ambient = glm::vec3(0.3f), .shadowExtent = 10};
+    const MaterialId white = r.CreateMaterial({.colour = {0.8f, 0.8f, 0.8f, 1}});
+    f.items = {{.mesh = r.Meshes().Plane({20, 20}), .material = white},
+               {.mesh = r.Meshes().Box({1.5f, 0.5f, 1.5f}), .material = white, .world = At({0, 2, 0})}};
+    const glm::ivec2 under = PixelOf(f, {0, 0, 0}), beside = PixelOf(f, {3, 0, 0});
+    for (bool shadows : {true, false}) {
+        f.light.shadows = shadows;
+        const PixelImage img = DrawAndCapture(*window, r, f);
+        const Rgba8 dark = img.At(under.x, under.y), lit = img.At(beside.x, beside.y);
+        if (shadows)
+            EXPECT_LT(dark.g, lit.g * 0.6) << "no shadow under the box";
+        else
+            EXPECT_LE(ColourDistance(dark, lit), 6) << "a shadow without shadows";
+    }
+}
+
+// N boxes with one material, in a grid in front of the camera.
+std::vector<DrawItem> Grid(Renderer& r, MaterialId mat, int n, bool isStatic) {
+    std::vector<DrawItem> items;
+    const MeshId box = r.Meshes().Box({0.5f, 0.5f, 0.5f});
+    for (int i = 0; i < n; ++i)
+        items.push_back({.mesh = box, .material = mat,
+                         .world = At({-2.0f + static_cast<float>(i % 5), 0.2f + static_cast<float>(i / 5) * 0.7f, 0}),
+                         .isStatic = isStatic});
+    return items;
+}
+
+TEST(RenderWindow, StaticItemsOfOneMaterialCostOneDrawCall) {
+    HW_REQUIRE_WINDOW(window);
+    struct Case { bool isStatic; int count; int sceneCalls; int shadowCalls; };
+    for (const Case c : {Case{true, 1, 1, 1}, Case{true, 20, 1, 1}, Case{false, 20, 20, 20}}) {
+        Renderer r;
+        RenderFrame f = BaseFrame();
+        f.items = Grid(r, r.CreateMaterial({.colour = {0.9f, 0.5f, 0.1f, 1}}), c.count, c.isStatic);
+        DrawAndCapture(*window, r, f);
+        EXPECT_EQ(r.Stats().sceneDrawCalls, c.sceneCalls) << c.count << (c.isStatic ? " static" : " dynamic");
+        EXPECT_EQ(r.Stats().shadowDrawCalls, c.shadowCalls) << c.count << (c.isStatic ? " static" : " dynamic");
+        EXPECT_EQ(r.Stats().drawCalls, c.sceneCalls + c.shadowCalls + 1) << "plus the sky";
+    }
+}
+
+TEST(RenderWindow, MergedStaticItemsLookLikeTheSeparateOnes) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    const MaterialId mat = r.CreateMaterial({.colour = {0.9f, 0.5f, 0.1f, 1}, .texture = "checker"});
+    RenderFrame f = BaseFrame();
+    f.items = Grid(r, mat, 20, false);
+    const PixelImage separate = DrawAndCapture(*window, r, f);
+    f.items = Grid(r, mat, 20, true);
+    const PixelImage merged = DrawAndCapture(*window, r, f);
+    ASSERT_EQ(r.Stats().sceneDrawCalls, 1);
+    int differing = 0, covered = 0;
+    for (int y = 0; y < test::kHeight; ++y)
+        for (int x = 0; x < test::kWidth; ++x) {
+            if (ColourDistance(separate.At(x, y), ToRgba8(f.sky.horizon)) > 40) ++covered;
+            if (ColourDistance(separate.At(x, y), merged.At(x, y)) > 24) ++differing;
+        }
+    EXPECT_GT(covered, 2000) << "the boxes are not in view";
+    EXPECT_LT(differing, test::kWidth * test::kHeight / 200);
+}
+
+TEST(RenderWindow, StaticMergeIsRedoneOnlyWhenTheStaticSetChanges) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    const MaterialId mat = r.CreateMaterial({.colour = {0.9f, 0.5f, 0.1f, 1}});
+    const MaterialId other = r.CreateMaterial({.colour = {0.1f, 0.5f, 0.9f, 1}});
+    RenderFrame f = BaseFrame();
+    f.items = Grid(r, mat, 10, true);
+    f.items.push_back({.mesh = r.Meshes().Sphere(0.3f), .material = mat, .world = At({0, 2.5f, 0})});
+
+    DrawAndCapture(*window, r, f);
+    EXPECT_EQ(r.Stats().staticRebuilds, 1);
+    f.items.back().world = At({0.5f, 2.5f, 0});  // a dynamic item moves
+    Material recoloured = *r.FindMaterial(mat);
+    recoloured.colour = {0.2f, 0.9f, 0.2f, 1};
+    r.SetMaterial(mat, recoloured);  // a colour change is a uniform, not a merge
+    const PixelImage green = DrawAndCapture(*window, r, f);
+    EXPECT_EQ(r.Stats().staticRebuilds, 1);
+    const glm::ivec2 p = PixelOf(f, {-2, 0.2f, -0.25f});
+    EXPECT_GT(green.At(p.x, p.y).g, green.At(p.x, p.y).r + 40) << "the batch kept its old colour";
+
+    f.items[3].world = At({0, 0.2f, 2});  // a static item moves
+    DrawAndCapture(*window, r, f);
+    EXPECT_EQ(r.Stats().staticRebuilds, 2);
+    f.items[4].material = other;  // and one changes material: two batches now
+    DrawAndCapture(*window, r, f);
+    EXPECT_EQ(r.Stats().staticRebuilds, 3);
+    EXPECT_EQ(r.Stats().staticBatches, 2);
+    EXPECT_EQ(r.Stats().sceneDrawCalls, 3);  // two batches and the sphere
+    EXPECT_EQ(r.Stats().shadowDrawCalls, 2);  // every static caster in one batch, and the sphere
+}
+
+TEST(RenderWindow, TextureOffsetScrollsWithoutRebuilding) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    Material m{.colour = Color::White(), .texture = "stripes", .emissive = true};
+    const MaterialId mat = r.CreateMaterial(m);
+    RenderFrame f = BaseFrame();
+    glm::mat4 facing = glm::rotate(At({0, 1, 0}), glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    f.items = {{.mesh = r.Meshes().Plane({4, 4}), .material = mat, .world = facing, .isStatic = true}};
+    const PixelImage before = DrawAndCapture(*window, r, f);
+    m.textureOffset = {0.125f, 0.0f};  // half a stripe period
+    r.SetMaterial(mat, m);
+    const PixelImage after = DrawAndCapture(*window, r, f);
+    EXPECT_EQ(r.Stats().staticRebuilds, 1);
+    int flipped = 0;
+    for (int x = 120; x < 200; ++x) {
+        const bool darkBefore = before.At(x, test::kHeight / 2).g < 100;
+        const bool darkAfter = after.At(x, test::kHeight / 2).g < 100;
+        if (darkBefore != darkAfter) ++flipped;
+    }
+    EXPECT_GT(flipped, 50) << "half a period should swap most stripes";
+}
+
+TEST(RenderWindow, EmissiveMaterialsIgnoreTheLight) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    f.light.colour = glm::vec3(0.0f);
+    f.light.ambient = glm::vec3(0.0f);
+    struct Case { bool emissive; bool bright; };
+    for (const Case c : {Case{true, true}, Case{false, false}}) {
+        f.items = {{.mesh = r.Meshes().Box({2, 2, 2}), .material = r.CreateMaterial({.colour = {1, 1, 0, 1}, .emissive = c.emissive}),
+                    .world = At({0, 1, 0})}};
+        const Rgba8 centre = DrawAndCapture(*window, r, f).At(test::kWidth / 2, test::kHeight / 2);
+        if (c.bright)
+            EXPECT_GT(centre.r + centre.g, 480);
+        else
+            EXPECT_LT(centre.r + centre.g, 20);
+    }
+}
+
+TEST(RenderWindow, BlendedItemsShowWhatIsBehindThem) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    const MeshId box = r.Meshes().Box({2, 2, 0.2f});
+    // The glass is listed first: blended items are drawn after the opaque ones regardless.
+    f.items = {{.mesh = box, .material = r.CreateMaterial({.colour = {0, 0, 1, 0.5f}, .emissive = true}), .world = At({0, 1, -2})},
+               {.mesh = box, .material = r.CreateMaterial({.colour = {1, 0, 0, 1}, .emissive = true}), .world = At({0, 1, 0})}};
+    const Rgba8 centre = DrawAndCapture(*window, r, f).At(test::kWidth / 2, test::kHeight / 2);
+    EXPECT_NEAR(centre.r, 128, 8);
+    EXPECT_NEAR(centre.b, 128, 8);
+}
+
+TEST(RenderWindow, ItemsWithUnknownIdsAreSkippedAndCounted) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    const MaterialId mat = r.CreateMaterial({});
+    const MeshId box = r.Meshes().Box();
+    f.items = {{.mesh = 999, .material = mat}, {.mesh = box, .material = 42}, {.mesh = box, .material = mat},
+               {.mesh = -5, .material = mat, .isStatic = true}};
+    DrawAndCapture(*window, r, f);
+    EXPECT_EQ(r.Stats().skippedItems, 3);
+    EXPECT_EQ(r.Stats().sceneDrawCalls, 1);
+}
+
+TEST(RenderWindow, ScreenshotFileHoldsTheFrame) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    f.items = {{.mesh = r.Meshes().Box({2, 2, 2}), .material = r.CreateMaterial({.colour = {1, 0, 0, 1}}), .world = At({0, 1, 0})}};
+    window->PollEvents();
+    window->BeginFrame();
+    f.camera.viewport = window->DrawableSize();
+    r.Draw(f);
+    window->EndFrame();
+    const std::string path = ::testing::TempDir() + "render_shot.png";
+    ASSERT_TRUE(window->SaveScreenshot(path));
+    const PixelImage shown = window->Capture();
+    window->Present();
+    const PixelImage file = ReadImageFile(path);
+    ASSERT_EQ(file.width, test::kWidth);
+    ASSERT_EQ(file.height, test::kHeight);
+    EXPECT_EQ(file.rgba, shown.rgba);
+    EXPECT_GT(file.At(test::kWidth / 2, test::kHeight / 2).r, 150) << "rows are flipped or the frame is missing";
+    EXPECT_GT(file.At(test::kWidth / 2, 1).b, 150);
+}
+
+}  // namespace
+}  // namespace hw
