@@ -115,8 +115,11 @@ struct FieldCodec<Ref<T>, std::enable_if_t<std::is_base_of_v<Component, T>>> {
         if (auto p = FieldCodec<Ref<GameObject>>::Check(v, ctx)) return p;
         if (v.is_null()) return {};
         const std::string path = v["ref"].get<std::string>();
-        if (!ctx.ObjectHasComponent(path, typeid(T)))
-            return Problem("object \"" + path + "\" has no " + DemangledTypeName(typeid(T).name()) + " component");
+        if (!ctx.ObjectHasComponent(path, typeid(T))) {
+            const TypeInfo* info = TypeRegistry::Find(typeid(T));
+            return Problem("object \"" + path + "\" has no " + (info ? info->name : DemangledTypeName(typeid(T).name())) +
+                           " component");
+        }
         return {};
     }
     static void Apply(Ref<T>& out, const Json& v, LoadContext& ctx) {

@@ -167,7 +167,7 @@ CheckResult FieldCodec<TemplateRef>::Check(const Json& v, const LoadContext& ctx
     if (!v.is_object() || !v.contains("template") || !v["template"].is_string())
         return Problem("expected {\"template\": \"Name\"}, found " + JsonKindName(v));
     const std::string name = v["template"].get<std::string>();
-    if (!ctx.HasTemplate(name)) return Problem("no template named \"" + name + "\"", "/template");
+    if (!ctx.HasTemplate(name)) return Problem(ctx.WhyNoTemplate(name), "/template");
     return {};
 }
 
@@ -183,7 +183,7 @@ CheckResult FieldCodec<Ref<GameObject>>::Check(const Json& v, const LoadContext&
     if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
         return Problem("expected {\"ref\": \"Object/Path\"}, found " + JsonKindName(v));
     const std::string path = v["ref"].get<std::string>();
-    if (!ctx.HasObject(path)) return Problem("dangling reference: no object \"" + path + "\" in this file", "/ref");
+    if (!ctx.HasObject(path)) return Problem(ctx.WhyNoObject(path), "/ref");
     return {};
 }
 
@@ -214,7 +214,7 @@ CheckResult CheckBindings(const Json& v, const LoadContext& ctx, ArgKind dynamic
             if (!handleType->IsA(type->type))
                 return Problem("handle \"" + target + "\" is not a " + component, at + "/component");
         } else {
-            if (!ctx.HasObject(target)) return Problem("dangling reference: no object \"" + target + "\" in this file", at + "/target");
+            if (!ctx.HasObject(target)) return Problem(ctx.WhyNoObject(target), at + "/target");
             if (!ctx.ObjectHasComponentNamed(target, component))
                 return Problem("object \"" + target + "\" has no " + component + " component", at + "/component");
         }

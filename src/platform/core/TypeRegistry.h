@@ -80,6 +80,13 @@ public:
     virtual bool ObjectHasComponent(std::string_view path, std::type_index type) const = 0;
     virtual bool ObjectHasComponentNamed(std::string_view path, std::string_view typeName) const = 0;
     virtual bool HasTemplate(std::string_view name) const = 0;
+    // Why HasObject / HasTemplate said no, as the error message shows it.
+    virtual std::string WhyNoObject(std::string_view path) const {
+        return "dangling reference: no object \"" + std::string(path) + "\" in this file";
+    }
+    virtual std::string WhyNoTemplate(std::string_view name) const {
+        return "no template named \"" + std::string(name) + "\"";
+    }
     // Building.
     virtual GameObject* Object(std::string_view path) = 0;
     virtual std::shared_ptr<const SceneTemplate> Template(std::string_view name) = 0;
