@@ -4,7 +4,7 @@
 #include <span>
 
 #include "platform/render/SpriteLibrary.h"
-#include "platform/render/UiCommands.h"
+#include "platform/ui/UiCommands.h"
 
 namespace hw {
 

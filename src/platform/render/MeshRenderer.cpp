@@ -1,0 +1,86 @@
+#include "platform/render/MeshRenderer.h"
+
+#include <algorithm>
+
+#include "platform/ui/NamedEnum.h"
+
+namespace hw {
+
+template <>
+struct FieldCodec<MeshShape> : NamedEnumCodec<MeshShape> {};
+template <>
+inline std::span<const EnumName<MeshShape>> EnumNames<MeshShape>() {
+    static const EnumName<MeshShape> names[] = {{"box", MeshShape::Box},       {"cylinder", MeshShape::Cylinder},
+                                                {"wheel", MeshShape::Wheel},   {"plane", MeshShape::Plane},
+                                                {"sphere", MeshShape::Sphere}, {"ribbon", MeshShape::Ribbon}};
+    return names;
+}
+
+void MeshRenderer::SetColour(Color c) {
+    if (c == colour_) return;
+    colour_ = c;
+    ++materialVersion_;
+}
+
+void MeshRenderer::SetTexture(std::string name) {
+    texture_ = std::move(name);
+    ++materialVersion_;
+}
+
+void MeshRenderer::SetTextureOffset(Vec2 o) {
+    if (o == textureOffset_) return;
+    textureOffset_ = o;
+    ++materialVersion_;
+}
+
+void MeshRenderer::OnEnable() { world().Service<GraphicsRegistry>().renderers_.push_back(this); }
+
+void MeshRenderer::OnDisable() {
+    auto& list = world().Service<GraphicsRegistry>().renderers_;
+    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+}
+
+void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
+    t.Field("shape", &MeshRenderer::shape);
+    t.Field("size", &MeshRenderer::size);
+    t.Field("radius", &MeshRenderer::radius);
+    t.Field("height", &MeshRenderer::height);
+    t.Field("offset", &MeshRenderer::offset);
+    t.Field("rotation", &MeshRenderer::rotation);
+    t.Field("points", &MeshRenderer::points);
+    t.Field("width", &MeshRenderer::width);
+    t.Field("uvLength", &MeshRenderer::uvLength);
+    t.Field("castShadow", &MeshRenderer::castShadow);
+    t.Property("colour", &MeshRenderer::SetColour);
+    t.Property("texture", &MeshRenderer::SetTexture);
+    t.Property("textureOffset", &MeshRenderer::SetTextureOffset);
+    t.Property("textureTiling", &MeshRenderer::SetTiling);
+    t.Property("emissive", &MeshRenderer::SetEmissive);
+}
+
+void SceneCamera::Describe(TypeBuilder<SceneCamera>& t) {
+    t.Field("fieldOfView", &SceneCamera::fieldOfView);
+    t.Field("nearPlane", &SceneCamera::nearPlane);
+    t.Field("farPlane", &SceneCamera::farPlane);
+}
+
+void SceneLighting::Describe(TypeBuilder<SceneLighting>& t) {
+    t.Field("sunColour", &SceneLighting::sunColour);
+    t.Field("ambient", &SceneLighting::ambient);
+    t.Field("shadows", &SceneLighting::shadows);
+    t.Field("shadowExtent", &SceneLighting::shadowExtent);
+    t.Field("fog", &SceneLighting::fog);
+    t.Field("fogColour", &SceneLighting::fogColour);
+    t.Field("fogStart", &SceneLighting::fogStart);
+    t.Field("fogEnd", &SceneLighting::fogEnd);
+    t.Field("skyTop", &SceneLighting::skyTop);
+    t.Field("skyHorizon", &SceneLighting::skyHorizon);
+}
+
+void RegisterGraphicsTypes() {
+    RegisterType<MeshRenderer>("MeshRenderer");
+    RegisterType<SceneCamera>("SceneCamera");
+    RegisterType<SceneLighting>("SceneLighting");
+}
+
+}  // namespace hw

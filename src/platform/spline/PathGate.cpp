@@ -1,0 +1,18 @@
+#include "platform/spline/PathGate.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/TypeRegistry.h"
+
+namespace hw {
+
+void PathGate::SetPosition(float fraction) { position_ = std::isnan(fraction) ? 0.0f : std::clamp(fraction, 0.0f, 1.0f); }
+
+void PathGate::Describe(TypeBuilder<PathGate>& t) {
+    t.Property("position", &PathGate::SetPosition);
+    t.Field("onCross", &PathGate::onCross);
+    t.Method<bool>("SetEnabled", &PathGate::SetEnabled);
+}
+
+}  // namespace hw

@@ -1,0 +1,24 @@
+#include "platform/ui/UiTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/GameObjectControl.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Slider.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
+
+namespace hw {
+
+void RegisterUiTypes() {
+    RegisterType<Canvas>("Canvas");
+    RegisterType<UiLayout>("UiLayout");
+    RegisterType<Text>("Text");
+    RegisterType<Image>("Image");
+    RegisterType<Button>("Button");
+    RegisterType<Slider>("Slider");
+    RegisterType<GameObjectControl>("GameObjectControl");
+}
+
+}  // namespace hw
