@@ -1,6 +1,11 @@
 // Every component type of the engine and the game, registered once at start-up. A type missing
 // here cannot be named in a scene file.
 #include "app/Session.h"
+#include "menus/MenuTypes.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/spline/SplineTypes.h"
+#include "platform/tween/TweenTypes.h"
+#include "platform/ui/UiTypes.h"
 
 namespace hw {
 
@@ -8,6 +13,12 @@ void RegisterAllTypes() {
     static bool done = false;
     if (done) return;
     done = true;
+    // Engine types first: game types may inherit their fields.
+    RegisterUiTypes();
+    RegisterTweenTypes();
+    RegisterSplineTypes();
+    RegisterGraphicsTypes();
+    RegisterMenuTypes();
 }
 
 }  // namespace hw

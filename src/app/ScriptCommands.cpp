@@ -8,6 +8,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/services/Services.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiInput.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace hw {
@@ -112,7 +114,29 @@ void AddTimeAndStateCommands() {
                              if (!env.screenshot(l.args[1], error)) throw ScriptFailure("screenshot failed: " + error);
                              return nullptr;
                          }});
-    (void)FindObject;
+}
+
+void AddUiCommands() {
+    ScriptCommands::Add({"click", "click PATH",
+                         "presses the centre of the UI element at PATH as a player would", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             if (UiResult r = UiInput::ClickPath(*env.world, l.args[1]); !r) throw ScriptFailure(r.error);
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"set-slider", "set-slider PATH VALUE", "moves the slider at PATH to VALUE", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const float v = static_cast<float>(ParseNumber(l, 2));
+                             if (UiResult r = UiInput::SetSliderPath(*env.world, l.args[1], v); !r) throw ScriptFailure(r.error);
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-text", "expect-text PATH \"TEXT\"", "the Text at PATH shows TEXT", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             Text* t = FindObject(env, l.args[1]).GetComponent<Text>();
+                             if (!t) throw ScriptFailure("the object at " + l.args[1] + " has no Text");
+                             if (t->text != l.args[2])
+                                 throw ScriptFailure("expected text " + Quote(l.args[2]) + ", found " + Quote(t->text));
+                             return nullptr;
+                         }});
 }
 
 void AddServiceCommands() {
@@ -142,14 +166,13 @@ void AddServiceCommands() {
 
 }  // namespace
 
-void RegisterUiScriptCommands();
-
 void ScriptCommands::RegisterAll() {
     static bool done = false;
     if (done) return;
     done = true;
     AddTimeAndStateCommands();
     AddServiceCommands();
+    AddUiCommands();
 }
 
 }  // namespace hw

@@ -5,6 +5,8 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/scene/SceneLibrary.h"
+#include "platform/ui/UiSystem.h"
 #include "platform/services/App.h"
 #include "platform/services/Services.h"
 #include "platform/store/DataDir.h"
@@ -15,6 +17,7 @@ namespace hw {
 
 struct Session::Platform {
     std::unique_ptr<Services> services;
+    std::unique_ptr<SceneLibrary> scenes;
 };
 
 Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : options_(options) {
@@ -35,6 +38,10 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : opti
     Services::SetCurrent(platform_->services.get());
 
     world_ = std::make_unique<World>(std::move(clock));
+    platform_->scenes = std::make_unique<SceneLibrary>();
+    world_->SetSceneSource(platform_->scenes.get());
+    // Headless runs lay the interface out on the reference screen; the window sets its own size.
+    UiSystem::Of(*world_).SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
 
     if (!options.script.empty()) {
         script_ = std::make_unique<ScriptRunner>();

@@ -1,0 +1,303 @@
+#include "platform/audio/SdlMixerBackend.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Log.h"
+
+namespace hw {
+namespace {
+
+// SDL_mixer is one per process.
+bool gInstanceOpen = false;
+
+int MixVolume(float gain) {
+    if (!(gain > 0.0f)) return 0;
+    return static_cast<int>(std::lround(std::min(gain, 1.0f) * MIX_MAX_VOLUME));
+}
+
+std::string SdlError() {
+    const char* e = SDL_GetError();
+    return e && *e ? e : "unknown error";
+}
+
+}  // namespace
+
+struct SdlMixerBackend::Impl {
+    struct Voice {
+        ClipPtr clip;                         // keeps the samples a chunk points into alive
+        Mix_Chunk* chunk = nullptr;           // owned
+        std::vector<Uint8> converted;         // device-format copy when the clip's format differs
+        int channel = -1;                     // -1: the music stream
+        Mix_Music* music = nullptr;           // owned
+    };
+
+    SdlMixerOptions options;
+    bool sdlAudio = false, mixInit = false;
+    int rate = 0, channels = 0;
+    Uint16 format = 0;
+    int channelCount = 0;
+    VoiceId next = 1;
+    std::unordered_map<VoiceId, Voice> voices;
+    std::vector<VoiceId> channelOwner;
+    VoiceId musicOwner = 0;
+
+    bool Open(const char* driver);
+    void Close();
+    int FreeChannel();
+    Mix_Chunk* MakeChunk(Voice& v);
+    void Release(Voice& v);
+    bool Playing(VoiceId id, const Voice& v) const;
+};
+
+bool SdlMixerBackend::Impl::Open(const char* driver) {
+    // The hint is what the SDL_AUDIODRIVER variable sets, without touching the process
+    // environment (other threads may be reading it). It only steers this init.
+    if (driver) SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, driver, SDL_HINT_OVERRIDE);
+    const int started = SDL_InitSubSystem(SDL_INIT_AUDIO);
+    if (driver) SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    if (started != 0) {
+        Log::Warning(std::string("Audio: SDL audio did not start") + (driver ? std::string(" with driver ") + driver : "") +
+                     ": " + SdlError());
+        return false;
+    }
+    sdlAudio = true;
+    // No changes allowed: the device then takes exactly 16-bit stereo at our rate and SDL
+    // converts for the hardware, so in-memory clips play straight from their samples.
+    if (Mix_OpenAudioDevice(options.frequency, AUDIO_S16SYS, 2, options.bufferFrames, nullptr, 0) != 0) {
+        Log::Warning(std::string("Audio: no sound device opened") + (driver ? std::string(" with driver ") + driver : "") +
+                     ": " + Mix_GetError());
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdlAudio = false;
+        return false;
+    }
+    int qChannels = 0;
+    Mix_QuerySpec(&rate, &format, &qChannels);
+    channels = qChannels;
+    channelCount = Mix_AllocateChannels(std::max(1, options.channels));
+    channelOwner.assign(static_cast<std::size_t>(std::max(0, channelCount)), 0);
+    return true;
+}
+
+void SdlMixerBackend::Impl::Close() {
+    for (auto& [id, v] : voices) Release(v);
+    voices.clear();
+    Mix_HaltChannel(-1);
+    Mix_HaltMusic();
+    Mix_CloseAudio();
+    if (mixInit) Mix_Quit();
+    if (sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    sdlAudio = mixInit = false;
+}
+
+SdlMixerBackend::SdlMixerBackend(SdlMixerOptions options) : impl_(std::make_unique<Impl>()) {
+    impl_->options = std::move(options);
+    if (gInstanceOpen) {
+        Log::Error("Audio: a second SDL mixer back end was created while one is open; it stays silent");
+        return;
+    }
+    const int wanted = MIX_INIT_OGG | MIX_INIT_MP3 | MIX_INIT_FLAC;
+    const int got = Mix_Init(wanted);
+    impl_->mixInit = true;
+    if ((got & wanted) != wanted) Log::Info(std::string("Audio: some music formats are unavailable: ") + Mix_GetError());
+
+    const std::string& asked = impl_->options.driver;
+    open_ = impl_->Open(asked.empty() ? nullptr : asked.c_str());
+    if (!open_) {
+        // No sound card here: SDL's dummy driver takes the audio and drops it, at the real rate.
+        fellBack_ = true;
+        open_ = impl_->Open("dummy");
+    }
+    if (open_) {
+        gInstanceOpen = true;
+        const char* name = SDL_GetCurrentAudioDriver();
+        driver_ = name ? name : "";
+        Log::Info("Audio: SDL mixer open on driver \"" + driver_ + "\", " + std::to_string(impl_->rate) + " Hz");
+    } else {
+        Log::Error("Audio: no audio driver opened, not even the dummy one; the game runs silent");
+        if (impl_->mixInit) Mix_Quit();
+        impl_->mixInit = false;
+    }
+}
+
+SdlMixerBackend::~SdlMixerBackend() {
+    if (!open_) return;
+    impl_->Close();
+    gInstanceOpen = false;
+}
+
+int SdlMixerBackend::Impl::FreeChannel() {
+    // Choosing the channel ourselves (rather than Mix_PlayChannel(-1)) lets its volume be set
+    // before the first sample plays.
+    for (int c = 0; c < channelCount; ++c)
+        if (!Mix_Playing(c)) {
+            const auto idx = static_cast<std::size_t>(c);
+            // A channel whose sound ended but was not collected yet: the old voice is over.
+            if (channelOwner[idx] != 0) {
+                auto it = voices.find(channelOwner[idx]);
+                if (it != voices.end()) {
+                    Release(it->second);
+                    voices.erase(it);
+                }
+                channelOwner[idx] = 0;
+            }
+            return c;
+        }
+    if (channelCount >= options.maxChannels) return -1;
+    const int grown = Mix_AllocateChannels(std::min(options.maxChannels, std::max(1, channelCount) * 2));
+    if (grown <= channelCount) return -1;
+    const int first = channelCount;
+    channelCount = grown;
+    channelOwner.resize(static_cast<std::size_t>(channelCount), 0);
+    return first;
+}
+
+Mix_Chunk* SdlMixerBackend::Impl::MakeChunk(Voice& v) {
+    const AudioClip& clip = *v.clip;
+    if (clip.IsStreamed()) {
+        Mix_Chunk* c = Mix_LoadWAV(clip.File().c_str());
+        if (!c) Log::Warning("Audio: cannot decode \"" + clip.Name() + "\" (" + clip.File().string() + "): " + Mix_GetError());
+        return c;
+    }
+    if (clip.Samples().empty()) return nullptr;
+    const auto bytes = static_cast<Uint32>(clip.Samples().size() * sizeof(std::int16_t));
+    auto* data = reinterpret_cast<const Uint8*>(clip.Samples().data());
+    if (clip.SampleRate() == rate && clip.Channels() == channels && format == AUDIO_S16SYS) {
+        // Played in place: SDL_mixer only reads through this pointer.
+        return Mix_QuickLoad_RAW(const_cast<Uint8*>(data), bytes);
+    }
+    SDL_AudioCVT cvt;
+    if (SDL_BuildAudioCVT(&cvt, AUDIO_S16SYS, static_cast<Uint8>(clip.Channels()), clip.SampleRate(), format,
+                          static_cast<Uint8>(channels), rate) < 0) {
+        Log::Warning("Audio: cannot convert \"" + clip.Name() + "\" for the device: " + SdlError());
+        return nullptr;
+    }
+    v.converted.assign(static_cast<std::size_t>(bytes) * static_cast<std::size_t>(std::max(1, cvt.len_mult)), 0);
+    std::memcpy(v.converted.data(), data, bytes);
+    cvt.buf = v.converted.data();
+    cvt.len = static_cast<int>(bytes);
+    if (SDL_ConvertAudio(&cvt) != 0) {
+        Log::Warning("Audio: cannot convert \"" + clip.Name() + "\" for the device: " + SdlError());
+        return nullptr;
+    }
+    v.converted.resize(static_cast<std::size_t>(cvt.len_cvt));
+    return Mix_QuickLoad_RAW(v.converted.data(), static_cast<Uint32>(v.converted.size()));
+}
+
+void SdlMixerBackend::Impl::Release(Voice& v) {
+    if (v.music) {
+        Mix_HaltMusic();
+        Mix_FreeMusic(v.music);
+        v.music = nullptr;
+    }
+    if (v.chunk) {
+        // Halts any channel still playing it, so the samples are no longer read afterwards.
+        Mix_FreeChunk(v.chunk);
+        v.chunk = nullptr;
+    }
+    if (v.channel >= 0 && static_cast<std::size_t>(v.channel) < channelOwner.size()) channelOwner[static_cast<std::size_t>(v.channel)] = 0;
+}
+
+bool SdlMixerBackend::Impl::Playing(VoiceId id, const Voice& v) const {
+    if (v.music) return musicOwner == id && Mix_PlayingMusic() != 0;
+    if (v.channel < 0) return false;
+    return channelOwner[static_cast<std::size_t>(v.channel)] == id && Mix_Playing(v.channel) != 0;
+}
+
+VoiceId SdlMixerBackend::Start(const VoiceStart& start) {
+    if (!open_ || !start.clip) return 0;
+    Impl& m = *impl_;
+    const VoiceId id = m.next++;
+    Impl::Voice v;
+    v.clip = start.clip;
+    const int volume = MixVolume(start.gain);
+
+    if (start.clip->IsStreamed() && m.musicOwner == 0) {
+        v.music = Mix_LoadMUS(start.clip->File().c_str());
+        if (!v.music) {
+            Log::Warning("Audio: cannot open \"" + start.clip->Name() + "\" (" + start.clip->File().string() + "): " + Mix_GetError());
+            return 0;
+        }
+        Mix_VolumeMusic(volume);
+        if (Mix_PlayMusic(v.music, start.loop ? -1 : 0) != 0) {
+            Log::Warning("Audio: cannot play \"" + start.clip->Name() + "\": " + Mix_GetError());
+            Mix_FreeMusic(v.music);
+            return 0;
+        }
+        m.musicOwner = id;
+        m.voices.emplace(id, std::move(v));
+        return id;
+    }
+
+    v.chunk = m.MakeChunk(v);
+    if (!v.chunk) return 0;
+    const int channel = m.FreeChannel();
+    if (channel < 0) {
+        Log::Warning("Audio: all " + std::to_string(m.channelCount) + " mixer channels busy; \"" + start.clip->Name() + "\" not played");
+        Mix_FreeChunk(v.chunk);
+        return 0;
+    }
+    Mix_Volume(channel, volume);
+    if (Mix_PlayChannel(channel, v.chunk, start.loop ? -1 : 0) < 0) {
+        Log::Warning("Audio: cannot play \"" + start.clip->Name() + "\": " + Mix_GetError());
+        Mix_FreeChunk(v.chunk);
+        return 0;
+    }
+    v.channel = channel;
+    m.channelOwner[static_cast<std::size_t>(channel)] = id;
+    m.voices.emplace(id, std::move(v));
+    return id;
+}
+
+void SdlMixerBackend::SetGain(VoiceId voice, float gain) {
+    if (!open_) return;
+    auto it = impl_->voices.find(voice);
+    if (it == impl_->voices.end() || !impl_->Playing(voice, it->second)) return;
+    if (it->second.music)
+        Mix_VolumeMusic(MixVolume(gain));
+    else
+        Mix_Volume(it->second.channel, MixVolume(gain));
+}
+
+void SdlMixerBackend::Stop(VoiceId voice) {
+    if (!open_) return;
+    auto it = impl_->voices.find(voice);
+    if (it == impl_->voices.end()) return;
+    Impl::Voice& v = it->second;
+    if (v.music) {
+        if (impl_->musicOwner == voice) impl_->musicOwner = 0;
+    } else if (v.channel >= 0 && impl_->channelOwner[static_cast<std::size_t>(v.channel)] == voice) {
+        Mix_HaltChannel(v.channel);
+    }
+    impl_->Release(v);
+    impl_->voices.erase(it);
+}
+
+bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
+    if (!open_) return false;
+    auto it = impl_->voices.find(voice);
+    return it != impl_->voices.end() && impl_->Playing(voice, it->second);
+}
+
+void SdlMixerBackend::Update(double) {
+    if (!open_) return;
+    for (auto it = impl_->voices.begin(); it != impl_->voices.end();) {
+        if (impl_->Playing(it->first, it->second)) {
+            ++it;
+            continue;
+        }
+        if (it->second.music && impl_->musicOwner == it->first) impl_->musicOwner = 0;
+        impl_->Release(it->second);
+        it = impl_->voices.erase(it);
+    }
+}
+
+std::size_t SdlMixerBackend::TrackedVoices() const { return impl_->voices.size(); }
+
+}  // namespace hw
