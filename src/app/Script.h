@@ -35,10 +35,14 @@ public:
     using std::runtime_error::runtime_error;
 };
 
-// Front-end facilities commands may use; unset ones make their commands fail clearly.
+// What commands may use of the front end running them.
 struct ScriptEnv {
     World* world = nullptr;
-    std::function<bool(const std::string& file, std::string& error)> screenshot;
+    // Screenshots: the window front end sets canScreenshot, saves `pendingScreenshot` after the
+    // next frame is drawn, then clears it (setting screenshotError when saving failed).
+    bool canScreenshot = false;
+    std::string pendingScreenshot;
+    std::string screenshotError;
 };
 
 // Returns true once the command has finished; checked before every frame.

@@ -107,12 +107,16 @@ void AddTimeAndStateCommands() {
                              if (!env.world->LoadScene(l.args[1])) throw ScriptFailure("scene " + Quote(l.args[1]) + " cannot be loaded (see log)");
                              return [&env] { return !env.world->SceneLoadPending(); };
                          }});
-    ScriptCommands::Add({"screenshot", "screenshot FILE", "writes a PNG of the window (window front end only)", 1, 1,
+    ScriptCommands::Add({"screenshot", "screenshot FILE", "writes a PNG of the next drawn frame (window front end only)", 1, 1,
                          [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
-                             if (!env.screenshot) throw ScriptFailure("screenshots need the window front end (run without --headless)");
-                             std::string error;
-                             if (!env.screenshot(l.args[1], error)) throw ScriptFailure("screenshot failed: " + error);
-                             return nullptr;
+                             if (!env.canScreenshot) throw ScriptFailure("screenshots need the window front end (run without --headless)");
+                             env.pendingScreenshot = l.args[1];
+                             env.screenshotError.clear();
+                             return [&env] {
+                                 if (!env.pendingScreenshot.empty()) return false;
+                                 if (!env.screenshotError.empty()) throw ScriptFailure("screenshot failed: " + env.screenshotError);
+                                 return true;
+                             };
                          }});
 }
 

@@ -25,7 +25,8 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : opti
     ScriptCommands::RegisterAll();
     Random::Seed(options.seed);
 
-    const std::filesystem::path dataDir = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    dataDir_ = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
+    const std::filesystem::path& dataDir = dataDir_;
     store_ = KeyValueStore::Open(dataDir);
     KeyValueStore::SetCurrent(store_.get());
     platform_ = std::make_unique<Platform>();

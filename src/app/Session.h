@@ -1,6 +1,7 @@
 #pragma once
 // One run of the game: the world, the store, the platform services and the scene files, set up
 // the same way for the window and the headless front end.
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -20,6 +21,7 @@ public:
 
     World& world() { return *world_; }
     const AppOptions& options() const { return options_; }
+    const std::filesystem::path& dataDir() const { return dataDir_; }
 
     // Loads the start scene (the option's or the splash). False when it cannot be loaded.
     bool LoadStartScene();
@@ -34,6 +36,7 @@ public:
 private:
     struct Platform;
     AppOptions options_;
+    std::filesystem::path dataDir_;
     std::unique_ptr<KeyValueStore> store_;
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<World> world_;

@@ -1,11 +1,142 @@
-// The window front end.
+// The window front end: the SDL window, the OpenGL renderer, mouse, touch, keyboard and gamepad.
+//
+// Per loop: poll window events (UI pointers are queued for the frame's input phase), advance a
+// play script if one runs, step the world (which draws in its phase 9), then present. While the
+// window has lost focus the world is not stepped: the game holds still and time does not jump
+// when it comes back.
+#include <chrono>
+#include <ctime>
+#include <stdexcept>
+#include <thread>
+
 #include "app/Session.h"
+#include "platform/core/Log.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/SceneView.h"
+#include "platform/render/SpriteLibrary.h"
+#include "platform/render/StatsOverlay.h"
+#include "platform/render/UiPainter.h"
+#include "platform/render/Window.h"
+#include "platform/services/Services.h"
+#include "platform/ui/UiSystem.h"
 
 namespace hw {
+namespace {
+
+std::string TimestampedName(const char* prefix) {
+    const std::time_t now = std::time(nullptr);
+    std::tm tm{};
+    localtime_r(&now, &tm);
+    char buf[64];
+    std::strftime(buf, sizeof buf, "%Y%m%d-%H%M%S", &tm);
+    return std::string(prefix) + buf + ".png";
+}
+
+}  // namespace
 
 int RunWindow(const AppOptions& options) {
-    (void)options;
-    throw std::runtime_error("the window front end is not built yet; use --headless");
+    Session session(options, std::make_unique<SteadyClock>());
+    World& world = session.world();
+
+    WindowDef def;
+    def.width = options.width;
+    def.height = options.height;
+    std::string error;
+    std::unique_ptr<Window> window = Window::Open(def, &error);
+    if (!window) throw std::runtime_error("cannot open the game window: " + error + " (--headless plays without one)");
+
+    Services::Current().currentActivity.SetClipboardSink([&w = *window](const std::string& text) { w.SetClipboardText(text); });
+
+    Renderer renderer;
+    SpriteLibrary sprites;
+    UiPainter painter(*window, sprites);
+    SceneView view(renderer);
+    StatsOverlay stats;
+    bool showStats = false;
+    std::vector<UiCommand> uiCommands;
+    UiSystem& ui = UiSystem::Of(world);
+    const glm::ivec2 startSize = window->Size();
+    ui.SetScreenSize({static_cast<float>(startSize.x), static_cast<float>(startSize.y)});
+
+    ScriptEnv env;
+    env.world = &world;
+    env.canScreenshot = true;
+    std::string keyScreenshot;  // F12, saved after the next frame
+
+    auto drawFrame = [&] {
+        window->BeginFrame();
+        view.Draw(world, window->DrawableSize());
+        uiCommands.clear();
+        ui.BuildDrawList(uiCommands);
+        painter.Paint(uiCommands);
+        if (showStats) stats.Draw(renderer.Stats());
+        window->EndFrame();
+        if (!env.pendingScreenshot.empty()) {
+            if (!window->SaveScreenshot(env.pendingScreenshot)) env.screenshotError = "cannot write " + env.pendingScreenshot;
+            env.pendingScreenshot.clear();
+        }
+        if (!keyScreenshot.empty()) {
+            if (window->SaveScreenshot(keyScreenshot))
+                Log::Info("screenshot saved to " + keyScreenshot);
+            else
+                Log::Error("cannot write the screenshot " + keyScreenshot);
+            keyScreenshot.clear();
+        }
+        window->Present();
+    };
+    world.SetDrawCallback(drawFrame);
+
+    if (!session.LoadStartScene()) return 2;
+    bool focused = true;
+    bool scriptRunning = session.HasScript();
+    long long frame = 0;
+    while (true) {
+        bool quit = false;
+        for (const InputEvent& e : window->PollEvents()) {
+            switch (e.type) {
+                case InputEventType::Quit: quit = true; break;
+                case InputEventType::Resize:
+                    ui.SetScreenSize({static_cast<float>(e.size.x), static_cast<float>(e.size.y)});
+                    break;
+                case InputEventType::FocusLost:
+                    focused = false;
+                    ui.QueuePointerCancel(kMousePointer);
+                    break;
+                case InputEventType::FocusGained:
+                    focused = true;
+                    world.clock().NextRealDelta();  // drop the time spent away
+                    break;
+                case InputEventType::KeyDown:
+                    if (e.repeat) break;
+                    if (e.name == "F3") showStats = !showStats;
+                    if (e.name == "F11") window->ToggleFullscreen();
+                    if (e.name == "F12") {
+                        std::filesystem::create_directories(session.dataDir() / "screenshots");
+                        keyScreenshot = (session.dataDir() / "screenshots" / TimestampedName("haulway-")).string();
+                    }
+                    break;
+                case InputEventType::PointerDown: ui.QueuePointerDown(e.pointer, e.position); break;
+                case InputEventType::PointerMove: ui.QueuePointerMove(e.pointer, e.position); break;
+                case InputEventType::PointerUp: ui.QueuePointerUp(e.pointer, e.position); break;
+                default: break;
+            }
+        }
+        if (quit || session.QuitRequested()) break;
+        if (options.frames && frame >= *options.frames) break;
+        if (scriptRunning && !session.AdvanceScript(env)) break;
+        stats.AddFrame(Time::unscaledDeltaTime());
+        if (focused || scriptRunning) {
+            world.Step();
+        } else {
+            // Hold still but keep the picture alive (a window shown again must not be black).
+            world.clock().NextRealDelta();
+            drawFrame();
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        ++frame;
+    }
+    world.SetDrawCallback(nullptr);
+    return session.ScriptStatus();
 }
 
 }  // namespace hw
