@@ -1,5 +1,10 @@
 #include "platform/core/MainThreadQueue.h"
 
+#include <exception>
+#include <string>
+
+#include "platform/core/Log.h"
+
 namespace hw {
 
 void MainThreadQueue::Post(std::function<void()> work) {
@@ -13,7 +18,16 @@ void MainThreadQueue::Drain() {
         if (pending_.empty()) return;
         running_.swap(pending_);
     }
-    for (auto& work : running_) work();
+    // One failing callback must not take the frame down, nor leave the batch to be run again.
+    for (auto& work : running_) {
+        try {
+            work();
+        } catch (const std::exception& e) {
+            Log::Error(std::string("work posted to the main thread threw: ") + e.what());
+        } catch (...) {
+            Log::Error("work posted to the main thread threw: unknown exception");
+        }
+    }
     running_.clear();
 }
 

@@ -13,7 +13,8 @@ namespace hw {
 class MainThreadQueue {
 public:
     void Post(std::function<void()> work);
-    // Runs everything posted before the call, in posting order. Main thread only.
+    // Runs everything posted before the call, in posting order; a callback that throws is
+    // logged and the rest still run. Main thread only.
     void Drain();
     void Clear();
     bool Empty() const;

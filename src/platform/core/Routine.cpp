@@ -59,10 +59,12 @@ bool RoutineScheduler::Step(std::size_t index) {
     const std::uint64_t serial = entries_[index].serial;
     const std::uint64_t outer = running_;
     running_ = serial;
+    entries_[index].running = true;
     h.resume();
     running_ = outer;
     // The routine may have started others (entries_ may have grown) or been stopped.
     Entry& e = entries_[index];
+    e.running = false;
     if (e.dead) {
         Kill(e);
         return false;
@@ -87,8 +89,9 @@ bool RoutineScheduler::Step(std::size_t index) {
 }
 
 void RoutineScheduler::Kill(Entry& e) {
-    if (e.routine && e.serial == running_) {
-        // Stopped from inside its own step: destroy the frame once the step returns.
+    if (e.routine && e.running) {
+        // Stopped from inside its own step, or from a routine that step started: destroy the
+        // frame once the step returns.
         e.dead = true;
         return;
     }
@@ -160,6 +163,11 @@ void RoutineScheduler::Resume() {
         if (e.routine) {
             if (WaitOver(e.routine.promise().wait)) Step(i);
         } else if (e.call && Time::time() + kTimeSlack >= e.callAt) {
+            // Destroy is deferred, but a destroyed behaviour's calls are dropped from the call on.
+            if (e.ownerPtr->destroyed_ || e.ownerPtr->gameObject().IsDestroyed()) {
+                Kill(e);
+                continue;
+            }
             auto fn = std::move(entries_[i].call);
             Kill(entries_[i]);
             fn();  // may schedule more; entries_ may reallocate

@@ -128,6 +128,7 @@ private:
         std::string callName;
         double callAt = 0;
         bool dead = false;
+        bool running = false;  // its step is on the stack (possibly below a nested one)
     };
     bool Step(std::size_t index);  // resumes once; returns false when the routine is over
     void Kill(Entry& e);

@@ -231,6 +231,8 @@ void World::Step() {
                 e();
             } catch (const std::exception& ex) {
                 Log::Error(std::string("input event threw: ") + ex.what());
+            } catch (...) {
+                Log::Error("input event threw: unknown exception");
             }
         }
         inputBatch_.clear();

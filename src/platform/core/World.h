@@ -124,6 +124,8 @@ public:
     RoutineScheduler& routines() { return routines_; }
     Clock& clock() { return *clock_; }
     std::uint64_t frame() const { return frame_; }
+    // True while the destructor tears the objects down (no game reports should go out then).
+    bool shuttingDown() const { return shuttingDown_; }
 
     // ---- services
     template <class T>
