@@ -61,6 +61,22 @@ void BM_FrameOfEmptyBehaviours(benchmark::State& state) {
 }
 BENCHMARK(BM_FrameOfEmptyBehaviours)->Unit(benchmark::kMicrosecond);
 
+// The common case: a behaviour with an empty OnFrame and no other frame hooks. The hooks it
+// leaves alone drop out of the frame after their first call.
+class FrameOnlyBehaviour final : public Behaviour {
+public:
+    void OnFrame() override {}
+};
+
+void BM_FrameOfFrameOnlyBehaviours(benchmark::State& state) {
+    auto world = MakeWorld();
+    for (int i = 0; i < kCount; ++i) world->CreateObject("Crate").AddComponent<FrameOnlyBehaviour>();
+    world->StepFrames(2);  // OnStart, then the first calls that find the unused hooks
+    for (auto _ : state) world->Step();
+    state.counters["hook_calls_per_frame"] = kCount;
+}
+BENCHMARK(BM_FrameOfFrameOnlyBehaviours)->Unit(benchmark::kMicrosecond);
+
 // The same frame with game time paused: OnFrame and OnLateFrame only.
 void BM_FrameOfEmptyBehavioursPaused(benchmark::State& state) {
     auto world = MakeWorld();

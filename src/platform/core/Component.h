@@ -44,13 +44,17 @@ public:
     bool enabled() const { return enabled_; }
     void SetEnabled(bool enabled);
     bool isActiveAndEnabled() const;
+    // Destroy was asked for (it happens at the end of the frame); the behaviour runs no more hooks.
+    bool IsDestroyed() const { return destroyed_; }
 
     virtual void OnCreate() {}
     virtual void OnEnable() {}
     virtual void OnStart() {}
-    virtual void OnFrame() {}
-    virtual void OnLateFrame() {}
-    virtual void OnPhysicsStep() {}
+    // A behaviour that does not override one of these three costs nothing per frame for it: the
+    // base version marks the hook unused and the world stops calling it.
+    virtual void OnFrame();
+    virtual void OnLateFrame();
+    virtual void OnPhysicsStep();
     virtual void OnDisable() {}
     virtual void OnDestroy() {}
     virtual void OnTriggerEnter(Collider&) {}
@@ -78,6 +82,8 @@ private:
     bool startQueued_ = false;
     bool destroyed_ = false; // destroy requested
     std::uint32_t routines_ = 0;  // routines started and not yet ended (skips scans when 0)
+    std::uint8_t unusedHooks_ = 0;  // kUnused* bits of the frame hooks the type leaves alone
+    static constexpr std::uint8_t kUnusedFrame = 1, kUnusedLateFrame = 2, kUnusedPhysicsStep = 4;
     friend class RoutineScheduler;
 };
 

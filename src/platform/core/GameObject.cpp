@@ -217,6 +217,10 @@ std::string Component::Describe() const {
     return owner_->Path() + " (" + std::string(TypeName()) + ")";
 }
 
+void Behaviour::OnFrame() { unusedHooks_ |= kUnusedFrame; }
+void Behaviour::OnLateFrame() { unusedHooks_ |= kUnusedLateFrame; }
+void Behaviour::OnPhysicsStep() { unusedHooks_ |= kUnusedPhysicsStep; }
+
 bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && gameObject().activeInHierarchy() && !destroyed_;
 }

@@ -202,6 +202,7 @@ void World::DoSceneLoad() {
     const std::vector<GameObject*> roots = roots_;
     for (GameObject* r : roots)
         if (!r->survivesLoads_) DestroyNow(*r);
+    CompactLists();
     // Destroys asked for but not done yet refer to objects that are gone now.
     pendingDestroy_.erase(std::remove_if(pendingDestroy_.begin(), pendingDestroy_.end(),
                                          [this](GameObject* o) { return !objects_.count(o); }),
@@ -237,9 +238,9 @@ void World::Step() {
         }
         inputBatch_.clear();
     }
-    RunFrameHook(&Behaviour::OnFrame, "OnFrame");     // 6
+    RunFrameHook(kFrameList, [](Behaviour& b) { b.OnFrame(); }, Behaviour::kUnusedFrame, "OnFrame");     // 6
     routines_.Resume();                               // 7
-    RunFrameHook(&Behaviour::OnLateFrame, "OnLateFrame");  // 8
+    RunFrameHook(kLateFrameList, [](Behaviour& b) { b.OnLateFrame(); }, Behaviour::kUnusedLateFrame, "OnLateFrame");  // 8
     if (draw_) draw_();                               // 9
     RunDestroys();                                    // 10
 }
@@ -248,22 +249,45 @@ void World::RunStarts() {
     if (pendingStart_.empty()) return;
     startBatch_.swap(pendingStart_);
     for (Behaviour* b : startBatch_) {
-        if (!objects_.count(&b->gameObject())) continue;
         b->startQueued_ = false;
         if (b->started_ || !b->live_ || b->destroyed_) continue;  // re-queued when it goes live again
         b->started_ = true;
-        started_.push_back(b);
+        for (auto& list : hookLists_) list.push_back(b);
         Guard(*b, "OnStart", [b] { b->OnStart(); });
     }
     startBatch_.clear();
 }
 
-void World::RunFrameHook(void (Behaviour::*hook)(), const char* name) {
-    const std::size_t count = started_.size();
+// `call` makes the hook's virtual call directly (a member-pointer call costs a branch more).
+template <class CallHook>
+void World::RunFrameHook(HookList which, CallHook call, std::uint8_t unusedBit, const char* name) {
+    std::vector<Behaviour*>& list = hookLists_[which];
+    const std::size_t count = list.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = started_[i];
-        if (b && b->live_) Guard(*b, name, [b, hook] { (b->*hook)(); });
+        Behaviour* b = list[i];
+        if (!b || !b->live_) continue;
+        Guard(*b, name, [b, &call] { call(*b); });
+        if (b->unusedHooks_ & unusedBit) {
+            list[i] = nullptr;
+            listsDirty_ = true;
+        }
     }
+}
+
+void World::ForgetBehaviour(Behaviour& b) {
+    if (b.started_ || b.startQueued_) {
+        forgotten_.insert(&b);
+        listsDirty_ = true;
+    }
+}
+
+void World::CompactLists() {
+    if (!listsDirty_) return;
+    auto gone = [this](const Behaviour* b) { return b == nullptr || forgotten_.count(b) != 0; };
+    for (auto& list : hookLists_) list.erase(std::remove_if(list.begin(), list.end(), gone), list.end());
+    pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), gone), pendingStart_.end());
+    forgotten_.clear();
+    listsDirty_ = false;
 }
 
 void World::RunPhysics() {
@@ -276,7 +300,7 @@ void World::RunPhysics() {
             physicsAccumulator_ = 0;  // drop what a stall left over rather than spiral
             break;
         }
-        RunFrameHook(&Behaviour::OnPhysicsStep, "OnPhysicsStep");
+        RunFrameHook(kPhysicsList, [](Behaviour& b) { b.OnPhysicsStep(); }, Behaviour::kUnusedPhysicsStep, "OnPhysicsStep");
         for (std::size_t i = 0; i < fixedSystems_.size(); ++i) fixedSystems_[i]->FixedStep(Time::kFixedDelta);
     }
 }
@@ -299,12 +323,7 @@ void World::RunDestroys() {
             auto* b = dynamic_cast<Behaviour*>(c);
             if (b) {
                 if (b->created_) Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
-                auto it = std::find(started_.begin(), started_.end(), b);
-                if (it != started_.end()) {
-                    *it = nullptr;
-                    startedHasNulls_ = true;
-                }
-                pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), b), pendingStart_.end());
+                ForgetBehaviour(*b);
             }
             auto& comps = o.components_;
             comps.erase(std::remove_if(comps.begin(), comps.end(), [c](const auto& p) { return p.get() == c; }),
@@ -318,10 +337,7 @@ void World::RunDestroys() {
         for (GameObject* o : batch)
             if (objects_.count(o)) DestroyNow(*o);
     }
-    if (startedHasNulls_) {
-        started_.erase(std::remove(started_.begin(), started_.end(), nullptr), started_.end());
-        startedHasNulls_ = false;
-    }
+    CompactLists();
 }
 
 void World::DestroyNow(GameObject& object) {
@@ -347,21 +363,12 @@ void World::FinishObjectDestroy(GameObject& o) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b) continue;
         if (b->routines_ > 0) routines_.StopRoutines(*b);
-        routines_.CancelCalls(*b);
         if (b->created_ && !b->destroyed_) {
             b->destroyed_ = true;
             Guard(*b, "OnDestroy", [b] { b->OnDestroy(); });
         }
         b->destroyed_ = true;
-        if (b->started_) {
-            auto it = std::find(started_.begin(), started_.end(), b);
-            if (it != started_.end()) {
-                *it = nullptr;
-                startedHasNulls_ = true;
-            }
-        }
-        if (b->startQueued_)
-            pendingStart_.erase(std::remove(pendingStart_.begin(), pendingStart_.end(), b), pendingStart_.end());
+        ForgetBehaviour(*b);
     }
     pendingComponentDestroy_.erase(
         std::remove_if(pendingComponentDestroy_.begin(), pendingComponentDestroy_.end(),

@@ -23,6 +23,7 @@
 #include <string_view>
 #include <typeindex>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/GameObject.h"
@@ -160,7 +161,11 @@ private:
     void OnBehaviourLive(Behaviour& b);  // OnEnable ran: queue its OnStart
     void RunStarts();
     void RunPhysics();
-    void RunFrameHook(void (Behaviour::*hook)(), const char* name);
+    enum HookList { kFrameList, kLateFrameList, kPhysicsList, kHookLists };
+    template <class CallHook>
+    void RunFrameHook(HookList list, CallHook call, std::uint8_t unusedBit, const char* name);
+    void ForgetBehaviour(Behaviour& b);  // it is being destroyed: drop it from every list
+    void CompactLists();
     void RunDestroys();
     void DestroyNow(GameObject& object);  // immediate: hooks, unlink, delete
     void FinishObjectDestroy(GameObject& object);
@@ -172,7 +177,11 @@ private:
     std::unique_ptr<Clock> clock_;
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
-    std::vector<Behaviour*> started_;       // behaviours that ran OnStart (nulls compacted at frame end)
+    // Started behaviours per frame hook. Entries go null when a type turns out not to use the
+    // hook, and destroyed behaviours are dropped (by address, never dereferenced) in CompactLists.
+    std::vector<Behaviour*> hookLists_[kHookLists];
+    std::unordered_set<const Behaviour*> forgotten_;
+    bool listsDirty_ = false;
     std::vector<Behaviour*> pendingStart_;
     std::vector<Behaviour*> startBatch_;
     std::vector<GameObject*> pendingDestroy_;
@@ -191,7 +200,6 @@ private:
     std::function<void()> draw_;
     double physicsAccumulator_ = 0;
     std::uint64_t frame_ = 0;
-    bool startedHasNulls_ = false;
     bool shuttingDown_ = false;
 };
 
