@@ -18,6 +18,7 @@ int RunHeadless(const AppOptions& options) {
         if (options.frames && frame >= *options.frames) break;
         if (scriptRunning && !session.AdvanceScript(env)) break;
         session.world().Step();
+        session.AfterFrame();
         ++frame;
         if (session.QuitRequested()) break;
     }

@@ -1,6 +1,7 @@
 // Every component type of the engine and the game, registered once at start-up. A type missing
 // here cannot be named in a scene file.
 #include "app/Session.h"
+#include "audio/SoundTypes.h"
 #include "menus/MenuTypes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/SplineTypes.h"
@@ -18,6 +19,7 @@ void RegisterAllTypes() {
     RegisterTweenTypes();
     RegisterSplineTypes();
     RegisterGraphicsTypes();
+    RegisterSoundTypes();
     RegisterMenuTypes();
 }
 

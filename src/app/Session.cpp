@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/audio/AudioPlatform.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/ui/UiSystem.h"
@@ -18,6 +19,7 @@ namespace hw {
 struct Session::Platform {
     std::unique_ptr<Services> services;
     std::unique_ptr<SceneLibrary> scenes;
+    std::unique_ptr<AudioPlatform> audio;
 };
 
 Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : options_(options) {
@@ -38,6 +40,7 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : opti
     platform_->services = std::make_unique<Services>(std::move(so));
     Services::SetCurrent(platform_->services.get());
 
+    platform_->audio = InstallAudio(options.headless, options.musicDir);
     world_ = std::make_unique<World>(std::move(clock));
     platform_->scenes = std::make_unique<SceneLibrary>();
     world_->SetSceneSource(platform_->scenes.get());
@@ -56,6 +59,8 @@ Session::~Session() {
     Services::SetCurrent(nullptr);
     KeyValueStore::SetCurrent(nullptr);
 }
+
+void Session::AfterFrame() { AudioPlatform::Current().Update(Time::unscaledDeltaTime()); }
 
 bool Session::QuitRequested() const { return App::QuitRequested(); }
 

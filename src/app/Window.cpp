@@ -127,6 +127,7 @@ int RunWindow(const AppOptions& options) {
         stats.AddFrame(Time::unscaledDeltaTime());
         if (focused || scriptRunning) {
             world.Step();
+            session.AfterFrame();
         } else {
             // Hold still but keep the picture alive (a window shown again must not be black).
             world.clock().NextRealDelta();

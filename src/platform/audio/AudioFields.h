@@ -1,0 +1,38 @@
+#pragma once
+// Scene fields of the audio area.
+//
+//   clips: a clip by name, "click" or "Open Road" (a built-in clip) or the title of one of the
+//          player's tracks; null for none. An unknown name is a load error.
+//   mixer: "Master", the game's one mixer (AudioPlatform::kMixerName); null for none.
+#include <string>
+
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioMixer.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace hw {
+
+// The process-wide mixer as a scene names it. Resolved at each use, so it always means the
+// mixer of the current AudioPlatform.
+struct MixerRef {
+    std::string name;  // "" = none
+
+    // The mixer, or null when the field names none.
+    AudioMixer* Get() const;
+    explicit operator bool() const { return !name.empty(); }
+};
+
+template <>
+struct FieldCodec<ClipPtr> {
+    static CheckResult Check(const Json& v, const LoadContext&);
+    // Renders a built-in clip on its first use in the process (see ClipLibrary::Prewarm).
+    static void Apply(ClipPtr& out, const Json& v, LoadContext&);
+};
+
+template <>
+struct FieldCodec<MixerRef> {
+    static CheckResult Check(const Json& v, const LoadContext&);
+    static void Apply(MixerRef& out, const Json& v, LoadContext&);
+};
+
+}  // namespace hw
