@@ -1,0 +1,319 @@
+#include "platform/vehicle/PlayerVehicle.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/physics/RaycastVehicle.h"
+#include "platform/physics/Rigidbody.h"
+
+namespace hw {
+
+namespace {
+
+constexpr float kPi = 3.14159265f;
+constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * kPi);
+
+// Enabled vehicles, oldest first; the last live one is active.
+std::vector<Ref<PlayerVehicle>>& Enabled() {
+    static std::vector<Ref<PlayerVehicle>> list;
+    return list;
+}
+
+float Clamp01(float v) { return std::isfinite(v) ? std::clamp(v, 0.0f, 1.0f) : 0.0f; }
+float ClampSigned(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
+
+std::vector<VehicleWheel> DefaultWheels() {
+    std::vector<VehicleWheel> w(4);
+    w[0] = {{-1.05f, 0, 2.3f}, 0.55f, true, false, false};
+    w[1] = {{1.05f, 0, 2.3f}, 0.55f, true, false, false};
+    w[2] = {{-1.05f, 0, -1.9f}, 0.55f, false, true, true};
+    w[3] = {{1.05f, 0, -1.9f}, 0.55f, false, true, true};
+    return w;
+}
+
+}  // namespace
+
+void VehicleWheel::Describe(TypeBuilder<VehicleWheel>& t) {
+    t.Field("position", &VehicleWheel::position);
+    t.Field("radius", &VehicleWheel::radius);
+    t.Field("steer", &VehicleWheel::steer);
+    t.Field("drive", &VehicleWheel::drive);
+    t.Field("handbrake", &VehicleWheel::handbrake);
+}
+
+void PlayerVehicle::Describe(TypeBuilder<PlayerVehicle>& t) {
+    t.Field("wheels", &PlayerVehicle::wheels);
+    t.Field("suspensionRestLength", &PlayerVehicle::suspensionRestLength);
+    t.Field("suspensionStiffness", &PlayerVehicle::suspensionStiffness);
+    t.Field("dampingCompression", &PlayerVehicle::dampingCompression);
+    t.Field("dampingRelaxation", &PlayerVehicle::dampingRelaxation);
+    t.Field("frictionSlip", &PlayerVehicle::frictionSlip);
+    t.Field("maxSuspensionForce", &PlayerVehicle::maxSuspensionForce);
+    t.Field("maxSuspensionTravel", &PlayerVehicle::maxSuspensionTravel);
+    t.Field("rollInfluence", &PlayerVehicle::rollInfluence);
+    t.Field("maxRpm", &PlayerVehicle::maxRpm);
+    t.Field("idleRpm", &PlayerVehicle::idleRpm);
+    t.Field("shiftUpRpm", &PlayerVehicle::shiftUpRpm);
+    t.Field("shiftDownRpm", &PlayerVehicle::shiftDownRpm);
+    t.Field("gearRatios", &PlayerVehicle::gearRatios);
+    t.Field("reverseRatio", &PlayerVehicle::reverseRatio);
+    t.Field("finalDrive", &PlayerVehicle::finalDrive);
+    t.Field("topSpeedKmh", &PlayerVehicle::topSpeedKmh);
+    t.Field("maxSteerAngle", &PlayerVehicle::maxSteerAngle);
+    t.Field("highSpeedSteerFactor", &PlayerVehicle::highSpeedSteerFactor);
+    t.Field("steerSpeed", &PlayerVehicle::steerSpeed);
+    t.Field("maxBrakeForce", &PlayerVehicle::maxBrakeForce);
+    t.Field("handbrakeForce", &PlayerVehicle::handbrakeForce);
+    t.Field("fuelUseIdle", &PlayerVehicle::fuelUseIdle);
+    t.Field("fuelUseFull", &PlayerVehicle::fuelUseFull);
+    t.Field("lowBeamHeadlights", &PlayerVehicle::lowBeamHeadlights);
+    t.Field("hitchPoint", &PlayerVehicle::hitchPoint);
+    t.Property("maxEngineTorque", &PlayerVehicle::SetMaxEngineTorque);
+    t.Property("fuelTank", &PlayerVehicle::SetFuelTank);
+    t.Method("StopEngine", &PlayerVehicle::StopEngine);
+}
+
+PlayerVehicle* PlayerVehicle::Active() {
+    auto& list = Enabled();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<PlayerVehicle>& r) { return !r; }), list.end());
+    for (auto it = list.rbegin(); it != list.rend(); ++it)
+        if ((*it)->isActiveAndEnabled()) return it->Get();
+    return nullptr;
+}
+
+void PlayerVehicle::SetInput(const VehicleInput& in) {
+    input_.throttle = ClampSigned(in.throttle);
+    input_.brake = Clamp01(in.brake);
+    input_.steer = ClampSigned(in.steer);
+    input_.handbrake = in.handbrake;
+}
+
+void PlayerVehicle::SetBrakeInput(float brake) {
+    if (!std::isfinite(brake)) {
+        Log::Error("PlayerVehicle on " + gameObject().Path() + ": SetBrakeInput got a value that is not finite; ignored");
+        return;
+    }
+    brakeOverride_ = std::max(brake, 0.0f);
+}
+
+void PlayerVehicle::SetMaxEngineTorque(float torque) {
+    if (!std::isfinite(torque) || torque < 0) {
+        Log::Error("PlayerVehicle: maximum engine torque " + std::to_string(torque) +
+                   " must be finite and not negative; it stays " + std::to_string(maxEngineTorque_));
+        return;
+    }
+    maxEngineTorque_ = torque;
+}
+
+float PlayerVehicle::bodyDrag() const {
+    const Rigidbody* rb = body();
+    return rb ? rb->drag() : 0.0f;
+}
+
+void PlayerVehicle::SetBodyDrag(float drag) {
+    if (Rigidbody* rb = body())
+        rb->SetDrag(drag);
+    else
+        Log::Error("PlayerVehicle on " + gameObject().Path() + ": no Rigidbody to set the drag of");
+}
+
+void PlayerVehicle::SetFuelTank(float level) {
+    if (!std::isfinite(level)) {
+        Log::Error("PlayerVehicle: fuel tank level is not finite; it stays " + std::to_string(fuelTank_));
+        return;
+    }
+    fuelTank_ = std::max(level, 0.0f);
+}
+
+void PlayerVehicle::StopEngine() { engineRunning_ = false; }
+
+bool PlayerVehicle::StartEngine() {
+    if (fuelTank_ <= 0) return false;
+    engineRunning_ = true;
+    return true;
+}
+
+Rigidbody* PlayerVehicle::body() const { return gameObject().GetComponent<Rigidbody>(); }
+
+float PlayerVehicle::forwardSpeed() const {
+    const Rigidbody* rb = body();
+    return rb ? glm::dot(rb->velocity(), rb->transform().forward()) : 0.0f;
+}
+
+float PlayerVehicle::speedKmh() const {
+    const Rigidbody* rb = body();
+    return rb ? glm::length(rb->velocity()) * 3.6f : 0.0f;
+}
+
+float PlayerVehicle::wheelBase() const {
+    const auto& w = builtWheels_.empty() ? (wheels.empty() ? DefaultWheels() : wheels) : builtWheels_;
+    float front = -1e9f, rear = 1e9f;
+    for (const VehicleWheel& wh : w) front = std::max(front, wh.position.z), rear = std::min(rear, wh.position.z);
+    return w.empty() ? 0.0f : front - rear;
+}
+
+float PlayerVehicle::TorqueCurve(float f) const {
+    // A diesel's curve: strong low down, flat through the middle, falling towards the limiter.
+    static constexpr float kAt[] = {0.0f, 0.25f, 0.5f, 0.75f, 1.0f};
+    static constexpr float kTorque[] = {0.55f, 0.85f, 1.0f, 0.95f, 0.7f};
+    f = std::clamp(f, 0.0f, 1.0f);
+    for (int i = 1; i < 5; ++i)
+        if (f <= kAt[i]) return kTorque[i - 1] + (kTorque[i] - kTorque[i - 1]) * (f - kAt[i - 1]) / (kAt[i] - kAt[i - 1]);
+    return kTorque[4];
+}
+
+bool PlayerVehicle::EnsureVehicle() {
+    if (vehicle_) return true;
+    Rigidbody* rb = body();
+    if (!rb) return false;
+    builtWheels_ = wheels.empty() ? DefaultWheels() : wheels;
+    std::vector<WheelSetup> setups;
+    for (const VehicleWheel& w : builtWheels_) {
+        WheelSetup s;
+        s.position = w.position;
+        s.radius = w.radius > 0.05f && std::isfinite(w.radius) ? w.radius : 0.5f;
+        s.suspensionRestLength = suspensionRestLength;
+        s.suspensionStiffness = suspensionStiffness;
+        s.dampingCompression = dampingCompression;
+        s.dampingRelaxation = dampingRelaxation;
+        s.frictionSlip = frictionSlip;
+        s.maxSuspensionForce = maxSuspensionForce;
+        s.maxSuspensionTravel = maxSuspensionTravel;
+        s.rollInfluence = rollInfluence;
+        s.front = w.steer;
+        setups.push_back(s);
+    }
+    vehicle_ = std::make_unique<RaycastVehicle>(*rb, std::move(setups));
+    return true;
+}
+
+void PlayerVehicle::OnEnable() {
+    Enabled().push_back(Ref<PlayerVehicle>(this));
+    if (!EnsureVehicle()) {
+        // The Rigidbody may come later on the object; the first physics step looks again.
+    }
+}
+
+void PlayerVehicle::OnDisable() {
+    auto& list = Enabled();
+    list.erase(std::remove(list.begin(), list.end(), Ref<PlayerVehicle>(this)), list.end());
+    vehicle_.reset();
+}
+
+PlayerVehicle::~PlayerVehicle() = default;
+
+void PlayerVehicle::OnPhysicsStep() {
+    if (!EnsureVehicle()) return;
+    RaycastVehicle& v = *vehicle_;
+    const float dt = Time::kFixedDelta;
+    const int n = v.wheelCount();
+    const float speed = v.ForwardSpeed();
+
+    float throttle = input_.throttle;
+    float brake = input_.brake;
+    bool locked = false;
+    if (brakeOverride_ >= 0) {
+        brake = brakeOverride_;
+        locked = brake > 1.0f;
+        throttle = 0;
+        brakeOverride_ = -1;  // one step only: the player's input takes over again
+    }
+
+    // Pedal logic: the throttle's sign picks forwards or reverse once the truck has slowed down.
+    float drive = 0;
+    if (throttle > 0.01f) {
+        if (speed < -1.0f)
+            brake = std::max(brake, throttle);
+        else
+            drive = throttle;
+    } else if (throttle < -0.01f) {
+        if (speed > 1.0f)
+            brake = std::max(brake, -throttle);
+        else
+            drive = throttle;
+    }
+
+    // Gearbox.
+    const int forwardGears = static_cast<int>(gearRatios.size());
+    float radius = 0;
+    int driven = 0;
+    for (const VehicleWheel& w : builtWheels_)
+        if (w.drive) radius += w.radius, ++driven;
+    if (driven == 0) {
+        for (const VehicleWheel& w : builtWheels_) radius += w.radius;
+        driven = n;
+    }
+    radius = driven > 0 ? radius / static_cast<float>(driven) : 0.5f;
+    if (drive < 0)
+        gear_ = -1;
+    else if (drive > 0 && gear_ < 1)
+        gear_ = 1;
+    gear_ = std::min(gear_, std::max(forwardGears, 1));
+    auto ratio = [&](int g) {
+        if (g < 0) return reverseRatio;
+        if (forwardGears == 0) return 1.0f;
+        return gearRatios[static_cast<std::size_t>(std::clamp(g, 1, forwardGears) - 1)];
+    };
+    const float wheelRpm = std::abs(speed) / radius * kRpmPerRadPerSecond;
+    rpm_ = std::max(idleRpm, wheelRpm * ratio(gear_) * finalDrive);
+    shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
+    if (gear_ >= 1 && shiftTimer_ <= 0) {
+        if (rpm_ > shiftUpRpm && gear_ < forwardGears) {
+            ++gear_;
+            shiftTimer_ = 0.6f;
+        } else if (rpm_ < shiftDownRpm && gear_ > 1) {
+            --gear_;
+            shiftTimer_ = 0.6f;
+        }
+        rpm_ = std::max(idleRpm, wheelRpm * ratio(gear_) * finalDrive);
+    }
+
+    // Engine.
+    float wheelForce = 0;
+    const bool underTop = std::abs(speed) * 3.6f < topSpeedKmh;
+    if (engineRunning_ && drive != 0 && rpm_ < maxRpm && underTop && brake <= 0.0f) {
+        const float torque = maxEngineTorque_ * TorqueCurve(rpm_ / maxRpm) * std::abs(drive);
+        wheelForce = torque * ratio(gear_) * finalDrive / radius * (drive < 0 ? -1.0f : 1.0f);
+    }
+    if (engineRunning_) {
+        fuelTank_ -= (fuelUseIdle + (fuelUseFull - fuelUseIdle) * std::abs(drive)) * dt;
+        if (fuelTank_ <= 0) {
+            fuelTank_ = 0;
+            engineRunning_ = false;
+            Log::Info("PlayerVehicle on " + gameObject().Path() + ": the fuel tank is empty, the engine stalled");
+        }
+    }
+
+    // Brakes. Bullet reads the brake as the largest impulse a wheel may give in one step; it
+    // ignores the brake of a wheel with engine force, so braking wheels get none.
+    int handbrakeWheels = 0;
+    for (const VehicleWheel& w : builtWheels_) handbrakeWheels += w.handbrake ? 1 : 0;
+    // Locked: what the tyre's grip can pass on under the wheel's share of the weight. Bullet
+    // limits a wheel's braking by grip only while it also slides sideways, so an unlimited brake
+    // would stop the whole truck in one step through one contact and kick it over.
+    const Rigidbody* rb = body();
+    const float lockImpulse = frictionSlip * (rb ? rb->mass() : 1000.0f) * 9.81f / static_cast<float>(std::max(n, 1)) * dt;
+    for (int i = 0; i < n; ++i) {
+        const VehicleWheel& w = builtWheels_[static_cast<std::size_t>(i)];
+        float impulse = locked ? lockImpulse : Clamp01(brake) * maxBrakeForce / static_cast<float>(n) * dt;
+        if (input_.handbrake && w.handbrake && handbrakeWheels > 0)
+            impulse = std::max(impulse, handbrakeForce / static_cast<float>(handbrakeWheels) * dt);
+        const bool pushes = w.drive || driven == n;
+        v.SetEngineForce(i, impulse > 0 || !pushes ? 0.0f : wheelForce / static_cast<float>(driven));
+        v.SetBrake(i, impulse);
+    }
+
+    // Steering, gentler at speed.
+    const float kmh = std::abs(speed) * 3.6f;
+    const float factor = 1.0f - (1.0f - highSpeedSteerFactor) * std::clamp(kmh / 90.0f, 0.0f, 1.0f);
+    const float target = input_.steer * maxSteerAngle * factor;
+    const float step = steerSpeed * maxSteerAngle * dt;
+    steerAngle_ += std::clamp(target - steerAngle_, -step, step);
+    for (int i = 0; i < n; ++i)
+        v.SetSteering(i, builtWheels_[static_cast<std::size_t>(i)].steer ? steerAngle_ * kPi / 180.0f : 0.0f);
+}
+
+}  // namespace hw

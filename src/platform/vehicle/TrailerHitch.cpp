@@ -1,0 +1,107 @@
+#include "platform/vehicle/TrailerHitch.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/PlayerVehicle.h"
+
+namespace hw {
+
+void TrailerHitch::Describe(TypeBuilder<TrailerHitch>& t) {
+    t.Field("hitchPoint", &TrailerHitch::hitchPoint);
+    t.Field("maxPitch", &TrailerHitch::maxPitch);
+    t.Field("maxRoll", &TrailerHitch::maxRoll);
+    t.Field("wheels", &TrailerHitch::wheels);
+    t.Field("suspensionRestLength", &TrailerHitch::suspensionRestLength);
+    t.Field("suspensionStiffness", &TrailerHitch::suspensionStiffness);
+    t.Method("Detach", &TrailerHitch::Detach);
+}
+
+ConfigurableJoint* TrailerHitch::FindJoint() const {
+    if (ConfigurableJoint* own = ownJoint_.Get()) return own;
+    return gameObject().GetComponentInParent<ConfigurableJoint>();
+}
+
+bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
+    if (vehicle_.Get() == &vehicle) return true;
+    if (vehicle_) Detach();
+    Rigidbody* own = gameObject().GetComponentInParent<Rigidbody>();
+    Rigidbody* theirs = vehicle.body();
+    if (!own || !theirs) {
+        Log::Error("TrailerHitch on " + gameObject().Path() + ": " +
+                   (own ? "the vehicle has no Rigidbody" : "the trailer has no Rigidbody") + "; nothing is attached");
+        return false;
+    }
+    ConfigurableJoint* joint = FindJoint();
+    if (!joint) {
+        GameObject& holder = own->gameObject();
+        joint = holder.AddComponent<ConfigurableJoint>();
+        joint->anchor = holder.transform().InverseTransformPoint(transform().TransformPoint(hitchPoint));
+        joint->autoConfigureConnectedAnchor = false;
+        joint->connectedAnchor = vehicle.hitchPoint;
+        // Joint X along up (yaw, free), Y along forward (roll), Z to the right (pitch).
+        joint->axis = Vec3(0, 1, 0);
+        joint->secondaryAxis = Vec3(0, 0, 1);
+        joint->xMotion = joint->yMotion = joint->zMotion = JointMotion::Locked;
+        joint->angularXMotion = JointMotion::Free;
+        joint->angularYMotion = JointMotion::Limited;
+        joint->angularYLimit = maxRoll;
+        joint->angularZMotion = JointMotion::Limited;
+        joint->angularZLimit = maxPitch;
+        ownJoint_ = Ref<ConfigurableJoint>(joint);
+    }
+    GameObject& jointObject = joint->gameObject();
+    if (!joint->autoConfigureConnectedAnchor) {
+        // Couple for real: bring the trailer's point onto the vehicle's before the joint holds.
+        const Vec3 theirsWorld = vehicle.transform().TransformPoint(joint->connectedAnchor);
+        const Vec3 mineWorld = jointObject.transform().TransformPoint(joint->anchor);
+        const Vec3 gap = theirsWorld - mineWorld;
+        if (glm::length(gap) > 0.01f) {
+            GameObject& moved = own->gameObject();
+            moved.transform().SetPosition(moved.transform().position() + gap);
+        }
+    }
+    own->SetVelocity(theirs->velocity());
+    joint->connectedBody = Ref<Rigidbody>(theirs);
+    joint->SetEnabled(true);
+    vehicle_ = Ref<PlayerVehicle>(&vehicle);
+    return true;
+}
+
+void TrailerHitch::Detach() {
+    if (!vehicle_ && !vehicle_.Id().index) return;
+    vehicle_.Reset();
+    if (ConfigurableJoint* joint = FindJoint()) {
+        joint->connectedBody.Reset();
+        joint->SetEnabled(false);
+    }
+}
+
+void TrailerHitch::OnEnable() {
+    // A trailer standing alone is free; only a coupling holds it.
+    if (!vehicle_)
+        if (ConfigurableJoint* joint = FindJoint()) joint->SetEnabled(false);
+}
+
+void TrailerHitch::OnDisable() { rolling_.reset(); }
+
+void TrailerHitch::OnPhysicsStep() {
+    if (!rolling_ && !wheels.empty())
+        if (Rigidbody* rb = gameObject().GetComponentInParent<Rigidbody>()) {
+            std::vector<WheelSetup> setups;
+            for (const VehicleWheel& w : wheels) {
+                WheelSetup s;
+                s.position = rb->gameObject().transform().InverseTransformPoint(transform().TransformPoint(w.position));
+                s.radius = w.radius;
+                s.suspensionRestLength = suspensionRestLength;
+                s.suspensionStiffness = suspensionStiffness;
+                setups.push_back(s);
+            }
+            rolling_ = std::make_unique<RaycastVehicle>(*rb, std::move(setups));
+        }
+    // The vehicle was destroyed while coupled: let go of the joint properly.
+    if (!vehicle_ && vehicle_.Id().index) Detach();
+}
+
+}  // namespace hw

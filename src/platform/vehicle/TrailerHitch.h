@@ -1,0 +1,58 @@
+#pragma once
+// The coupling of a trailer (a trolley with a Rigidbody) to a player vehicle.
+//
+// AttachTo builds a joint between the hitch points: this object's ConfigurableJoint (its own or
+// the nearest ancestor's, as the scene set it up) gets the vehicle's body as connected body; an
+// object without one gets a ball-like hitch joint of its own (free about up, limited in pitch
+// and roll) from `hitchPoint` to the vehicle's `hitchPoint`. With a connected anchor given (no
+// auto-configure), the trailer is first moved so that the two points meet, as a coupling would.
+//
+// While not attached the joint is disabled, so a trailer standing alone is not pinned to the
+// world. Attaching to the vehicle it is already attached to does nothing; attaching to another
+// first detaches. Detach when not attached does nothing. Destroying either side while attached
+// is safe: the joint's constraint goes with the body that leaves, and the hitch detaches at the
+// next physics step.
+#include <memory>
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Handle.h"
+#include "platform/core/Math.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/RaycastVehicle.h"
+#include "platform/vehicle/PlayerVehicle.h"
+
+namespace hw {
+
+class ConfigurableJoint;
+
+class TrailerHitch : public Behaviour {
+public:
+    static void Describe(TypeBuilder<TrailerHitch>& t);
+
+    Vec3 hitchPoint{0, 0.4f, 3.0f};  // local to this object: the trailer's coupling
+    float maxPitch = 35;             // degrees, for a joint the hitch makes itself
+    float maxRoll = 12;
+    // Free-rolling raycast wheels of the trailer (none: it slides on its colliders).
+    std::vector<VehicleWheel> wheels;
+    float suspensionRestLength = 0.4f;
+    float suspensionStiffness = 40.0f;
+
+    // False (and logged) when this object has no Rigidbody or the vehicle none.
+    bool AttachTo(PlayerVehicle& vehicle);
+    void Detach();
+    bool isAttached() const { return static_cast<bool>(vehicle_); }
+    PlayerVehicle* vehicle() const { return vehicle_.Get(); }
+
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnPhysicsStep() override;
+
+private:
+    ConfigurableJoint* FindJoint() const;
+    Ref<PlayerVehicle> vehicle_;
+    Ref<ConfigurableJoint> ownJoint_;
+    std::unique_ptr<RaycastVehicle> rolling_;
+};
+
+}  // namespace hw

@@ -1,0 +1,19 @@
+#include "platform/vehicle/VehicleTypes.h"
+
+#include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/PlayerVehicle.h"
+#include "platform/vehicle/TrailerHitch.h"
+
+namespace hw {
+
+void RegisterVehicleTypes() {
+    RegisterPhysicsTypes();
+    RegisterRecord<VehicleWheel>("VehicleWheel");
+    RegisterType<PlayerVehicle>("PlayerVehicle");
+    RegisterType<FollowCamera>("FollowCamera");
+    RegisterType<TrailerHitch>("TrailerHitch");
+}
+
+}  // namespace hw

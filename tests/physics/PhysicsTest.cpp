@@ -1,0 +1,353 @@
+// The physics world on real Bullet: triggers, touches, sweeps, run-time bodies, joints, queries
+// and the checks on values entering the simulation.
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include "physics/PhysicsTestKit.h"
+#include "platform/physics/CapsuleCollider.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicsTypes.h"
+
+namespace hw {
+namespace {
+
+using testkit::ContactLog;
+using testkit::PhysicsWorldTest;
+
+class TriggerTest : public PhysicsWorldTest {};
+
+// A body gliding (no gravity) through a trigger box reports one enter and one exit on each side;
+// with the collider on a child, the child and the body's object both hear it.
+TEST_F(TriggerTest, DriveThroughReportsOneEnterAndOneExitPerSide) {
+    for (bool colliderOnChild : {false, true}) {
+        SCOPED_TRACE(colliderOnChild ? "collider on a child" : "collider on the body");
+        events.clear();
+        GameObject& gate = Box("Gate", {0, 0, 10}, {4, 4, 1}, 0, true);
+        Listen(gate, "gate");
+        GameObject& car = world->CreateObject("Car");
+        car.transform().SetPosition({0, 0, 0});
+        auto* rb = car.AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        Listen(car, "car");
+        GameObject* shapeHolder = &car;
+        if (colliderOnChild) {
+            shapeHolder = &world->CreateObject("Hull");
+            shapeHolder->SetParent(&car);
+            shapeHolder->transform().SetLocalPosition({0, 0, 0.5f});
+            Listen(*shapeHolder, "hull");
+        }
+        shapeHolder->AddComponent<BoxCollider>()->SetSize({1, 1, 2});
+        rb->SetVelocity({0, 0, 10});
+        Steps(200);  // 4 s: 40 m, well past the gate
+        const std::string who = shapeHolder->name;
+        EXPECT_EQ(Count("gate enter " + who), 1);
+        EXPECT_EQ(Count("gate exit " + who), 1);
+        EXPECT_EQ(Count("car enter Gate"), 1);
+        EXPECT_EQ(Count("car exit Gate"), 1);
+        EXPECT_EQ(Count("hull enter Gate"), colliderOnChild ? 1 : 0);
+        EXPECT_EQ(events.size(), colliderOnChild ? 6u : 4u);
+        world->Destroy(gate);
+        world->Destroy(car);
+        Steps(1);
+    }
+}
+
+// Something inside a trigger that stops taking part produces an exit to the other side.
+TEST_F(TriggerTest, LeavingTheSimulationInsideATriggerReportsExit) {
+    enum class How { DeactivateBody, DisableBodyCollider, DestroyBody, DisableTrigger, DeactivateTrigger };
+    struct Case {
+        How how;
+        const char* name;
+        const char* expected;  // the exit the remaining side hears
+        const char* silent;    // the side that left hears nothing
+    };
+    const Case cases[] = {
+        {How::DeactivateBody, "deactivate the body", "zone exit Crate", "crate exit Zone"},
+        {How::DisableBodyCollider, "disable the body's collider", "zone exit Crate", ""},
+        {How::DestroyBody, "destroy the body", "zone exit Crate", "crate exit Zone"},
+        {How::DisableTrigger, "disable the trigger", "crate exit Zone", ""},
+        {How::DeactivateTrigger, "deactivate the trigger", "crate exit Zone", "zone exit Crate"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        GameObject& zone = Box("Zone", {0, 0, 0}, {6, 6, 6}, 0, true);
+        Listen(zone, "zone");
+        GameObject& crate = Box("Crate", {0, 0, 0}, {1, 1, 1}, 5);
+        crate.GetComponent<Rigidbody>()->SetUseGravity(false);
+        Listen(crate, "crate");
+        Steps(3);
+        ASSERT_EQ(Count("zone enter Crate"), 1);
+        ASSERT_EQ(Count("crate enter Zone"), 1);
+        events.clear();
+        switch (c.how) {
+            case How::DeactivateBody: crate.SetActive(false); break;
+            case How::DisableBodyCollider: crate.GetComponent<BoxCollider>()->SetEnabled(false); break;
+            case How::DestroyBody: world->Destroy(crate); break;
+            case How::DisableTrigger: zone.GetComponent<BoxCollider>()->SetEnabled(false); break;
+            case How::DeactivateTrigger: zone.SetActive(false); break;
+        }
+        Steps(3);
+        EXPECT_EQ(Count(c.expected), 1);
+        if (*c.silent) {
+            EXPECT_EQ(Count(c.silent), 0);
+        }
+        // Only that one exit: no enter again, nothing twice.
+        const bool colliderOnlyOff = c.how == How::DisableBodyCollider || c.how == How::DisableTrigger;
+        EXPECT_EQ(events.size(), colliderOnlyOff ? 2u : 1u) << (events.empty() ? "" : events.front());
+        if (c.how != How::DestroyBody) world->Destroy(crate);
+        world->Destroy(zone);
+        Steps(1);
+    }
+}
+
+// Two triggers report to each other only when at least one rides on a body.
+TEST_F(TriggerTest, TwoTriggersMeetOnlyWithABody) {
+    GameObject& a = Box("A", {0, 0, 0}, {2, 2, 2}, 0, true);
+    GameObject& b = Box("B", {0.5f, 0, 0}, {2, 2, 2}, 0, true);
+    Listen(a, "a");
+    Listen(b, "b");
+    Steps(5);
+    EXPECT_TRUE(events.empty());
+    auto* rb = b.AddComponent<Rigidbody>();
+    rb->SetKinematic(true);
+    Steps(3);
+    EXPECT_EQ(Count("a enter B"), 1);
+    EXPECT_EQ(Count("b enter A"), 1);
+}
+
+// A 0.2 m gate crossed at 120 km/h: far more than the gate and the ball per step, so only the
+// sweep sees it. Several phases put the ball's step positions at different places around it.
+TEST_F(TriggerTest, ThinGateAt120KmhIsNotSkipped) {
+    const float speed = 120.0f / 3.6f;  // 0.67 m per step
+    for (float start : {0.0f, 0.11f, 0.23f, 0.37f, 0.52f}) {
+        SCOPED_TRACE(start);
+        events.clear();
+        GameObject& gate = Box("Gate", {0, 1, 20}, {6, 4, 0.2f}, 0, true);
+        Listen(gate, "gate");
+        GameObject& ball = world->CreateObject("Ball");
+        ball.transform().SetPosition({0, 1, start});
+        ball.AddComponent<SphereCollider>()->SetRadius(0.1f);
+        auto* rb = ball.AddComponent<Rigidbody>();
+        rb->SetUseGravity(false);
+        rb->SetVelocity({0, 0, speed});
+        Steps(70);
+        EXPECT_GT(ball.transform().position().z, 40.0f);
+        EXPECT_EQ(Count("gate enter Ball"), 1);
+        EXPECT_EQ(Count("gate exit Ball"), 1);
+        world->Destroy(gate);
+        world->Destroy(ball);
+        Steps(1);
+    }
+}
+
+class ContactTest : public PhysicsWorldTest {};
+
+// A box dropped on the ground reports one collision while it lies there, and another after it
+// was lifted and dropped again. The report describes the other side.
+TEST_F(ContactTest, CollisionEnterOncePerTouch) {
+    Ground();
+    GameObject& box = Box("Box", {0, 3, 0}, {1, 1, 1}, 10);
+    ContactLog& log = Listen(box, "box");
+    Steps(150);
+    EXPECT_EQ(Count("box hit Ground"), 1);
+    EXPECT_NEAR(box.transform().position().y, 0.5f, 0.05f);
+    const Collision& c = log.lastCollision;
+    ASSERT_NE(c.collider, nullptr);
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_LT(c.relativeVelocity.y, -3.0f);  // it was falling onto a still ground
+    ASSERT_FALSE(c.contacts.empty());
+    EXPECT_GT(c.contacts.front().normal.y, 0.9f);  // from the ground towards the box
+    box.transform().SetPosition({0, 3, 0});
+    Steps(150);
+    EXPECT_EQ(Count("box hit Ground"), 2);
+}
+
+// Bodies stacked on each other: each pair begins once; nothing repeats while they rest.
+TEST_F(ContactTest, RestingStackDoesNotRepeat) {
+    Ground();
+    for (int i = 0; i < 4; ++i) Listen(Box("B" + std::to_string(i), {0, 0.5f + 1.05f * static_cast<float>(i), 0}, {1, 1, 1}, 2), "b" + std::to_string(i));
+    Steps(250);
+    EXPECT_EQ(Count("b0 hit Ground"), 1);
+    for (int i = 1; i < 4; ++i) EXPECT_EQ(Count("b" + std::to_string(i) + " hit B" + std::to_string(i - 1)), 1);
+    EXPECT_EQ(events.size(), 7u);
+}
+
+// A static obstacle that gets a Rigidbody at run time falls, and a push in the default force
+// mode acts over one fixed step.
+TEST_F(ContactTest, RigidbodyAddedAtRunTimeFallsAndTakesAPush) {
+    Ground();
+    GameObject& crate = Box("Crate", {0, 4, 0}, {1, 1, 1});
+    Steps(20);
+    EXPECT_FLOAT_EQ(crate.transform().position().y, 4.0f);
+    auto* rb = crate.AddComponent<Rigidbody>();
+    rb->SetFreezeRotationY(true);
+    rb->AddForce({0, 0, 50});  // 50 N over 0.02 s on 1 kg: 1 m/s
+    Steps(1);
+    EXPECT_NEAR(rb->velocity().z, 1.0f, 1e-3f);
+    EXPECT_LT(crate.transform().position().y, 4.0f);
+    Steps(150);
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+    EXPECT_GT(crate.transform().position().z, 0.2f);
+    EXPECT_EQ(physics().Stats().staticColliders, 1u);  // the ground only
+}
+
+// Values entering the physics are checked: the old value stays and an error is logged.
+TEST_F(ContactTest, BadValuesAreRefusedAndLogged) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    GameObject& o = Box("Body", {0, 10, 0}, {1, 1, 1}, 3);
+    auto* rb = o.GetComponent<Rigidbody>();
+    rb->SetUseGravity(false);
+    Steps(1);
+    struct Case {
+        const char* what;
+        void (*apply)(Rigidbody&, float);
+    };
+    const Case cases[] = {
+        {"mass", [](Rigidbody& r, float v) { r.SetMass(v); }},
+        {"drag", [](Rigidbody& r, float v) { r.SetDrag(v); }},
+        {"angular drag", [](Rigidbody& r, float v) { r.SetAngularDrag(v); }},
+        {"velocity", [](Rigidbody& r, float v) { r.SetVelocity({v, 0, 0}); }},
+        {"force", [](Rigidbody& r, float v) { r.AddForce({0, v, 0}, ForceMode::Impulse); }},
+    };
+    for (const Case& c : cases)
+        for (float bad : {nan, inf, -1.0f}) {
+            if (bad == -1.0f && (std::string(c.what) == "velocity" || std::string(c.what) == "force")) continue;
+            SCOPED_TRACE(std::string(c.what) + " " + std::to_string(bad));
+            Log::Clear();
+            c.apply(*rb, bad);
+            EXPECT_TRUE(Log::Contains("Rigidbody on Body"));
+            EXPECT_FLOAT_EQ(rb->mass(), 3.0f);
+            EXPECT_FLOAT_EQ(rb->drag(), 0.0f);
+            EXPECT_FLOAT_EQ(rb->angularDrag(), 0.05f);
+            Steps(1);
+            const Vec3 p = o.transform().position();
+            EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y) && std::isfinite(p.z));
+            EXPECT_EQ(rb->velocity(), Vec3(0));
+        }
+    // A transform set to NaN by game code does not reach Bullet.
+    Log::Clear();
+    o.transform().SetPosition({nan, 0, 0});
+    Steps(2);
+    EXPECT_TRUE(Log::Contains("not finite"));
+    EXPECT_TRUE(std::isfinite(rb->position().x));
+}
+
+class JointTest : public PhysicsWorldTest {};
+
+// A weight hung on a joint to the world: locked linear axes keep it at the anchor's distance,
+// free ones let it fall.
+TEST_F(JointTest, MotionsHoldOrFree) {
+    struct Case {
+        JointMotion motion;
+        bool holds;
+    };
+    for (const Case& c : {Case{JointMotion::Locked, true}, Case{JointMotion::Free, false}}) {
+        SCOPED_TRACE(static_cast<int>(c.motion));
+        GameObject& weight = Box("Weight", {2, 10, 0}, {0.5f, 0.5f, 0.5f}, 5);
+        auto* j = weight.AddComponent<ConfigurableJoint>();
+        j->anchor = {-2, 0, 0};  // the pivot, 2 m to the side, in the world at (0, 10, 0)
+        j->xMotion = j->yMotion = j->zMotion = c.motion;
+        float lowest = 10;
+        for (int i = 0; i < 100; ++i) {
+            Steps(1);
+            lowest = std::min(lowest, weight.transform().position().y);
+        }
+        const float r = glm::length(weight.transform().position() - Vec3(0, 10, 0));
+        if (c.holds) {
+            EXPECT_TRUE(j->IsActive());
+            EXPECT_NEAR(r, 2.0f, 0.05f);
+            EXPECT_LT(lowest, 8.3f);  // it swung down through the bottom of the arc
+        } else {
+            EXPECT_GT(r, 10.0f);
+        }
+        world->Destroy(weight);
+        Steps(1);
+    }
+}
+
+// Destroying the connected body removes the constraint first; the joint then holds nothing.
+TEST_F(JointTest, DestroyingTheConnectedBodyIsSafe) {
+    GameObject& a = Box("A", {0, 5, 0}, {1, 1, 1}, 1);
+    GameObject& b = Box("B", {0, 5, 2}, {1, 1, 1}, 1);
+    a.GetComponent<Rigidbody>()->SetUseGravity(false);
+    auto* j = a.AddComponent<ConfigurableJoint>();
+    j->connectedBody = b.GetComponent<Rigidbody>();
+    j->xMotion = j->yMotion = j->zMotion = JointMotion::Locked;
+    Steps(5);
+    ASSERT_TRUE(j->IsActive());
+    world->Destroy(b);
+    Steps(5);
+    EXPECT_FALSE(j->IsActive());
+    Steps(5);
+}
+
+class QueryTest : public PhysicsWorldTest {};
+
+TEST_F(QueryTest, RaycastSeesSolidsAndSkipsTriggersAndTheIgnoredBody) {
+    Ground();
+    Box("Zone", {0, 5, 0}, {4, 2, 4}, 0, true);
+    GameObject& crate = Box("Crate", {0, 2, 0}, {1, 1, 1}, 1);
+    crate.GetComponent<Rigidbody>()->SetKinematic(true);
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}, 50, hit));  // pending colliders join first
+    EXPECT_EQ(&hit.collider->gameObject(), &crate);
+    EXPECT_NEAR(hit.distance, 7.5f, 0.01f);
+    EXPECT_EQ(hit.rigidbody, crate.GetComponent<Rigidbody>());
+    QueryFilter skipCrate;
+    skipCrate.ignoreBody = crate.GetComponent<Rigidbody>();
+    ASSERT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}, 50, hit, skipCrate));
+    EXPECT_EQ(hit.collider->gameObject().name, "Ground");
+    EXPECT_NEAR(hit.point.y, 0.0f, 1e-3f);
+    QueryFilter triggersToo;
+    triggersToo.groups = PhysicsGroup::kSolid | PhysicsGroup::kTriggers;
+    ASSERT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}, 50, hit, triggersToo));
+    EXPECT_EQ(hit.collider->gameObject().name, "Zone");
+    EXPECT_FALSE(physics().Raycast({0, 10, 0}, {0, 1, 0}, 50, hit));
+}
+
+// Shapes follow their fields and the transform's scale; a height field holds a ball up.
+TEST_F(QueryTest, ShapesFollowFieldsAndScale) {
+    GameObject& o = Box("Post", {0, 0, 0}, {1, 1, 1});
+    o.transform().SetLocalScale({1, 6, 1});
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.y, 3.0f, 0.01f);
+    o.GetComponent<BoxCollider>()->SetSize({1, 2, 1});
+    Steps(1);
+    ASSERT_TRUE(physics().Raycast({0, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.y, 6.0f, 0.01f);
+    auto* capsule = world->CreateObject("Capsule").AddComponent<CapsuleCollider>();
+    capsule->transform().SetPosition({5, 0, 0});
+    capsule->SetHeight(4);
+    capsule->SetRadius(0.5f);
+    ASSERT_TRUE(physics().Raycast({5, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.y, 2.0f, 0.01f);
+
+    GameObject& hill = world->CreateObject("Hill");
+    hill.transform().SetPosition({100, 0, 0});
+    auto* terrain = hill.AddComponent<TerrainCollider>();
+    terrain->SetSize({20, 20});
+    std::vector<float> h(9, 0.0f);
+    h[4] = 4.0f;  // a peak in the middle of a 3 x 3 field
+    ASSERT_TRUE(terrain->SetHeights(3, 3, h));
+    ASSERT_TRUE(physics().Raycast({100, 10, 0}, {0, -1, 0}, 20, hit));
+    EXPECT_NEAR(hit.point.y, 4.0f, 0.01f);
+    EXPECT_NEAR(terrain->HeightAt(105, 0), 2.0f, 0.01f);
+    GameObject& ball = world->CreateObject("Ball");
+    ball.transform().SetPosition({108, 3, 8});
+    ball.AddComponent<SphereCollider>()->SetRadius(0.5f);
+    auto* ballBody = ball.AddComponent<Rigidbody>();
+    Steps(60);  // landed, still on the field
+    const Vec3 b = ball.transform().position();
+    QueryFilter notTheBall;
+    notTheBall.ignoreBody = ballBody;
+    ASSERT_TRUE(physics().Raycast(b, {0, -1, 0}, 20, hit, notTheBall));
+    EXPECT_EQ(hit.collider, terrain);
+    EXPECT_GT(hit.distance, 0.45f);  // resting on the slope, not sunk in
+}
+
+}  // namespace
+}  // namespace hw

@@ -1,0 +1,426 @@
+// The vehicle package on real Bullet: driving, braking, fuel, drag, towing, the camera, input
+// mixing, the autopilot and determinism.
+#include <cmath>
+#include <cstring>
+#include <functional>
+
+#include "physics/PhysicsTestKit.h"
+#include "platform/physics/ConfigurableJoint.h"
+#include "platform/vehicle/Autopilot.h"
+#include "platform/vehicle/ControlScheme.h"
+#include "platform/vehicle/DriveInput.h"
+#include "platform/vehicle/FollowCamera.h"
+#include "platform/vehicle/PlayerVehicle.h"
+#include "platform/vehicle/TrailerHitch.h"
+#include "platform/vehicle/VehicleTypes.h"
+
+namespace hw {
+namespace {
+
+using testkit::PhysicsWorldTest;
+
+class VehicleTest : public PhysicsWorldTest {
+protected:
+    VehicleTest() { Ground(); }
+
+    PlayerVehicle& Truck(Vec3 pos = {0, 1.0f, 0}) {
+        GameObject& o = world->CreateObject("Truck");
+        o.tag = "Player";
+        o.transform().SetPosition(pos);
+        auto* rb = o.AddComponent<Rigidbody>();
+        rb->SetMass(4000);
+        rb->SetCenterOfMass({0, -0.1f, 0});
+        auto* box = o.AddComponent<BoxCollider>();
+        box->SetCenter({0, 0.8f, 0});
+        box->SetSize({2.4f, 1.6f, 7.5f});
+        return *o.AddComponent<PlayerVehicle>();
+    }
+    TrailerHitch& Trolley(const PlayerVehicle& truck) {
+        GameObject& o = world->CreateObject("Trolley");
+        const Vec3 truckPos = truck.transform().position();
+        o.transform().SetPosition(truckPos + Vec3(0, -0.1f, -7.2f));
+        o.AddComponent<Rigidbody>()->SetMass(900);
+        auto* box = o.AddComponent<BoxCollider>();
+        box->SetCenter({0, 0.6f, 0});
+        box->SetSize({2.2f, 1.0f, 5.0f});
+        auto* hitch = o.AddComponent<TrailerHitch>();
+        hitch->wheels = {{{-1.0f, 0, -1.2f}, 0.45f}, {{1.0f, 0, -1.2f}, 0.45f}, {{-1.0f, 0, 1.0f}, 0.45f},
+                         {{1.0f, 0, 1.0f}, 0.45f}};
+        return *hitch;
+    }
+    // Steps with the input set before each frame.
+    void Drive(PlayerVehicle& v, VehicleInput in, int frames) {
+        for (int i = 0; i < frames; ++i) {
+            v.SetInput(in);
+            Steps(1);
+        }
+    }
+    static float Up(const GameObject& o) { return o.transform().up().y; }
+    static bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+};
+
+TEST_F(VehicleTest, DrivesForwardAndSteersRight) {
+    PlayerVehicle& v = Truck();
+    Steps(50);  // settle on the springs
+    EXPECT_NEAR(v.transform().position().y, 0.93f, 0.05f);
+    EXPECT_NEAR(v.transform().position().z, 0.0f, 0.05f);
+    Drive(v, {1, 0, 0, false}, 250);  // 5 s of full throttle
+    const Vec3 p = v.transform().position();
+    EXPECT_GT(p.z, 25.0f);
+    EXPECT_NEAR(p.x, 0.0f, 0.5f);
+    EXPECT_GT(v.speedKmh(), 40.0f);
+    EXPECT_GT(v.gear(), 1);  // the gearbox shifted up
+    EXPECT_GT(Up(v.gameObject()), 0.99f);
+    Drive(v, {0.5f, 0, 1, false}, 100);
+    EXPECT_GT(v.transform().position().x, p.x + 5.0f);  // positive steer turns right (+X)
+}
+
+// Brake input 50000: as hard as the tyres allow, for the one step it is given; given every
+// frame it stops a fast truck without blowing up, and then the player's throttle drives again.
+TEST_F(VehicleTest, HardBrakeStopsCleanlyThenInputTakesOver) {
+    PlayerVehicle& v = Truck();
+    Steps(50);
+    Drive(v, {1, 0, 0, false}, 300);
+    ASSERT_GT(v.speedKmh(), 50.0f);
+    float last = v.speedKmh();
+    for (int i = 0; i < 250 && v.speedKmh() > 0.2f; ++i) {
+        v.SetInput({1, 0, 0, false});  // the player still holds the throttle
+        v.SetBrakeInput(50000);
+        Steps(1);
+        const Vec3 p = v.transform().position();
+        ASSERT_TRUE(Finite(p) && Finite(v.body()->angularVelocity()));
+        EXPECT_LE(v.speedKmh(), last + 0.5f);
+        last = v.speedKmh();
+    }
+    EXPECT_LT(v.speedKmh(), 0.5f);
+    EXPECT_GT(Up(v.gameObject()), 0.98f);
+    EXPECT_LT(glm::length(v.body()->angularVelocity()), 0.2f);
+    const float z = v.transform().position().z;
+    Drive(v, {1, 0, 0, false}, 100);
+    EXPECT_GT(v.transform().position().z, z + 5.0f);
+}
+
+TEST_F(VehicleTest, StallsOnAnEmptyTankAndRestartsAfterRefuel) {
+    PlayerVehicle& v = Truck();
+    v.SetFuelTank(0.3f);
+    Steps(10);
+    Drive(v, {1, 0, 0, false}, 200);  // 0.25 per second at full throttle: dry after about 1.2 s
+    EXPECT_FALSE(v.engineRunning());
+    EXPECT_FLOAT_EQ(v.fuelTank(), 0.0f);
+    EXPECT_FALSE(v.StartEngine());
+    // No power: the throttle does nothing, the truck only rolls on.
+    const float rolling = v.forwardSpeed();
+    Drive(v, {1, 0, 0, false}, 100);
+    EXPECT_LE(v.forwardSpeed(), rolling + 0.01f);
+    EXPECT_FALSE(v.engineRunning());
+    v.SetFuelTank(100.1f);  // a refill may end just above full
+    EXPECT_TRUE(v.StartEngine());
+    Drive(v, {1, 0, 0, false}, 150);
+    EXPECT_GT(v.forwardSpeed(), rolling + 5.0f);
+    EXPECT_LT(v.fuelTank(), 100.1f);
+}
+
+// Body drag, as the game uses it: 500 holds the truck even under full throttle, 2 makes a moving
+// truck coast to a stop, 0.01 lets it roll on.
+TEST_F(VehicleTest, DragTable) {
+    struct Case {
+        float drag;
+        float startSpeed;  // m/s along +Z
+        float throttle;
+        int frames;
+        float minTravel, maxTravel, maxEndSpeed;
+    };
+    const Case cases[] = {
+        {500, 0, 1, 250, -0.5f, 0.5f, 0.2f},
+        {2, 10, 0, 400, 2.0f, 8.0f, 0.1f},
+        {0.01f, 10, 0, 250, 45.0f, 60.0f, 100.0f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.drag);
+        PlayerVehicle& v = Truck({0, 0.93f, 0});
+        Steps(30);
+        v.SetBodyDrag(c.drag);
+        v.body()->SetVelocity({0, 0, c.startSpeed});
+        const float z0 = v.transform().position().z;
+        Drive(v, {c.throttle, 0, 0, false}, c.frames);
+        const float travel = v.transform().position().z - z0;
+        EXPECT_GE(travel, c.minTravel);
+        EXPECT_LE(travel, c.maxTravel);
+        EXPECT_LE(glm::length(v.body()->velocity()), c.maxEndSpeed);
+        if (c.drag < 1) {
+            EXPECT_GT(v.forwardSpeed(), 8.0f);  // still rolling
+        }
+        world->Destroy(v.gameObject());
+        Steps(1);
+    }
+}
+
+TEST_F(VehicleTest, ThinGateCrossedAt120KmhReportsEnterAndExit) {
+    PlayerVehicle& v = Truck();
+    Steps(30);
+    GameObject& gate = Box("Gate", {0, 2, 60}, {8, 4, 0.2f}, 0, true);
+    Listen(gate, "gate");
+    Listen(v.gameObject(), "truck");
+    v.body()->SetVelocity({0, 0, 120.0f / 3.6f});
+    Drive(v, {1, 0, 0, false}, 150);
+    EXPECT_GT(v.transform().position().z, 70.0f);
+    EXPECT_EQ(Count("gate enter Truck"), 1);
+    EXPECT_EQ(Count("gate exit Truck"), 1);
+    EXPECT_EQ(Count("truck enter Gate"), 1);
+    EXPECT_EQ(Count("truck exit Gate"), 1);
+}
+
+// Towing: the trolley follows a curve of 200 m without tipping, the hitch stays together, and
+// after detaching the truck drives away from it.
+TEST_F(VehicleTest, TowsAlongACurveAndDetaches) {
+    PlayerVehicle& truck = Truck();
+    TrailerHitch& hitch = Trolley(truck);
+    GameObject& trolley = hitch.gameObject();
+    Steps(20);
+    ASSERT_TRUE(hitch.AttachTo(truck));
+    EXPECT_TRUE(hitch.isAttached());
+    truck.SetMaxEngineTorque(1800);
+    Autopilot pilot;
+    pilot.settings().speedLimitKmh = 35;
+    std::vector<Vec2> arc;
+    for (int i = 1; i <= 24; ++i) {  // a quarter circle of radius 60 (94 m), then 110 m on
+        const float a = 0.0654f * static_cast<float>(i);
+        arc.push_back({60.0f - 60.0f * std::cos(a), 60.0f * std::sin(a)});
+    }
+    arc.push_back({arc.back().x + 110, arc.back().y});
+    pilot.DriveAlong(arc);
+    const Vec3 start = trolley.transform().position();
+    float lowestUp = 1, widestGap = 0, path = 0;
+    Vec3 last = start;
+    for (int i = 0; i < 3000 && !pilot.Done(); ++i) {
+        truck.SetInput(pilot.Update(truck));
+        Steps(1);
+        lowestUp = std::min(lowestUp, Up(trolley));
+        const Vec3 mine = trolley.transform().TransformPoint(hitch.hitchPoint);
+        widestGap = std::max(widestGap, glm::length(mine - truck.HitchPointWorld()));
+        path += glm::length(trolley.transform().position() - last);
+        last = trolley.transform().position();
+    }
+    EXPECT_TRUE(pilot.Done());
+    EXPECT_GT(path, 190.0f);
+    EXPECT_GT(lowestUp, 0.9f);
+    EXPECT_LT(widestGap, 0.25f);
+    hitch.Detach();
+    EXPECT_FALSE(hitch.isAttached());
+    truck.SetBrakeInput(0);
+    const float before = glm::length(trolley.transform().position() - truck.transform().position());
+    Drive(truck, {1, 0, 0, false}, 200);
+    EXPECT_GT(glm::length(trolley.transform().position() - truck.transform().position()), before + 10.0f);
+}
+
+// Attaching twice, detaching when loose and destroying either side while coupled are all safe.
+TEST_F(VehicleTest, HitchMisuseIsSafe) {
+    for (bool destroyTruck : {true, false}) {
+        SCOPED_TRACE(destroyTruck ? "destroy the truck" : "destroy the trolley");
+        PlayerVehicle& truck = Truck();
+        TrailerHitch& hitch = Trolley(truck);
+        hitch.Detach();  // not attached: nothing happens
+        Steps(5);
+        ASSERT_TRUE(hitch.AttachTo(truck));
+        ASSERT_TRUE(hitch.AttachTo(truck));
+        Steps(5);
+        ConfigurableJoint* joint = hitch.gameObject().GetComponent<ConfigurableJoint>();
+        ASSERT_NE(joint, nullptr);
+        EXPECT_TRUE(joint->IsActive());
+        EXPECT_EQ(hitch.gameObject().GetComponents<ConfigurableJoint>().size(), 1u);
+        GameObject& trolley = hitch.gameObject();
+        if (destroyTruck) {
+            world->Destroy(truck.gameObject());
+            Steps(5);
+            EXPECT_FALSE(hitch.isAttached());
+            EXPECT_FALSE(joint->IsActive());
+            Steps(20);  // the loose trolley keeps simulating
+            world->Destroy(trolley);
+        } else {
+            world->Destroy(trolley);
+            Steps(5);
+            Drive(truck, {1, 0, 0, false}, 20);
+            world->Destroy(truck.gameObject());
+        }
+        Steps(2);
+    }
+}
+
+// The same input sequence gives the same truck, to the bit.
+TEST(VehicleDeterminism, SameInputsSamePositionHash) {
+    auto run = [] {
+        Log::SetEcho(false);
+        World world(std::make_unique<ManualClock>(Time::kFixedDelta));
+        world.CreateObject("Ground").AddComponent<TerrainCollider>();
+        for (int i = 0; i < 12; ++i) {
+            GameObject& b = world.CreateObject("Box");
+            b.transform().SetPosition({static_cast<float>(i % 4) * 3.0f - 4.5f, 0.5f, 20.0f + static_cast<float>(i / 4) * 3.0f});
+            b.AddComponent<BoxCollider>();
+            b.AddComponent<Rigidbody>()->SetMass(30);
+        }
+        GameObject& o = world.CreateObject("Truck");
+        o.transform().SetPosition({0, 1, 0});
+        o.AddComponent<Rigidbody>()->SetMass(4000);
+        auto* box = o.AddComponent<BoxCollider>();
+        box->SetCenter({0, 0.8f, 0});
+        box->SetSize({2.4f, 1.6f, 7.5f});
+        auto* v = o.AddComponent<PlayerVehicle>();
+        std::uint64_t hash = 1469598103934665603ull;
+        for (int i = 0; i < 3000; ++i) {
+            const float t = static_cast<float>(i) * Time::kFixedDelta;
+            v->SetInput({i % 700 < 500 ? 1.0f : -0.6f, 0, std::sin(t * 0.7f), i % 900 > 880});
+            world.Step();
+        }
+        const Vec3 p = o.transform().position();
+        const Quat q = o.transform().rotation();
+        const float parts[] = {p.x, p.y, p.z, q.w, q.x, q.y, q.z};
+        for (float f : parts) {
+            std::uint32_t bits;
+            std::memcpy(&bits, &f, sizeof bits);
+            hash = (hash ^ bits) * 1099511628211ull;
+        }
+        return std::make_pair(hash, p);
+    };
+    const auto first = run();
+    const auto second = run();
+    EXPECT_EQ(first.first, second.first);
+    EXPECT_GT(glm::length(first.second), 20.0f);  // it went somewhere
+}
+
+TEST_F(VehicleTest, FollowCameraSitsBehindAndAboveAndStaysOutOfTheGround) {
+    PlayerVehicle& v = Truck();
+    GameObject& cam = world->CreateObject("Camera");
+    auto* follow = cam.AddComponent<FollowCamera>();
+    follow->height = 4;
+    follow->distance = 10;
+    EXPECT_EQ(FollowCamera::Active(), follow);
+    Drive(v, {0.6f, 0, 0, false}, 300);
+    const Vec3 target = v.transform().position();
+    const Vec3 fwd = v.transform().forward();
+    const Vec3 expected = target + Vec3(0, 4, 0) - Vec3(fwd.x, 0, fwd.z) * 10.0f;
+    EXPECT_LT(glm::length(cam.transform().position() - expected), 3.5f);  // damped, so a little behind
+    const Vec3 look = glm::normalize(follow->lookTarget() - cam.transform().position());
+    EXPECT_GT(glm::dot(cam.transform().forward(), look), 0.999f);
+    Drive(v, {0, 1, 0, false}, 150);  // stop
+    follow->height = -6;  // would put it under the ground
+    Steps(100);
+    EXPECT_GE(cam.transform().position().y, follow->groundClearance - 0.01f);
+    // A wall between the truck and the camera pulls the camera in front of it.
+    follow->height = 4;
+    const Vec3 back = v.transform().position() - v.transform().forward() * 6.0f;
+    GameObject& wall = Box("Wall", back + Vec3(0, 3, 0), {20, 10, 0.5f});
+    wall.transform().SetRotation(v.transform().rotation());
+    Steps(30);
+    EXPECT_LT(glm::length(cam.transform().position() - v.transform().position()), 7.0f);
+}
+
+TEST(ControlSchemeTest, SchemesMapTheirWidgetsAndBadIndicesChangeNothing) {
+    ASSERT_TRUE(ControlScheme::Set(ControlScheme::kSteeringWheel));
+    EXPECT_FALSE(ControlScheme::Set(7));
+    EXPECT_FALSE(ControlScheme::Set(-1));
+    EXPECT_EQ(ControlScheme::Active(), ControlScheme::kSteeringWheel);
+    OnScreenControls c;
+    c.buttons.gas = c.buttons.left = true;
+    c.tilt.tilt = 0.525f;
+    c.tilt.brake = true;
+    c.wheel.angle = -135;
+    c.wheel.gas = true;
+    c.joystick.stick = {0.06f, -1.0f};
+    struct Case {
+        int scheme;
+        float throttle, steer;
+    };
+    for (const Case& k : {Case{0, 1, -1}, Case{1, -1, 0.5f}, Case{2, 1, -0.5f}, Case{3, -1, 0}}) {
+        SCOPED_TRACE(k.scheme);
+        const VehicleInput in = c.Map(k.scheme);
+        EXPECT_FLOAT_EQ(in.throttle, k.throttle);
+        EXPECT_NEAR(in.steer, k.steer, 1e-5f);
+    }
+    c.wheel.held = false;
+    c.wheel.Update(0.3f);  // 540°/s back towards the centre
+    EXPECT_FLOAT_EQ(c.wheel.angle, 0.0f);
+    ControlScheme::Set(ControlScheme::kTouchButtons);
+}
+
+// Per axis, the most recently moved source wins when sources disagree.
+TEST(DriveInputTest, MostRecentlyMovedSourceWins) {
+    struct Step {
+        InputSource source;
+        VehicleInput input;
+        double time;
+        float throttle, steer;  // expected mix after the report
+    };
+    const Step steps[] = {
+        {InputSource::Keyboard, {1, 0, 0, false}, 1.0, 1, 0},       // W held
+        {InputSource::Gamepad, {0, 0, 0, false}, 1.1, 1, 0},        // a pad at rest joins: no move
+        {InputSource::Gamepad, {0, 0, -0.5f, false}, 2.0, 1, -0.5f},  // the stick steers; W still drives
+        {InputSource::Keyboard, {1, 0, 0, false}, 2.5, 1, -0.5f},   // the keyboard repeats: no move
+        {InputSource::Gamepad, {0.3f, 0, -0.5f, false}, 3.0, 0.3f, -0.5f},  // the trigger moves: it wins
+        {InputSource::Keyboard, {1, 0, 1, false}, 4.0, 0.3f, 1},    // D pressed: the keyboard steers
+        {InputSource::Gamepad, {0, 0, 0, false}, 5.0, 0, 0},        // pad released last: its rest wins
+        {InputSource::OnScreen, {-1, 0, 0, false}, 6.0, -1, 0},     // on-screen brake pressed
+    };
+    DriveInput mix;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.time);
+        mix.Report(s.source, s.input, s.time);
+        EXPECT_FLOAT_EQ(mix.Current().throttle, s.throttle);
+        EXPECT_FLOAT_EQ(mix.Current().steer, s.steer);
+    }
+    mix.Forget(InputSource::OnScreen);
+    mix.Forget(InputSource::Gamepad);
+    EXPECT_FLOAT_EQ(mix.Current().throttle, 1.0f);  // only the keyboard is left
+}
+
+TEST_F(VehicleTest, AutopilotReachesAPointAndStops) {
+    PlayerVehicle& v = Truck();
+    Steps(20);
+    Autopilot pilot;
+    pilot.settings().speedLimitKmh = 45;
+    pilot.DriveTo({30, 70});
+    int frames = 0;
+    for (; frames < 3000 && !pilot.Done(); ++frames) {
+        v.SetInput(pilot.Update(v));
+        Steps(1);
+    }
+    EXPECT_TRUE(pilot.Done());
+    const Vec3 p = v.transform().position();
+    EXPECT_LT(glm::length(Vec2(p.x, p.z) - Vec2(30, 70)), 2 * pilot.settings().arriveRadius);
+    for (int i = 0; i < 200; ++i) {
+        v.SetInput(pilot.Update(v));
+        Steps(1);
+    }
+    EXPECT_LT(v.speedKmh(), 1.0f);
+}
+
+// Scene fields go through the same checks as code: a bad mass in a file is refused.
+TEST_F(VehicleTest, RegisteredTypesBuildFromTheirNames) {
+    RegisterVehicleTypes();
+    GameObject& o = world->CreateObject("FromScene");
+    for (const char* type : {"Rigidbody", "BoxCollider", "PlayerVehicle", "TrailerHitch", "FollowCamera",
+                             "SphereCollider", "CapsuleCollider", "ConfigurableJoint", "TerrainCollider"})
+        EXPECT_NE(o.AddComponentByTypeName(type), nullptr) << type;
+    const TypeInfo* info = TypeRegistry::Find("Rigidbody");
+    ASSERT_NE(info, nullptr);
+    const FieldInfo* mass = info->FindField("mass");
+    ASSERT_NE(mass, nullptr);
+    auto* rb = o.GetComponent<Rigidbody>();
+    struct NoFile final : LoadContext {
+        bool HasObject(std::string_view) const override { return false; }
+        bool ObjectHasComponent(std::string_view, std::type_index) const override { return false; }
+        bool ObjectHasComponentNamed(std::string_view, std::string_view) const override { return false; }
+        bool HasTemplate(std::string_view) const override { return false; }
+        GameObject* Object(std::string_view) override { return nullptr; }
+        std::shared_ptr<const SceneTemplate> Template(std::string_view) override { return nullptr; }
+    } ctx;
+    Log::Clear();
+    mass->apply(info->fieldsOf(*rb), Json(-5.0), ctx);
+    EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
+    EXPECT_TRUE(Log::Contains("mass"));
+    mass->apply(info->fieldsOf(*rb), Json(250.0), ctx);
+    EXPECT_FLOAT_EQ(rb->mass(), 250.0f);
+    Steps(3);
+}
+
+}  // namespace
+}  // namespace hw
