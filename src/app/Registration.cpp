@@ -6,6 +6,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/SplineTypes.h"
 #include "platform/tween/TweenTypes.h"
+#include "platform/vehicle/VehicleTypes.h"
 #include "platform/ui/UiTypes.h"
 
 namespace hw {
@@ -19,6 +20,7 @@ void RegisterAllTypes() {
     RegisterTweenTypes();
     RegisterSplineTypes();
     RegisterGraphicsTypes();
+    RegisterVehicleTypes();  // and the physics types
     RegisterSoundTypes();
     RegisterMenuTypes();
 }

@@ -67,6 +67,9 @@ public:
     static void RegisterAll();
 };
 
+// Each area's commands, added by RegisterAll.
+void AddDrivingCommands();  // DrivingCommands.cpp
+
 // Splits one script line into words. Throws ScriptFailure on an unclosed quote.
 std::vector<std::string> SplitScriptLine(const std::string& line);
 double ParseNumber(const ScriptLine& line, std::size_t index);

@@ -177,6 +177,7 @@ void ScriptCommands::RegisterAll() {
     AddTimeAndStateCommands();
     AddServiceCommands();
     AddUiCommands();
+    AddDrivingCommands();
 }
 
 }  // namespace hw

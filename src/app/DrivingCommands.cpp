@@ -1,0 +1,8 @@
+// Play-script commands for driving.
+#include "app/Script.h"
+
+namespace hw {
+
+void AddDrivingCommands() {}
+
+}  // namespace hw
