@@ -17,6 +17,7 @@ int RunHeadless(const AppOptions& options) {
     while (true) {
         if (options.frames && frame >= *options.frames) break;
         if (scriptRunning && !session.AdvanceScript(env)) break;
+        session.BeforeFrame();
         session.world().Step();
         session.AfterFrame();
         ++frame;

@@ -1,6 +1,7 @@
 // Every component type of the engine and the game, registered once at start-up. A type missing
 // here cannot be named in a scene file.
 #include "app/Session.h"
+#include "ads/AdsTypes.h"
 #include "audio/SoundTypes.h"
 #include "menus/MenuTypes.h"
 #include "platform/render/MeshRenderer.h"
@@ -22,6 +23,7 @@ void RegisterAllTypes() {
     RegisterGraphicsTypes();
     RegisterVehicleTypes();  // and the physics types
     RegisterSoundTypes();
+    RegisterAdsTypes();
     RegisterMenuTypes();
 }
 

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/ads/AdPlatform.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
@@ -143,6 +144,40 @@ void AddUiCommands() {
                          }});
 }
 
+AdPlatform& Ads() {
+    AdPlatform* ads = AdPlatform::Current();
+    if (!ads) throw ScriptFailure("this run has no ad networks");
+    return *ads;
+}
+
+void AddAdCommands() {
+    ScriptCommands::Add({"expect-ad-shown", "expect-ad-shown banner|interstitial|rewarded [COUNT]",
+                         "an ad of that format was shown (COUNT times, when given)", 1, 2,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             auto format = ParseAdFormat(l.args[1]);
+                             if (!format) throw ScriptFailure("expected banner, interstitial or rewarded, found " + Quote(l.args[1]));
+                             const std::size_t found = Ads().record().Count(*format);
+                             if (l.args.size() == 3) {
+                                 const int want = ParseInt(l, 2);
+                                 if (static_cast<long long>(found) != want)
+                                     throw ScriptFailure("expected " + std::to_string(want) + " " + l.args[1] + " ads shown, found " + std::to_string(found));
+                             } else if (found == 0) {
+                                 throw ScriptFailure("expected a " + l.args[1] + " ad to have been shown, found none");
+                             }
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"ad-viewer", "ad-viewer complete|skip|close",
+                         "how full-screen ads are answered from now on (headless)", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             auto policy = ParseViewerPolicy(l.args[1]);
+                             if (!policy) throw ScriptFailure("expected complete, skip or close, found " + Quote(l.args[1]));
+                             PolicyAdViewer* viewer = Ads().policyViewer();
+                             if (!viewer) throw ScriptFailure("the window answers ads itself; ad-viewer works in headless runs");
+                             viewer->SetPolicy(*policy);
+                             return nullptr;
+                         }});
+}
+
 void AddServiceCommands() {
     ScriptCommands::Add({"expect-event", "expect-event NAME", "the analytics event NAME was sent in this run", 1, 1,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
@@ -177,6 +212,7 @@ void ScriptCommands::RegisterAll() {
     AddTimeAndStateCommands();
     AddServiceCommands();
     AddUiCommands();
+    AddAdCommands();
     AddDrivingCommands();
 }
 

@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "platform/core/Log.h"
+#include "platform/ads/AdPlatform.h"
 #include "platform/audio/AudioPlatform.h"
 #include "platform/core/Random.h"
 #include "platform/scene/SceneLibrary.h"
@@ -20,6 +21,7 @@ struct Session::Platform {
     std::unique_ptr<Services> services;
     std::unique_ptr<SceneLibrary> scenes;
     std::unique_ptr<AudioPlatform> audio;
+    std::unique_ptr<AdPlatform> ads;  // posts to the World's queue: made after it, gone before it
 };
 
 Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : options_(options) {
@@ -44,6 +46,15 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : opti
     world_ = std::make_unique<World>(std::move(clock));
     platform_->scenes = std::make_unique<SceneLibrary>();
     world_->SetSceneSource(platform_->scenes.get());
+    AdPlatformOptions ao;
+    ao.mainThread = &world_->mainThread();
+    ao.clock = options.headless ? AdClock::Kind::Manual : AdClock::Kind::Real;
+    if (auto policy = ParseViewerPolicy(options.adViewer)) ao.policy.policy = *policy;
+    ao.profileFile = options.adProfile;
+    ao.reachability = [] { return Services::Current().reachability.Current(); };
+    platform_->ads = std::make_unique<AdPlatform>(std::move(ao));
+    AdPlatform::SetCurrent(platform_->ads.get());
+
     // Headless runs lay the interface out on the reference screen; the window sets its own size.
     UiSystem::Of(*world_).SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
 
@@ -55,9 +66,16 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : opti
 }
 
 Session::~Session() {
+    AdPlatform::SetCurrent(nullptr);
+    platform_->ads.reset();
     world_.reset();
     Services::SetCurrent(nullptr);
     KeyValueStore::SetCurrent(nullptr);
+}
+
+void Session::BeforeFrame() {
+    // The headless manual clock advances by the frame's fixed delta; a real clock needs nothing.
+    if (options_.headless) platform_->ads->AdvanceClock(static_cast<ManualClock&>(world_->clock()).Delta());
 }
 
 void Session::AfterFrame() { AudioPlatform::Current().Update(Time::unscaledDeltaTime()); }

@@ -30,6 +30,8 @@ public:
     bool HasScript() const { return script_ != nullptr; }
     // The exit status for the script: 0 finished, 1 failed (and the failure printed).
     int ScriptStatus() const;
+    // Once before every stepped frame: the ad networks' clock.
+    void BeforeFrame();
     // Once after every stepped frame: the platform's own per-frame work (audio voices).
     void AfterFrame();
     // The game asked to quit (the exit button).

@@ -126,6 +126,7 @@ int RunWindow(const AppOptions& options) {
         if (scriptRunning && !session.AdvanceScript(env)) break;
         stats.AddFrame(Time::unscaledDeltaTime());
         if (focused || scriptRunning) {
+            session.BeforeFrame();
             world.Step();
             session.AfterFrame();
         } else {
