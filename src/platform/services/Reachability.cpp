@@ -13,7 +13,13 @@ namespace hw {
 int Reachability::Current() const {
     if (forced_) return *forced_;
     if (offline_) return kNotReachable;
-    return ReadMachine();
+    const auto now = std::chrono::steady_clock::now();
+    if (!haveSample_ || std::chrono::duration<double>(now - sampledAt_).count() >= kSampleSeconds) {
+        sampled_ = ReadMachine();
+        sampledAt_ = now;
+        haveSample_ = true;
+    }
+    return sampled_;
 }
 
 void Reachability::Force(int state) {

@@ -5,6 +5,7 @@
 // Every read looks at the machine's interfaces afresh (a few syscalls, tens of microseconds):
 // nothing is cached, so unplugging the cable shows at the next read. A forced state (tests,
 // play scripts) wins over everything; offline (--offline) wins over the machine.
+#include <chrono>
 #include <optional>
 #include <span>
 #include <string>
@@ -38,9 +39,16 @@ public:
     // Classify() of this machine's interfaces now; 0 when they cannot be listed.
     static int ReadMachine();
 
+    // The machine's state is sampled at most every kSampleSeconds: listing the interfaces costs
+    // tens of microseconds, and every gated ad call asks. A change shows within that time.
+    static constexpr double kSampleSeconds = 0.25;
+
 private:
     bool offline_ = false;
     std::optional<int> forced_;
+    mutable int sampled_ = kNotReachable;
+    mutable std::chrono::steady_clock::time_point sampledAt_{};
+    mutable bool haveSample_ = false;
 };
 
 }  // namespace hw
