@@ -24,7 +24,7 @@ struct Session::Platform {
     std::unique_ptr<AdPlatform> ads;  // posts to the World's queue: made after it, gone before it
 };
 
-Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : options_(options) {
+Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock, AdViewer* adViewer) : options_(options) {
     RegisterAllTypes();
     ScriptCommands::RegisterAll();
     Random::Seed(options.seed);
@@ -51,6 +51,7 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock) : opti
     ao.clock = options.headless ? AdClock::Kind::Manual : AdClock::Kind::Real;
     if (auto policy = ParseViewerPolicy(options.adViewer)) ao.policy.policy = *policy;
     ao.profileFile = options.adProfile;
+    ao.viewer = adViewer;
     ao.reachability = [] { return Services::Current().reachability.Current(); };
     platform_->ads = std::make_unique<AdPlatform>(std::move(ao));
     AdPlatform::SetCurrent(platform_->ads.get());

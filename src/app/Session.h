@@ -12,11 +12,13 @@
 namespace hw {
 
 class KeyValueStore;
+class AdViewer;
 
 class Session {
 public:
     // Throws std::runtime_error with a clear message when the game cannot start.
-    Session(const AppOptions& options, std::unique_ptr<Clock> clock);
+    // `adViewer` shows full-screen ads (the window's cards); null answers them by the options' policy.
+    Session(const AppOptions& options, std::unique_ptr<Clock> clock, AdViewer* adViewer = nullptr);
     ~Session();
 
     World& world() { return *world_; }

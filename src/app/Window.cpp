@@ -9,7 +9,9 @@
 #include <stdexcept>
 #include <thread>
 
+#include "app/AdCards.h"
 #include "app/Session.h"
+#include "platform/ads/AdPlatform.h"
 #include "platform/core/Log.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneView.h"
@@ -35,7 +37,8 @@ std::string TimestampedName(const char* prefix) {
 }  // namespace
 
 int RunWindow(const AppOptions& options) {
-    Session session(options, std::make_unique<SteadyClock>());
+    AdCards adCards;  // outlives the session, whose ad networks present to it
+    Session session(options, std::make_unique<SteadyClock>(), &adCards);
     World& world = session.world();
 
     WindowDef def;
@@ -68,6 +71,8 @@ int RunWindow(const AppOptions& options) {
         view.Draw(world, window->DrawableSize());
         uiCommands.clear();
         ui.BuildDrawList(uiCommands);
+        adCards.Draw(Time::unscaledDeltaTime(), {static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)},
+                     AdPlatform::Current() ? &AdPlatform::Current()->first() : nullptr, uiCommands);
         painter.Paint(uiCommands);
         if (showStats) stats.Draw(renderer.Stats());
         window->EndFrame();
@@ -115,7 +120,9 @@ int RunWindow(const AppOptions& options) {
                         keyScreenshot = (session.dataDir() / "screenshots" / TimestampedName("haulway-")).string();
                     }
                     break;
-                case InputEventType::PointerDown: ui.QueuePointerDown(e.pointer, e.position); break;
+                case InputEventType::PointerDown:
+                    if (!adCards.PointerDown(e.position)) ui.QueuePointerDown(e.pointer, e.position);
+                    break;
                 case InputEventType::PointerMove: ui.QueuePointerMove(e.pointer, e.position); break;
                 case InputEventType::PointerUp: ui.QueuePointerUp(e.pointer, e.position); break;
                 default: break;

@@ -1,0 +1,44 @@
+#pragma once
+// How the window shows ads: full-screen ad cards with a countdown and close (and skip, where the
+// network allows it), and the first network's banners at their anchors.
+//
+// A card is answered by the player: closing before the countdown ends is ClosedEarly (a
+// rewarded ad then pays nothing), skip is Skipped, and close after the countdown is
+// WatchedToEnd. While a card is up it takes every pointer press.
+#include <functional>
+#include <vector>
+
+#include "platform/ads/AdViewer.h"
+#include "platform/ui/UiCommands.h"
+
+namespace hw {
+
+class FirstAdNetwork;
+
+class AdCards final : public AdViewer {
+public:
+    void Present(const AdPresentation& ad, std::function<void(AdOutcome)> done) override;
+
+    // Per drawn frame, with the real delta: counts down and appends the cards and banners.
+    void Draw(float realDelta, Vec2 screen, const FirstAdNetwork* banners, std::vector<UiCommand>& out);
+    // A press at `point`: true when a card took it (the game below must not see it).
+    bool PointerDown(Vec2 point);
+    bool Showing() const { return !cards_.empty(); }
+
+private:
+    struct Card {
+        AdPresentation ad;
+        std::function<void(AdOutcome)> done;
+        double left = 0;  // seconds of countdown
+    };
+    struct Layout {
+        UiRect card, close, skip, body;
+    };
+    static Layout LayoutFor(Vec2 screen);
+    void Finish(std::size_t index, AdOutcome outcome);
+
+    std::vector<Card> cards_;  // the front card is the last
+    Vec2 screen_{1280, 720};
+};
+
+}  // namespace hw
