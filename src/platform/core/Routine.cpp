@@ -10,10 +10,10 @@
 namespace hw {
 
 void WaitGameSeconds::await_suspend(TimedRoutine::Handle h) const noexcept {
-    h.promise().wait = {WaitKind::GameSeconds, Time::time() + static_cast<double>(seconds), 0};
+    h.promise().wait = {WaitKind::GameSeconds, Time::time() + static_cast<double>(seconds), Time::frameCount()};
 }
 void WaitRealSeconds::await_suspend(TimedRoutine::Handle h) const noexcept {
-    h.promise().wait = {WaitKind::RealSeconds, Time::realtimeSinceStartup() + static_cast<double>(seconds), 0};
+    h.promise().wait = {WaitKind::RealSeconds, Time::realtimeSinceStartup() + static_cast<double>(seconds), Time::frameCount()};
 }
 void NextFrame::await_suspend(TimedRoutine::Handle h) const noexcept {
     h.promise().wait = {WaitKind::NextFrame, 0, Time::frameCount()};
@@ -24,7 +24,9 @@ namespace {
 // 45, not 46, so the comparison forgives rounding far below a frame.
 constexpr double kTimeSlack = 1e-7;
 
+// No wait ends in the frame it began: a zero wait resumes in the next frame's routine phase.
 bool WaitOver(const WaitState& w) {
+    if (w.kind != WaitKind::None && Time::frameCount() <= w.frame) return false;
     switch (w.kind) {
         case WaitKind::None: return true;
         case WaitKind::GameSeconds: return Time::time() + kTimeSlack >= w.until;

@@ -7,7 +7,8 @@
 //   StartRoutine(Blink());
 //
 // The first step runs inside StartRoutine. A routine resumes in the frame's routine phase, in the
-// order routines were started, once its wait is over. It ends when it returns, when it throws
+// order routines were started, once its wait is over; no wait ends in the frame it began, so
+// even a wait of 0 seconds resumes in the next frame. It ends when it returns, when it throws
 // (the error is logged with the behaviour and object), or when its behaviour's object is
 // deactivated or destroyed: the coroutine frame is then destroyed and never resumed.
 #include <coroutine>
