@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/AdCards.h"
+#include "app/DrivingFrontEnd.h"
 #include "app/Session.h"
 #include "platform/ads/AdPlatform.h"
 #include "platform/core/Log.h"
@@ -57,6 +58,7 @@ int RunWindow(const AppOptions& options) {
     StatsOverlay stats;
     bool showStats = false;
     std::vector<UiCommand> uiCommands;
+    DrivingFrontEnd driving;  // keyboard, gamepad and on-screen controls for the truck
     UiSystem& ui = UiSystem::Of(world);
     const glm::ivec2 startSize = window->Size();
     ui.SetScreenSize({static_cast<float>(startSize.x), static_cast<float>(startSize.y)});
@@ -71,6 +73,7 @@ int RunWindow(const AppOptions& options) {
         view.Draw(world, window->DrawableSize());
         uiCommands.clear();
         ui.BuildDrawList(uiCommands);
+        driving.AppendDrawList({static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)}, uiCommands);
         adCards.Draw(Time::unscaledDeltaTime(), {static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)},
                      AdPlatform::Current() ? &AdPlatform::Current()->first() : nullptr, uiCommands);
         painter.Paint(uiCommands);
@@ -98,6 +101,8 @@ int RunWindow(const AppOptions& options) {
     while (true) {
         bool quit = false;
         for (const InputEvent& e : window->PollEvents()) {
+            // Driving reads keys, pads and pointers first; what it uses up goes no further.
+            if (e.type != InputEventType::PointerDown && driving.Handle(e, world, ui)) continue;
             switch (e.type) {
                 case InputEventType::Quit: quit = true; break;
                 case InputEventType::Resize:
@@ -106,6 +111,7 @@ int RunWindow(const AppOptions& options) {
                 case InputEventType::FocusLost:
                     focused = false;
                     ui.QueuePointerCancel(kMousePointer);
+                    driving.FocusLost();
                     break;
                 case InputEventType::FocusGained:
                     focused = true;
@@ -121,7 +127,7 @@ int RunWindow(const AppOptions& options) {
                     }
                     break;
                 case InputEventType::PointerDown:
-                    if (!adCards.PointerDown(e.position)) ui.QueuePointerDown(e.pointer, e.position);
+                    if (!adCards.PointerDown(e.position) && !driving.Handle(e, world, ui)) ui.QueuePointerDown(e.pointer, e.position);
                     break;
                 case InputEventType::PointerMove: ui.QueuePointerMove(e.pointer, e.position); break;
                 case InputEventType::PointerUp: ui.QueuePointerUp(e.pointer, e.position); break;
@@ -134,6 +140,7 @@ int RunWindow(const AppOptions& options) {
         stats.AddFrame(Time::unscaledDeltaTime());
         if (focused || scriptRunning) {
             session.BeforeFrame();
+            driving.BeforeStep(world, *window, Time::unscaledDeltaTime());
             world.Step();
             session.AfterFrame();
         } else {

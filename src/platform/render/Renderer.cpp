@@ -503,6 +503,8 @@ struct Renderer::Impl {
         glUseProgram(scene.Get());
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
+        // A mirroring view (the scene view's, for its +X-right world) turns every winding round.
+        glFrontFace(glm::determinant(glm::mat3(view)) < 0.0f ? GL_CW : GL_CCW);
         glUniformMatrix4fv(su.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
         glUniformMatrix4fv(su.lightViewProj, 1, GL_FALSE, glm::value_ptr(lvp));
         glUniform1i(su.tex, 0);
@@ -594,6 +596,7 @@ struct Renderer::Impl {
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, 0);
         glDisable(GL_CULL_FACE);
+        glFrontFace(GL_CCW);
     }
 };
 

@@ -22,17 +22,35 @@ void SceneView::Prepare(MeshRenderer& r) {
         }
         r.gpuMeshVersion = r.meshVersion();
     }
-    if (r.gpuMaterial < 0 || r.gpuMaterialVersion != r.materialVersion()) {
+    const bool wantShared = r.gameObject().isStatic;
+    const bool isShared = r.gpuMaterial >= 0 && static_cast<std::size_t>(r.gpuMaterial) < shared_.size() &&
+                          shared_[static_cast<std::size_t>(r.gpuMaterial)];
+    if (r.gpuMaterial < 0 || r.gpuMaterialVersion != r.materialVersion() || wantShared != isShared) {
         Material m;
         m.colour = r.colour();
         m.texture = r.texture();
         m.textureOffset = r.textureOffset();
         m.textureTiling = r.textureTiling();
         m.emissive = r.emissive();
-        if (r.gpuMaterial < 0)
+        if (wantShared) {
+            // Static pieces merge by material: equal materials must be one id, or a map of a
+            // hundred trees would still cost a hundred batches. A shared id is never changed;
+            // a recoloured static piece moves to the id of its new material.
+            const MaterialKey key{m.colour.r, m.colour.g, m.colour.b, m.colour.a, m.textureOffset.x,
+                                  m.textureOffset.y, m.textureTiling.x, m.textureTiling.y, m.emissive ? 1.0f : 0.0f, m.texture};
+            auto it = sharedByKey_.find(key);
+            if (it == sharedByKey_.end()) {
+                const MaterialId id = renderer_.CreateMaterial(m);
+                if (shared_.size() <= static_cast<std::size_t>(id)) shared_.resize(static_cast<std::size_t>(id) + 1, false);
+                shared_[static_cast<std::size_t>(id)] = true;
+                it = sharedByKey_.emplace(key, id).first;
+            }
+            r.gpuMaterial = it->second;
+        } else if (r.gpuMaterial < 0 || isShared) {
             r.gpuMaterial = renderer_.CreateMaterial(m);
-        else
+        } else {
             renderer_.SetMaterial(r.gpuMaterial, m);
+        }
         r.gpuMaterialVersion = r.materialVersion();
     }
 }
@@ -45,7 +63,9 @@ void SceneView::Build(World& world, glm::ivec2 viewport, RenderFrame& frame) {
         frame.camera.position = t.position();
         frame.camera.target = t.position() + t.forward();
         frame.camera.up = t.up();
-        frame.camera.view.reset();
+        // Objects take +X as their right, +Y up and +Z forward; OpenGL's view space has +X right
+        // looking down -Z. Mirroring X keeps an object's right on the right of the screen.
+        frame.camera.view = glm::scale(Mat4(1.0f), Vec3(-1, 1, 1)) * glm::lookAt(frame.camera.position, frame.camera.target, frame.camera.up);
         frame.camera.fovYDegrees = cam->fieldOfView;
         frame.camera.nearPlane = cam->nearPlane;
         frame.camera.farPlane = cam->farPlane;

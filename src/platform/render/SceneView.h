@@ -1,7 +1,13 @@
 #pragma once
 // Draws a world as the renderer sees it: the first active SceneCamera, the SceneLighting, and
 // every enabled MeshRenderer, each turned into a draw item with its mesh and material made on
-// first sight and remade only when the renderer's versions change.
+// first sight and remade only when the renderer's versions change. Static renderers with equal
+// materials share one material, so the renderer merges them into one batch.
+#include <map>
+#include <string>
+#include <tuple>
+#include <vector>
+
 #include <glm/glm.hpp>
 
 #include "platform/render/RenderFrame.h"
@@ -23,8 +29,12 @@ public:
 
 private:
     void Prepare(MeshRenderer& r);
+    // A material's values, compared exactly: static pieces with equal keys share one id.
+    using MaterialKey = std::tuple<float, float, float, float, float, float, float, float, float, std::string>;
     Renderer& renderer_;
     RenderFrame frame_;
+    std::map<MaterialKey, int> sharedByKey_;
+    std::vector<bool> shared_;  // by material id: made for sharing
 };
 
 }  // namespace hw

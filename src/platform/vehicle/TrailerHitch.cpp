@@ -15,6 +15,7 @@ void TrailerHitch::Describe(TypeBuilder<TrailerHitch>& t) {
     t.Field("wheels", &TrailerHitch::wheels);
     t.Field("suspensionRestLength", &TrailerHitch::suspensionRestLength);
     t.Field("suspensionStiffness", &TrailerHitch::suspensionStiffness);
+    t.Method("AttachToActiveVehicle", &TrailerHitch::AttachToActiveVehicle);
     t.Method("Detach", &TrailerHitch::Detach);
 }
 
@@ -67,6 +68,13 @@ bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
     joint->SetEnabled(true);
     vehicle_ = Ref<PlayerVehicle>(&vehicle);
     return true;
+}
+
+void TrailerHitch::AttachToActiveVehicle() {
+    if (PlayerVehicle* v = PlayerVehicle::Active())
+        AttachTo(*v);
+    else
+        Log::Warning("TrailerHitch on " + gameObject().Path() + ": no player vehicle to attach to");
 }
 
 void TrailerHitch::Detach() {

@@ -40,6 +40,9 @@ public:
 
     // False (and logged) when this object has no Rigidbody or the vehicle none.
     bool AttachTo(PlayerVehicle& vehicle);
+    // AttachTo the active player vehicle: the way in for scene bindings (a couple button, a
+    // start-up call). Logged when there is none.
+    void AttachToActiveVehicle();
     void Detach();
     bool isAttached() const { return static_cast<bool>(vehicle_); }
     PlayerVehicle* vehicle() const { return vehicle_.Get(); }

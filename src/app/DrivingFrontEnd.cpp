@@ -1,0 +1,247 @@
+#include "app/DrivingFrontEnd.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+
+#include "app/DrivingControl.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/Window.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/vehicle/ControlScheme.h"
+#include "platform/vehicle/PlayerVehicle.h"
+#include "platform/vehicle/TrailerHitch.h"
+
+namespace hw {
+namespace {
+
+float DeadZone(float v, float zone) {
+    if (!std::isfinite(v)) return 0;
+    v = std::clamp(v, -1.0f, 1.0f);
+    const float a = std::abs(v);
+    return a <= zone ? 0.0f : std::copysign((a - zone) / (1.0f - zone), v);
+}
+
+const char* SchemeName(int scheme) {
+    switch (scheme) {
+        case ControlScheme::kTouchButtons: return "buttons";
+        case ControlScheme::kTilt: return "tilt";
+        case ControlScheme::kSteeringWheel: return "steering wheel";
+        case ControlScheme::kJoystick: return "joystick";
+        default: return "?";
+    }
+}
+
+}  // namespace
+
+// ---- devices
+
+void KeyboardDriving::Handle(const InputEvent& e) {
+    if (e.type == InputEventType::KeyDown && !e.repeat) held_.insert(e.name);
+    if (e.type == InputEventType::KeyUp) held_.erase(e.name);
+}
+
+VehicleInput KeyboardDriving::Read() const {
+    VehicleInput in;
+    in.throttle = static_cast<float>((Held("W") || Held("Up")) - (Held("S") || Held("Down")));
+    in.steer = static_cast<float>((Held("D") || Held("Right")) - (Held("A") || Held("Left")));
+    in.handbrake = Held("Space");
+    return in;
+}
+
+void GamepadDriving::Handle(const InputEvent& e) {
+    if (e.type == InputEventType::GamepadAxis) {
+        if (e.name == "leftx") steer_ = e.value;
+        if (e.name == "righttrigger") gas_ = e.value;
+        if (e.name == "lefttrigger") brake_ = e.value;
+    }
+    if ((e.type == InputEventType::GamepadButtonDown || e.type == InputEventType::GamepadButtonUp) && e.name == "a")
+        handbrake_ = e.type == InputEventType::GamepadButtonDown;
+}
+
+VehicleInput GamepadDriving::Read() const {
+    VehicleInput in;
+    in.steer = DeadZone(steer_, 0.15f);
+    in.throttle = std::clamp(DeadZone(gas_, 0.05f) - DeadZone(brake_, 0.05f), -1.0f, 1.0f);
+    in.handbrake = handbrake_;
+    return in;
+}
+
+void GyroTilt::Update(float dt) {
+    if (!(dt > 0) || !std::isfinite(rate_)) return;
+    // Turning the pad clockwise (as a steering wheel) is a negative rate about the axis that
+    // points at the player.
+    angle_ = std::clamp(angle_ - rate_ * dt, -2 * kFullTilt, 2 * kFullTilt);
+    angle_ *= std::exp(-0.1f * dt);
+}
+
+float GyroTilt::tilt() const { return std::clamp(angle_ / kFullTilt, -1.0f, 1.0f); }
+
+float CollisionRumble::Update(Vec3 velocity, float dt) {
+    wait_ = std::max(0.0f, wait_ - std::max(dt, 0.0f));
+    const bool had = has_;
+    const Vec3 before = last_;
+    last_ = velocity;
+    has_ = true;
+    if (!had || wait_ > 0) return 0;
+    const float change = glm::length(velocity - before);
+    if (!(change > kThreshold)) return 0;
+    wait_ = kCooldown;
+    return std::clamp((change - kThreshold) / 8.0f + 0.25f, 0.0f, 1.0f);
+}
+
+// ---- the front end's driving
+
+bool DrivingFrontEnd::Handle(const InputEvent& e, World& world, const UiSystem& ui) {
+    switch (e.type) {
+        case InputEventType::KeyDown:
+        case InputEventType::KeyUp:
+            keys_.Handle(e);
+            if (e.type == InputEventType::KeyDown && !e.repeat && driving_) {
+                if (e.name == "C") {
+                    ControlScheme::Set((ControlScheme::Active() + 1) % ControlScheme::kCount);
+                    touch_.Layout(screen_, ControlScheme::Active());
+                    Log::Info(std::string("controls: ") + SchemeName(ControlScheme::Active()));
+                    return true;
+                }
+                if (e.name == "H") {
+                    ToggleCoupling(world);
+                    return true;
+                }
+            }
+            return false;
+        case InputEventType::GamepadAdded:
+            padPresent_ = true;
+            return false;
+        case InputEventType::GamepadRemoved:
+            pad_.Reset();
+            padPresent_ = false;
+            DrivingControl::Of(world).Forget(InputSource::Gamepad);
+            return false;
+        case InputEventType::GamepadAxis:
+        case InputEventType::GamepadButtonDown:
+        case InputEventType::GamepadButtonUp:
+            padPresent_ = true;
+            pad_.Handle(e);
+            return false;
+        case InputEventType::GamepadGyro:
+            gyro_.SetRate(e.gyro.z);
+            return false;
+        case InputEventType::PointerDown:
+            if (e.pointer == kMousePointer) mouse_ = e.position;
+            // The scene's own interface comes first: a button over a widget gets the press.
+            if (!driving_ || ui.IsPointerOverUi(e.position)) return false;
+            return touch_.PointerDown(e.pointer, e.position);
+        case InputEventType::PointerMove:
+            if (e.pointer == kMousePointer) mouse_ = e.position;
+            return touch_.PointerMove(e.pointer, e.position);
+        case InputEventType::PointerUp:
+            return touch_.PointerUp(e.pointer, e.position);
+        default:
+            return false;
+    }
+}
+
+void DrivingFrontEnd::FocusLost() {
+    keys_.ReleaseAll();
+    touch_.ReleaseAll();
+}
+
+void DrivingFrontEnd::ToggleCoupling(World& world) {
+    PlayerVehicle* vehicle = PlayerVehicle::Active();
+    if (!vehicle) return;
+    std::vector<TrailerHitch*> hitches;
+    for (GameObject* root : world.Roots())
+        for (TrailerHitch* h : root->GetComponentsInChildren<TrailerHitch>()) hitches.push_back(h);
+    for (TrailerHitch* h : hitches)
+        if (h->vehicle() == vehicle) {
+            h->Detach();
+            Log::Info("hitch: " + h->gameObject().Path() + " uncoupled");
+            return;
+        }
+    // Couple the nearest trailer whose coupling is within reach of the tow bar.
+    TrailerHitch* best = nullptr;
+    float bestDistance = 4.0f;
+    const Vec3 bar = vehicle->HitchPointWorld();
+    for (TrailerHitch* h : hitches) {
+        const float d = glm::length(h->transform().TransformPoint(h->hitchPoint) - bar);
+        if (d < bestDistance && !h->isAttached()) best = h, bestDistance = d;
+    }
+    if (best && best->AttachTo(*vehicle))
+        Log::Info("hitch: " + best->gameObject().Path() + " coupled");
+    else if (!best)
+        Log::Info("hitch: no trailer within reach of the tow bar");
+}
+
+void DrivingFrontEnd::BeforeStep(World& world, Window& window, float realDelta) {
+    const glm::ivec2 size = window.Size();
+    BeforeStep(world, {static_cast<float>(size.x), static_cast<float>(size.y)}, realDelta, [this, &window](float strength) {
+        if (padPresent_) window.Rumble(strength * 0.8f, strength, static_cast<int>(150 + 250 * strength));
+    });
+}
+
+void DrivingFrontEnd::BeforeStep(World& world, Vec2 screen, float realDelta, const std::function<void(float)>& rumble) {
+    screen_ = screen;
+    PlayerVehicle* vehicle = PlayerVehicle::Active();
+    const bool wasDriving = driving_;
+    driving_ = vehicle != nullptr;
+    if (!driving_ && wasDriving) touch_.ReleaseAll();
+    touch_.Layout(screen_, ControlScheme::Active());
+
+    gyro_.Update(realDelta);
+    if (gyro_.seen())
+        touch_.SetTilt(gyro_.tilt());
+    else if (mouse_.x >= 0 && screen_.x > 0)
+        touch_.SetTilt(mouse_.x / screen_.x * 2.0f - 1.0f);
+    touch_.Update(realDelta);
+
+    DrivingControl& driving = DrivingControl::Of(world);
+    driving.Report(InputSource::Keyboard, keys_.Read());
+    if (padPresent_) driving.Report(InputSource::Gamepad, pad_.Read());
+    if (driving_) driving.ReportOnScreen(touch_.state());
+    driving.Apply();
+
+    speedKmh_ = vehicle ? vehicle->speedKmh() : 0.0f;
+    gear_ = vehicle ? vehicle->gear() : 0;
+    const Rigidbody* body = vehicle ? vehicle->body() : nullptr;
+    if (!body) {
+        rumble_.Reset();
+    } else if (const float strength = rumble_.Update(body->velocity(), realDelta); strength > 0 && rumble) {
+        rumble(strength);
+    }
+}
+
+void DrivingFrontEnd::AppendDrawList(Vec2 screen, std::vector<UiCommand>& out) const {
+    if (!driving_) return;
+    touch_.BuildDrawList(out);
+    const float k = std::clamp(screen.y / 720.0f, 0.4f, 4.0f);
+    char line[96];
+    const char* gear = gear_ < 0 ? "R" : nullptr;
+    char gearText[8];
+    if (!gear) {
+        std::snprintf(gearText, sizeof gearText, "%d", std::clamp(gear_, 0, 99));
+        gear = gearText;
+    }
+    std::snprintf(line, sizeof line, "%3.0f km/h   gear %s", std::clamp(speedKmh_, 0.0f, 999.0f), gear);
+    out.push_back(UiFillRect{{14 * k, 12 * k, 300 * k, 62 * k}, {0.05f, 0.06f, 0.08f, 0.45f}, 10 * k, 0});
+    UiText speed;
+    speed.rect = {26 * k, 14 * k, 290 * k, 34 * k};
+    speed.text = line;
+    speed.size = 26 * k;
+    speed.bold = true;
+    speed.horizontal = UiAlign::Start;
+    out.push_back(speed);
+    UiText scheme;
+    scheme.rect = {26 * k, 46 * k, 290 * k, 22 * k};
+    scheme.text = std::string("controls: ") + SchemeName(touch_.scheme()) + "  (C)";
+    scheme.size = 16 * k;
+    scheme.colour = {0.85f, 0.9f, 0.95f, 1};
+    scheme.horizontal = UiAlign::Start;
+    out.push_back(scheme);
+}
+
+}  // namespace hw
