@@ -67,6 +67,8 @@ int RunWindow(const AppOptions& options) {
     env.world = &world;
     env.canScreenshot = true;
     std::string keyScreenshot;  // F12, saved after the next frame
+    std::size_t noticesSeen = 0;
+    float noticeLeft = 0;  // seconds the current notice stays up
 
     auto drawFrame = [&] {
         window->BeginFrame();
@@ -76,6 +78,19 @@ int RunWindow(const AppOptions& options) {
         driving.AppendDrawList({static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)}, uiCommands);
         adCards.Draw(Time::unscaledDeltaTime(), {static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)},
                      AdPlatform::Current() ? &AdPlatform::Current()->first() : nullptr, uiCommands);
+        // A short notice when the game handed something over (a shared text to the clipboard).
+        const std::size_t started = Services::Current().currentActivity.StartedIntents().size();
+        if (started != noticesSeen) {
+            noticesSeen = started;
+            noticeLeft = 3.0f;
+        }
+        if (noticeLeft > 0) {
+            noticeLeft -= Time::unscaledDeltaTime();
+            const float w = static_cast<float>(window->Size().x), h = static_cast<float>(window->Size().y);
+            const UiRect box{w / 2 - 320, h - 120, 640, 56};
+            uiCommands.push_back(UiFillRect{box, {0.08f, 0.09f, 0.11f, 0.85f}, 12.0f});
+            uiCommands.push_back(UiText{box, Services::Current().currentActivity.Notice(), 20, Color::White()});
+        }
         painter.Paint(uiCommands);
         if (showStats) stats.Draw(renderer.Stats());
         window->EndFrame();
