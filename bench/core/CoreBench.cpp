@@ -109,6 +109,25 @@ void BM_PlainVirtualLoop(benchmark::State& state) {
 }
 BENCHMARK(BM_PlainVirtualLoop)->Unit(benchmark::kMicrosecond);
 
+// The plain loop with its objects spread through the heap as a game's are: each object is
+// allocated among other allocations of about the size a game object, its name and its component
+// list take, so every call touches a cache line of its own. This separates the engine's own
+// cost from the memory layout that any object-per-entity game has.
+void BM_PlainVirtualLoopSpreadObjects(benchmark::State& state) {
+    std::vector<std::unique_ptr<PlainBase>> objects;
+    std::vector<std::unique_ptr<char[]>> spacers;
+    for (int i = 0; i < kCount; ++i) {
+        spacers.push_back(std::make_unique<char[]>(96));
+        spacers.push_back(std::make_unique<char[]>(160));
+        objects.push_back(std::make_unique<PlainEmpty>());
+    }
+    for (auto _ : state) {
+        for (auto& o : objects) Call(o, &PlainBase::OnFrame);
+        benchmark::ClobberMemory();
+    }
+}
+BENCHMARK(BM_PlainVirtualLoopSpreadObjects)->Unit(benchmark::kMicrosecond);
+
 // Plain loops making the same calls as one engine frame.
 void BM_PlainLoopsSameCallsAsAFrame(benchmark::State& state) {
     auto objects = PlainObjects();
