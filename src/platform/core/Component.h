@@ -1,5 +1,6 @@
 #pragma once
 // Components and behaviours: what is attached to a game object.
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ class World;
 class Component : public EngineObject {
 public:
     ~Component() override = default;
+
+    // Components come from size-classed pools, so the behaviours a frame walks sit close
+    // together in memory instead of one per scattered heap block (see ComponentPool.cpp).
+    static void* operator new(std::size_t size);
+    static void operator delete(void* p, std::size_t size) noexcept;
 
     GameObject& gameObject() const { return *owner_; }
     Transform& transform() const;
