@@ -101,6 +101,17 @@ TEST_F(Events, BindingsToDeadTargetsAreSkippedTheOthersStillCalled) {
     c.SetActive(false);  // inactive targets are still called, as a scene's buttons expect
     e.Invoke();
     EXPECT_EQ(Take(), (Lines{"A.Ping", "C.Ping"}));
+    // A behaviour destroyed on its own (its object stays) is dead from the call on, whether the
+    // binding names its object or a handle to it.
+    GameObject& f = world.CreateObject("F");
+    Recorder& fRec = Rec(f, "F");
+    garage = &fRec;
+    e.AddBinding(Bind(f, "Ping"));
+    e.Invoke();
+    EXPECT_EQ(Take(), (Lines{"A.Ping", "C.Ping", "F.Ping", "F.Ping"}));
+    world.Destroy(fRec);
+    e.Invoke();
+    EXPECT_EQ(Take(), (Lines{"A.Ping", "C.Ping"}));
     garage.Reset();
 }
 

@@ -29,7 +29,9 @@ bool SceneBinding::Call(const EventArg& dynamicArg) const {
         if (o->IsDestroyed()) return false;
         c = o->GetComponentByTypeName(component);
     }
-    if (!c) return false;
+    // A target whose destroy is pending (it goes at the end of the frame) is dead already.
+    if (!c || c->gameObject().IsDestroyed()) return false;
+    if (const auto* b = dynamic_cast<const Behaviour*>(c); b && b->IsDestroyed()) return false;
     const EventArg& arg = hasConstant ? constant : dynamicArg;
     if (KindOf(arg) != info->argKind) {
         // An int passed to a float method (a gate's index, say) converts; anything else is a bug
