@@ -81,6 +81,8 @@ public:
 private:
     friend class GameObject;
     friend class World;
+    void RunCreate();  // OnCreate, once
+    void RunEnable();  // OnEnable and a queued OnStart, when it may go live now
     bool enabled_ = true;
     bool created_ = false;   // OnCreate ran
     bool live_ = false;      // OnEnable ran and OnDisable has not since

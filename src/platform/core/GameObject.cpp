@@ -93,15 +93,8 @@ void GameObject::ActivateBehaviours() {
     for (std::size_t i = 0; i < components_.size() && activeInHierarchy_; ++i) {
         auto* b = dynamic_cast<Behaviour*>(components_[i].get());
         if (!b || b->destroyed_) continue;
-        if (!b->created_) {
-            b->created_ = true;
-            World::Guard(*b, "OnCreate", [b] { b->OnCreate(); });
-        }
-        if (b->enabled_ && !b->live_ && activeInHierarchy_ && !b->destroyed_) {
-            b->live_ = true;
-            World::Guard(*b, "OnEnable", [b] { b->OnEnable(); });
-            world_->OnBehaviourLive(*b);
-        }
+        b->RunCreate();
+        if (b->enabled_ && activeInHierarchy_) b->RunEnable();
     }
 }
 
@@ -173,13 +166,8 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     // Added at run time to a live object: its creation hooks run now, like the object's did.
     auto* b = dynamic_cast<Behaviour*>(components_.back().get());
     if (!b) return;
-    b->created_ = true;
-    World::Guard(*b, "OnCreate", [b] { b->OnCreate(); });
-    if (b->enabled_ && activeInHierarchy_ && !b->live_ && !b->destroyed_) {
-        b->live_ = true;
-        World::Guard(*b, "OnEnable", [b] { b->OnEnable(); });
-        world_->OnBehaviourLive(*b);
-    }
+    b->RunCreate();
+    if (b->enabled_ && activeInHierarchy_) b->RunEnable();
 }
 
 Component* GameObject::AddComponentByTypeName(std::string_view typeName) {
@@ -221,6 +209,20 @@ void Behaviour::OnFrame() { unusedHooks_ |= kUnusedFrame; }
 void Behaviour::OnLateFrame() { unusedHooks_ |= kUnusedLateFrame; }
 void Behaviour::OnPhysicsStep() { unusedHooks_ |= kUnusedPhysicsStep; }
 
+void Behaviour::RunCreate() {
+    if (created_) return;
+    created_ = true;
+    World::Guard(*this, "OnCreate", [this] { OnCreate(); });
+}
+
+void Behaviour::RunEnable() {
+    // OnCreate may have disabled it, deactivated its object or destroyed it.
+    if (live_ || destroyed_ || !enabled_ || !gameObject().activeInHierarchy()) return;
+    live_ = true;
+    World::Guard(*this, "OnEnable", [this] { OnEnable(); });
+    world().OnBehaviourLive(*this);
+}
+
 bool Behaviour::isActiveAndEnabled() const {
     return enabled_ && gameObject().activeInHierarchy() && !destroyed_;
 }
@@ -231,13 +233,8 @@ void Behaviour::SetEnabled(bool enabled) {
     GameObject& o = gameObject();
     if (o.building_ || !o.activeInHierarchy_ || destroyed_) return;
     if (enabled && !live_) {
-        if (!created_) {
-            created_ = true;
-            World::Guard(*this, "OnCreate", [this] { OnCreate(); });
-        }
-        live_ = true;
-        World::Guard(*this, "OnEnable", [this] { OnEnable(); });
-        world().OnBehaviourLive(*this);
+        RunCreate();
+        RunEnable();
     } else if (!enabled && live_) {
         live_ = false;
         World::Guard(*this, "OnDisable", [this] { OnDisable(); });

@@ -129,28 +129,31 @@ void World::KeepAcrossLoads(GameObject& object) {
     root->survivesLoads_ = true;
 }
 
-GameObject* World::FindWithTag(std::string_view tag) const {
-    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
+// Depth first in hierarchy order over active objects; `visit` returns true to stop.
+template <class Visit>
+static void WalkActive(const std::vector<GameObject*>& roots, Visit visit) {
+    std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
         GameObject* o = stack.back();
         stack.pop_back();
-        if (!o->activeInHierarchy_) continue;
-        if (o->tag == tag) return o;
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
+        if (!o->activeInHierarchy()) continue;
+        if (visit(*o)) return;
+        for (auto it = o->children().rbegin(); it != o->children().rend(); ++it) stack.push_back(*it);
     }
-    return nullptr;
+}
+
+GameObject* World::FindWithTag(std::string_view tag) const {
+    GameObject* found = nullptr;
+    WalkActive(roots_, [&](GameObject& o) { return o.tag == tag ? (found = &o, true) : false; });
+    return found;
 }
 
 std::vector<GameObject*> World::FindAllWithTag(std::string_view tag) const {
     std::vector<GameObject*> out;
-    std::vector<GameObject*> stack(roots_.rbegin(), roots_.rend());
-    while (!stack.empty()) {
-        GameObject* o = stack.back();
-        stack.pop_back();
-        if (!o->activeInHierarchy_) continue;
-        if (o->tag == tag) out.push_back(o);
-        for (auto it = o->children_.rbegin(); it != o->children_.rend(); ++it) stack.push_back(*it);
-    }
+    WalkActive(roots_, [&](GameObject& o) {
+        if (o.tag == tag) out.push_back(&o);
+        return false;
+    });
     return out;
 }
 
