@@ -1,0 +1,5 @@
+"""The task points of the map."""
+
+
+def build(layout):
+    return []
