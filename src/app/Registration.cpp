@@ -9,6 +9,7 @@
 #include "platform/tween/TweenTypes.h"
 #include "platform/vehicle/VehicleTypes.h"
 #include "platform/ui/UiTypes.h"
+#include "tasks/TaskTypes.h"
 
 namespace hw {
 
@@ -25,6 +26,7 @@ void RegisterAllTypes() {
     RegisterSoundTypes();
     RegisterAdsTypes();
     RegisterMenuTypes();
+    RegisterTaskTypes();
 }
 
 }  // namespace hw
