@@ -100,28 +100,38 @@ TEST_F(VehicleTest, HardBrakeStopsCleanlyThenInputTakesOver) {
     EXPECT_GT(v.transform().position().z, z + 5.0f);
 }
 
-TEST_F(VehicleTest, StallsOnAnEmptyTankAndRestartsAfterRefuel) {
+// A dry tank never strands the player: the engine runs on the reserve, pulling weakly and no
+// faster than a crawl, even after it was stopped; a refill brings the full pull back.
+TEST_F(VehicleTest, DryTankCreepsOnTheReserveUntilRefuelled) {
     PlayerVehicle& v = Truck();
     v.SetFuelTank(0.3f);
     Steps(10);
     Drive(v, {1, 0, 0, false}, 200);  // 0.25 per second at full throttle: dry after about 1.2 s
-    EXPECT_FALSE(v.engineRunning());
     EXPECT_FLOAT_EQ(v.fuelTank(), 0.0f);
-    EXPECT_FALSE(v.StartEngine());
-    // No power: the throttle does nothing, the truck only rolls on.
-    const float rolling = v.forwardSpeed();
-    Drive(v, {1, 0, 0, false}, 100);
-    EXPECT_LE(v.forwardSpeed(), rolling + 0.01f);
-    EXPECT_FALSE(v.engineRunning());
-    v.SetFuelTank(100.1f);  // a refill may end just above full
+    EXPECT_TRUE(v.engineRunning());
+    EXPECT_TRUE(v.onReserve());
+    EXPECT_TRUE(Log::Contains("running on the reserve"));
+    // Stopped (as a damage stop does) and stood still, it starts again and creeps on.
+    v.StopEngine();
+    v.SetBrakeInput(50000);
+    Drive(v, {0, 1, 0, false}, 150);
+    ASSERT_LT(v.speedKmh(), 1.0f);
     EXPECT_TRUE(v.StartEngine());
-    Drive(v, {1, 0, 0, false}, 150);
-    EXPECT_GT(v.forwardSpeed(), rolling + 5.0f);
+    const float z = v.transform().position().z;
+    Drive(v, {1, 0, 0, false}, 1500);  // 30 s
+    EXPECT_GT(v.transform().position().z, z + 100.0f);
+    EXPECT_GT(v.speedKmh(), v.reserveSpeedKmh - 3.0f);
+    EXPECT_LE(v.speedKmh(), v.reserveSpeedKmh + 0.5f);
+    EXPECT_FLOAT_EQ(v.fuelTank(), 0.0f);
+    v.SetFuelTank(100.1f);  // a refill may end just above full
+    EXPECT_FALSE(v.onReserve());
+    Drive(v, {1, 0, 0, false}, 500);
+    EXPECT_GT(v.speedKmh(), v.reserveSpeedKmh + 20.0f);
     EXPECT_LT(v.fuelTank(), 100.1f);
 }
 
 // Body drag, as the game uses it: 500 holds the truck even under full throttle, 2 makes a moving
-// truck coast to a stop, 0.01 lets it roll on.
+// truck coast to a stop, 0.01 lets it roll on as its tyres and engine allow.
 TEST_F(VehicleTest, DragTable) {
     struct Case {
         float drag;
@@ -133,7 +143,7 @@ TEST_F(VehicleTest, DragTable) {
     const Case cases[] = {
         {500, 0, 1, 250, -0.5f, 0.5f, 0.2f},
         {2, 10, 0, 400, 2.0f, 8.0f, 0.1f},
-        {0.01f, 10, 0, 250, 45.0f, 60.0f, 100.0f},
+        {0.01f, 10, 0, 250, 28.0f, 45.0f, 100.0f},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.drag);
@@ -148,7 +158,7 @@ TEST_F(VehicleTest, DragTable) {
         EXPECT_LE(travel, c.maxTravel);
         EXPECT_LE(glm::length(v.body()->velocity()), c.maxEndSpeed);
         if (c.drag < 1) {
-            EXPECT_GT(v.forwardSpeed(), 8.0f);  // still rolling
+            EXPECT_GT(v.forwardSpeed(), 3.0f);  // still rolling
         }
         world->Destroy(v.gameObject());
         Steps(1);

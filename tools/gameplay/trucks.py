@@ -1,6 +1,335 @@
-"""The four truck templates, garage order 0..3."""
+"""The four truck templates, garage order 0..3: assets/templates/Truck0..3.json.
+
+Each truck is built from primitives by one function below: a chassis with rails, bumpers, fuel
+tanks and mudguards; a cab with its windscreen, side windows, grille, lamps and mirrors; an
+exhaust stack; wheels with tyres and rims; and the truck's own load body. They differ in size,
+colour and cab and drive differently: mass, torque, gearing, top speed and thirst.
+
+Every truck carries the tag "Player"; its `PlayerVehicle.hitchPoint` sits on the tow bar.
+
+The origin is the top of the suspension; forward is +Z. Visual wheels sit where the springs hold
+them at rest (they do not spin). The sandbox's "Truck" is truck 0 without the play scene's
+behaviours.
+"""
+import json
+import os
+
+# The trolley's coupling lies this far ahead of its origin (assets/templates/Trolley.json), and
+# its origin this far above the road.
+TROLLEY_HITCH_Z = 3.3
+TROLLEY_HEIGHT = 0.8
+
+GLASS = "#1c2b3a"
+BLACK = "#1b1b1e"
+DARK = "#2b2d31"
+STEEL = "#8d99ae"
+CHROME = "#c9d1d9"
+LAMP = "#fff3c4"
+TAIL = "#ff2b2b"
+AMBER = "#ffa62b"
+
+
+def r(v):
+    return [round(float(c), 3) for c in v]
+
+
+def box(size, offset, colour, rotation=None, **extra):
+    f = {"shape": "box", "size": r(size), "offset": r(offset), "colour": colour}
+    if rotation:
+        f["rotation"] = r(rotation)
+    f.update(extra)
+    return {"type": "MeshRenderer", "fields": f}
+
+
+def cyl(radius, height, offset, colour, rotation=None, **extra):
+    f = {"shape": "cylinder", "radius": radius, "height": height, "offset": r(offset), "colour": colour}
+    if rotation:
+        f["rotation"] = r(rotation)
+    f.update(extra)
+    return {"type": "MeshRenderer", "fields": f}
+
+
+def lamp(size, offset, colour):
+    # Lamps are emissive: they keep their colour in shadow and cast none.
+    return box(size, offset, colour, emissive=True, castShadow=False)
+
+
+class Spec:
+    def __init__(self, **kw):
+        self.__dict__.update(kw)
+
+
+# Garage order. Figures measured on flat ground are checked by tests/vehicle/TruckFeelTest.cpp.
+TRUCKS = [
+    Spec(name="Truck0", title="City box truck", colour="#c1121f", trim="#9d0208", body="box",
+         cab="flat", width=2.45, cab_len=2.0, cab_h=2.1, front=3.8, rear=-3.8, axles=[2.4, -1.3, -2.5],
+         wheel=0.55, mass=5200, torque=800, gears=[2.8, 2.1, 1.6, 1.3, 1.08, 0.92], final=3.0,
+         top=105, brake=28500, fuel=(0.02, 0.22), air=6.5, box_colour="#eef0f2"),
+    Spec(name="Truck1", title="Fuel tanker", colour="#1d4e89", trim="#163d6b", body="tank",
+         cab="flat", width=2.5, cab_len=2.1, cab_h=2.3, front=4.3, rear=-4.5, axles=[2.9, -1.9, -3.2],
+         wheel=0.56, mass=7600, torque=1050, gears=[3.0, 2.2, 1.7, 1.35, 1.1, 0.95], final=3.0,
+         top=95, brake=40000, fuel=(0.025, 0.3), air=7.0, box_colour="#dfe3e8"),
+    Spec(name="Truck2", title="Long-nose flatbed", colour="#f4a300", trim="#c77d00", body="flatbed",
+         cab="bonnet", width=2.4, cab_len=1.8, cab_h=1.9, front=4.4, rear=-3.9, axles=[3.2, -1.6, -2.8],
+         wheel=0.55, mass=6400, torque=850, gears=[2.9, 2.15, 1.65, 1.32, 1.08, 0.93], final=3.0,
+         top=100, brake=35000, fuel=(0.02, 0.26), air=6.0, box_colour="#6b4f3a"),
+    Spec(name="Truck3", title="Sleeper tractor", colour="#2d6a4f", trim="#1b4332", body="tractor",
+         cab="sleeper", width=2.45, cab_len=2.6, cab_h=2.5, front=3.2, rear=-3.3, axles=[2.0, -1.9],
+         wheel=0.58, mass=4600, torque=800, gears=[2.7, 2.0, 1.55, 1.25, 1.02, 0.86], final=2.9,
+         top=118, brake=26500, fuel=(0.03, 0.34), air=5.5, box_colour="#1b4332"),
+]
+
+REST_LENGTH = 0.45
+STIFFNESS = 35.0
+
+
+def wheel_drop(wheels):
+    """How far below the suspension top a wheel centre hangs at rest: the rest length less the
+    springs' compression under the truck's weight (Bullet's stiffness is per unit of mass)."""
+    return REST_LENGTH - 9.81 / (wheels * STIFFNESS)
+
+
+def wheels_of(s):
+    track = s.width / 2 - 0.2
+    out = []
+    for i, z in enumerate(s.axles):
+        front = i == 0
+        for x in (-track, track):
+            w = {"position": r([x, 0, z]), "radius": s.wheel}
+            if front:
+                w["steer"] = True
+            else:
+                w["drive"] = True
+                w["handbrake"] = True
+            out.append(w)
+    return out
+
+
+def wheel_visuals(s):
+    drop = wheel_drop(2 * len(s.axles))
+    track = s.width / 2 - 0.15
+    parts = []
+    for i, z in enumerate(s.axles):
+        for side in (-1, 1):
+            x = side * track
+            parts.append({"type": "MeshRenderer", "fields": {"shape": "wheel", "radius": s.wheel, "height": 0.42,
+                                                             "offset": r([x, -drop, z]), "colour": BLACK}})
+            # The rim: a pale disc standing out of the tyre's outer face.
+            parts.append(cyl(s.wheel * 0.55, 0.06, [x + side * 0.2, -drop, z], CHROME if i == 0 else STEEL,
+                             rotation=[0, 0, 90], castShadow=False))
+        # Mudguards over each axle.
+        parts.append(box([s.width + 0.05, 0.08, s.wheel * 2.1], [0, -drop + s.wheel + 0.12, z], DARK))
+    return parts
+
+
+def chassis(s):
+    length = s.front - s.rear
+    mid = (s.front + s.rear) / 2
+    parts = [
+        box([0.22, 0.3, length - 0.3], [-0.5, -0.05, mid], DARK),
+        box([0.22, 0.3, length - 0.3], [0.5, -0.05, mid], DARK),
+        box([s.width - 0.3, 0.12, length - 0.4], [0, 0.12, mid], DARK),
+        # Bumpers and the tow bar.
+        box([s.width, 0.34, 0.22], [0, 0.05, s.front], "#3a3d42"),
+        box([s.width - 0.2, 0.24, 0.18], [0, 0.0, s.rear], "#3a3d42"),
+        box([0.2, 0.15, 0.5], [0, 0.3, s.rear - 0.2], "#1f2023"),
+        # Fuel tanks on both sides behind the cab, and a step under the door.
+        cyl(0.3, 1.1, [-(s.width / 2 - 0.3), -0.1, s.axles[0] - 1.75], CHROME, rotation=[90, 0, 0]),
+        cyl(0.3, 1.1, [(s.width / 2 - 0.3), -0.1, s.axles[0] - 1.75], "#5c6370", rotation=[90, 0, 0]),
+        box([0.35, 0.08, 0.7], [-(s.width / 2 - 0.05), -0.25, s.axles[0] - 0.9], "#3a3d42"),
+        box([0.35, 0.08, 0.7], [(s.width / 2 - 0.05), -0.25, s.axles[0] - 0.9], "#3a3d42"),
+    ]
+    return parts
+
+
+def cab(s):
+    """The cab sits on the front of the chassis; its front face at s.front - 0.1."""
+    f = s.front - 0.1
+    w = s.width
+    parts = []
+    if s.cab == "bonnet":
+        # A long bonnet ahead of a short cab.
+        bonnet = 1.7
+        parts += [
+            box([w - 0.35, 1.0, bonnet], [0, 0.75, f - bonnet / 2], s.colour),
+            box([w - 0.55, 0.1, bonnet - 0.1], [0, 1.28, f - bonnet / 2], s.trim),
+            box([w - 0.5, 0.85, 0.08], [0, 0.72, f + 0.02], "#22252a"),  # grille
+            box([w - 0.4, 0.1, 0.1], [0, 1.05, f + 0.05], CHROME),
+            box([w - 0.4, 0.1, 0.1], [0, 0.45, f + 0.05], CHROME),
+            box([0.42, 0.06, bonnet - 0.2], [-(w / 2 - 0.1), 0.35, f - bonnet / 2], DARK),  # wings
+            box([0.42, 0.06, bonnet - 0.2], [(w / 2 - 0.1), 0.35, f - bonnet / 2], DARK),
+        ]
+        cf = f - bonnet
+        parts += [
+            box([w, s.cab_h, s.cab_len], [0, 0.25 + s.cab_h / 2, cf - s.cab_len / 2], s.colour),
+            box([w - 0.3, 0.75, 0.06], [0, 0.25 + s.cab_h - 0.5, cf + 0.01], GLASS, rotation=[-8, 0, 0]),
+            box([w + 0.02, 0.6, s.cab_len - 0.7], [0, 0.25 + s.cab_h - 0.52, cf - s.cab_len / 2 + 0.1], GLASS),
+            box([w - 0.1, 0.12, s.cab_len - 0.1], [0, 0.31 + s.cab_h, cf - s.cab_len / 2], s.trim),
+        ]
+        lamp_y, lamp_z, lamp_x = 0.95, f - 0.25, w / 2 - 0.28
+        parts += [lamp([0.3, 0.3, 0.3], [-lamp_x, lamp_y, lamp_z + 0.2], LAMP),
+                  lamp([0.3, 0.3, 0.3], [lamp_x, lamp_y, lamp_z + 0.2], LAMP)]
+        mirror_z, mirror_y = cf - 0.1, 0.25 + s.cab_h - 0.5
+        stack_z = cf - s.cab_len - 0.2
+    else:
+        depth = s.cab_len
+        base = 0.25
+        parts += [
+            box([w, s.cab_h, depth], [0, base + s.cab_h / 2, f - depth / 2], s.colour),
+            # Windscreen, leaning back a little, and the side windows.
+            box([w - 0.25, 0.85, 0.06], [0, base + s.cab_h - 0.55, f + 0.01], GLASS, rotation=[-6, 0, 0]),
+            box([w + 0.02, 0.65, depth * 0.45], [0, base + s.cab_h - 0.58, f - depth * 0.28], GLASS),
+            # Grille with its bars, and the bumper's step.
+            box([w - 0.7, 0.6, 0.06], [0, base + 0.55, f + 0.02], "#22252a"),
+            box([w - 0.75, 0.06, 0.07], [0, base + 0.45, f + 0.04], CHROME),
+            box([w - 0.75, 0.06, 0.07], [0, base + 0.65, f + 0.04], CHROME),
+            box([w - 0.75, 0.06, 0.07], [0, base + 0.85, f + 0.04], CHROME),
+            # Roof with a sun visor.
+            box([w - 0.1, 0.12, depth - 0.1], [0, base + s.cab_h + 0.06, f - depth / 2], s.trim),
+            box([w - 0.3, 0.08, 0.3], [0, base + s.cab_h - 0.05, f + 0.12], s.trim),
+        ]
+        if s.cab == "sleeper":
+            # A raised roof with a wind deflector over the sleeping bunk.
+            parts += [box([w - 0.2, 0.55, depth - 0.5], [0, base + s.cab_h + 0.38, f - depth / 2 - 0.2], s.colour),
+                      box([w - 0.3, 0.5, 0.3], [0, base + s.cab_h + 0.35, f - 0.35], s.trim, rotation=[-25, 0, 0])]
+        lamp_y, lamp_z, lamp_x = base + 0.3, f + 0.03, w / 2 - 0.38
+        parts += [lamp([0.45, 0.22, 0.06], [-lamp_x, lamp_y, lamp_z], LAMP),
+                  lamp([0.45, 0.22, 0.06], [lamp_x, lamp_y, lamp_z], LAMP)]
+        mirror_z, mirror_y = f - 0.2, base + s.cab_h - 0.6
+        stack_z = f - depth - 0.15
+    # Indicators at the cab corners, mirrors on arms, the exhaust stack behind the cab.
+    parts += [
+        lamp([0.12, 0.12, 0.06], [-(w / 2 - 0.08), 0.75, f + 0.03 if s.cab != "bonnet" else f - 0.1], AMBER),
+        lamp([0.12, 0.12, 0.06], [(w / 2 - 0.08), 0.75, f + 0.03 if s.cab != "bonnet" else f - 0.1], AMBER),
+        box([0.3, 0.05, 0.05], [-(w / 2 + 0.12), mirror_y + 0.35, mirror_z], DARK),
+        box([0.3, 0.05, 0.05], [(w / 2 + 0.12), mirror_y + 0.35, mirror_z], DARK),
+        box([0.08, 0.42, 0.2], [-(w / 2 + 0.27), mirror_y + 0.2, mirror_z], BLACK),
+        box([0.08, 0.42, 0.2], [(w / 2 + 0.27), mirror_y + 0.2, mirror_z], BLACK),
+        cyl(0.09, s.cab_h + 0.9, [w / 2 - 0.25, 0.55 + s.cab_h / 2, stack_z], CHROME),
+        cyl(0.11, 0.15, [w / 2 - 0.25, 1.05 + s.cab_h, stack_z], DARK),
+    ]
+    return parts, stack_z
+
+
+def load_body(s, behind):
+    """The truck's own load from just behind the cab (z = behind) to the rear."""
+    length = behind - s.rear - 0.1
+    mid = (behind + s.rear + 0.1) / 2
+    w = s.width
+    if s.body == "box":
+        return [box([w + 0.05, 2.6, length], [0, 1.45, mid], s.box_colour),
+                box([w + 0.07, 0.35, length - 0.3], [0, 0.95, mid], s.colour),
+                box([w - 0.2, 2.4, 0.05], [0, 1.45, s.rear + 0.07], "#d8dbe0"),
+                box([0.05, 2.4, 0.05], [0, 1.45, s.rear + 0.05], DARK)]
+    if s.body == "tank":
+        return [cyl(1.15, length - 0.3, [0, 1.45, mid], s.box_colour, rotation=[90, 0, 0]),
+                cyl(1.17, 0.12, [0, 1.45, mid + length / 4], s.colour, rotation=[90, 0, 0]),
+                cyl(1.17, 0.12, [0, 1.45, mid - length / 4], s.colour, rotation=[90, 0, 0]),
+                box([0.7, 0.12, length - 0.8], [0, 2.66, mid], STEEL),
+                cyl(0.28, 0.2, [0, 2.68, mid], DARK),
+                box([w - 0.4, 0.3, length - 0.3], [0, 0.35, mid], DARK)]
+    if s.body == "flatbed":
+        parts = [box([w + 0.05, 0.18, length], [0, 0.35, mid], s.box_colour),
+                 box([w + 0.07, 0.3, 0.1], [0, 0.55, s.rear + 0.15], DARK),
+                 box([w, 1.3, 0.12], [0, 1.05, behind - 0.1], STEEL)]  # headboard
+        for k in range(5):
+            z = behind - 0.5 - k * (length - 0.8) / 4
+            for x in (-(w / 2), w / 2):
+                parts.append(box([0.08, 0.75, 0.08], [x, 0.8, z], DARK))
+        return parts
+    # A tractor: a fifth-wheel plate and the air and light lines behind the cab.
+    return [box([1.6, 0.12, 1.6], [0, 0.32, s.axles[-1] + 0.2], DARK),
+            box([1.0, 0.06, 1.0], [0, 0.4, s.axles[-1] + 0.2], STEEL),
+            box([w - 0.6, 0.6, 0.12], [0, 0.65, behind - 0.05], DARK),
+            cyl(0.22, w - 0.5, [0, 0.55, behind - 0.35], STEEL, rotation=[0, 0, 90])]
+
+
+def rear_lamps(s):
+    y = 0.35
+    return [lamp([0.3, 0.2, 0.05], [-(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL),
+            lamp([0.3, 0.2, 0.05], [(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL),
+            lamp([0.14, 0.14, 0.05], [-(s.width / 2 - 0.55), y, s.rear - 0.08], AMBER),
+            lamp([0.14, 0.14, 0.05], [(s.width / 2 - 0.55), y, s.rear - 0.08], AMBER)]
+
+
+def hitch_point(s):
+    return r([0, 0.3, s.rear - 0.3])
+
+
+def truck(s, play=True):
+    cab_parts, behind = cab(s)
+    height = 2.9 if s.body in ("box", "tank") else s.cab_h + 0.8
+    length = s.front - s.rear
+    vehicle = {
+        "wheels": wheels_of(s),
+        "suspension": {"suspensionRestLength": REST_LENGTH, "suspensionStiffness": STIFFNESS},
+        "maxEngineTorque": s.torque,
+        "gearRatios": s.gears,
+        "finalDrive": s.final,
+        "topSpeedKmh": s.top,
+        "maxBrakeForce": s.brake,
+        "fuelUseIdle": s.fuel[0],
+        "fuelUseFull": s.fuel[1],
+        "airDragArea": s.air,
+        "hitchPoint": hitch_point(s),
+    }
+    obj = {
+        "name": s.name if play else "Truck",
+        "tag": "Player",
+        "components": [
+            {"type": "Rigidbody", "fields": {"mass": s.mass, "centerOfMass": [0, -0.25, 0.3], "angularDrag": 0.2}},
+            {"type": "BoxCollider", "fields": {"center": r([0, 1.2, (s.front + s.rear) / 2]),
+                                               "size": r([s.width + 0.05, height, length])}},
+            {"type": "PlayerVehicle", "fields": vehicle},
+        ],
+        "children": [
+            {"name": "Chassis", "components": chassis(s)},
+            {"name": "Cab", "components": cab_parts},
+            {"name": "Body", "components": load_body(s, behind)},
+            {"name": "Wheels", "components": wheel_visuals(s)},
+            {"name": "Lights", "components": rear_lamps(s)},
+        ],
+    }
+    return obj
+
+
+def dumps(obj, indent=""):
+    """JSON with one component or child per line, so a template reads as a parts list."""
+    inner = indent + "  "
+    lines = ["{"]
+    items = list(obj.items())
+    for i, (key, value) in enumerate(items):
+        comma = "," if i + 1 < len(items) else ""
+        if key in ("components", "children") and value:
+            lines.append(f'{inner}"{key}": [')
+            for j, v in enumerate(value):
+                sep = "," if j + 1 < len(value) else ""
+                text = dumps(v, inner + "  ") if key == "children" else json.dumps(v, separators=(", ", ": "))
+                lines.append(f"{inner}  {text}{sep}")
+            lines.append(f"{inner}]{comma}")
+        else:
+            lines.append(f'{inner}"{key}": {json.dumps(value, separators=(", ", ": "))}{comma}')
+    lines.append(indent + "}")
+    return "\n".join(lines)
+
+
+def write_template(path, obj, title):
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(f"// Generated by tools/gen_gameplay.py (tools/gameplay/trucks.py): {title}. Do not edit.\n")
+        f.write(dumps(obj))
+        f.write("\n")
 
 
 def write_templates(template_dir):
     """Writes the truck templates into template_dir; returns their names in garage order."""
-    return []
+    names = []
+    for s in TRUCKS:
+        write_template(os.path.join(template_dir, s.name + ".json"), truck(s), s.title)
+        names.append(s.name)
+    # The sandbox's truck tows its trolley from the start, with the torque the game gives a truck
+    # that tows.
+    sandbox = truck(TRUCKS[0], play=False)
+    sandbox["components"][2]["fields"]["maxEngineTorque"] = 1800
+    write_template(os.path.join(template_dir, "Truck.json"), sandbox,
+                   "the sandbox's truck, truck 0 without the play scene's behaviours")
+    return names

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsInternal.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
@@ -11,6 +12,17 @@
 namespace hw {
 
 using physics_detail::FromBt;
+
+void WheelSetup::Describe(TypeBuilder<WheelSetup>& t) {
+    t.Field("suspensionRestLength", &WheelSetup::suspensionRestLength);
+    t.Field("suspensionStiffness", &WheelSetup::suspensionStiffness);
+    t.Field("dampingCompression", &WheelSetup::dampingCompression);
+    t.Field("dampingRelaxation", &WheelSetup::dampingRelaxation);
+    t.Field("frictionSlip", &WheelSetup::frictionSlip);
+    t.Field("maxSuspensionForce", &WheelSetup::maxSuspensionForce);
+    t.Field("maxSuspensionTravel", &WheelSetup::maxSuspensionTravel);
+    t.Field("rollInfluence", &WheelSetup::rollInfluence);
+}
 
 RaycastVehicle::RaycastVehicle(Rigidbody& chassis, std::vector<WheelSetup> wheels)
     : chassis_(&chassis), wheels_(std::move(wheels)) {
@@ -60,10 +72,12 @@ WheelState RaycastVehicle::Wheel(int wheel) const {
     WheelState s;
     if (!CheckWheel(wheel, "Wheel") || !IsReady()) return s;
     btRaycastVehicle& v = *rec_->bullet;
-    v.updateWheelTransform(wheel, false);
     const btWheelInfo& info = v.getWheelInfo(wheel);
+    // The contact first: updating the wheel's transform clears Bullet's contact flag (the next
+    // step's ray sets it again).
     s.inContact = info.m_raycastInfo.m_isInContact;
     s.contactPoint = FromBt(info.m_raycastInfo.m_contactPointWS);
+    v.updateWheelTransform(wheel, false);
     s.center = FromBt(info.m_worldTransform.getOrigin());
     s.rotation = FromBt(info.m_worldTransform.getRotation());
     s.suspensionLength = info.m_raycastInfo.m_suspensionLength;

@@ -14,6 +14,8 @@
 
 namespace hw {
 
+template <class T>
+class TypeBuilder;
 class PhysicsWorld;
 class Rigidbody;
 namespace physics_detail {
@@ -21,7 +23,10 @@ struct VehicleRec;
 struct Impl;
 }
 
+// One wheel's definition. In scene files (the record "WheelSetup") it gives the springs and grip
+// that all wheels of a vehicle share; the position, radius and steering come with each wheel.
 struct WheelSetup {
+    static void Describe(TypeBuilder<WheelSetup>& t);
     Vec3 position{0};                  // top of the suspension, local to the chassis object
     float radius = 0.5f;
     float suspensionRestLength = 0.4f;  // the wheel centre hangs this far below `position` at rest

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -46,14 +47,7 @@ void VehicleWheel::Describe(TypeBuilder<VehicleWheel>& t) {
 
 void PlayerVehicle::Describe(TypeBuilder<PlayerVehicle>& t) {
     t.Field("wheels", &PlayerVehicle::wheels);
-    t.Field("suspensionRestLength", &PlayerVehicle::suspensionRestLength);
-    t.Field("suspensionStiffness", &PlayerVehicle::suspensionStiffness);
-    t.Field("dampingCompression", &PlayerVehicle::dampingCompression);
-    t.Field("dampingRelaxation", &PlayerVehicle::dampingRelaxation);
-    t.Field("frictionSlip", &PlayerVehicle::frictionSlip);
-    t.Field("maxSuspensionForce", &PlayerVehicle::maxSuspensionForce);
-    t.Field("maxSuspensionTravel", &PlayerVehicle::maxSuspensionTravel);
-    t.Field("rollInfluence", &PlayerVehicle::rollInfluence);
+    t.Field("suspension", &PlayerVehicle::suspension);
     t.Field("maxRpm", &PlayerVehicle::maxRpm);
     t.Field("idleRpm", &PlayerVehicle::idleRpm);
     t.Field("shiftUpRpm", &PlayerVehicle::shiftUpRpm);
@@ -62,6 +56,11 @@ void PlayerVehicle::Describe(TypeBuilder<PlayerVehicle>& t) {
     t.Field("reverseRatio", &PlayerVehicle::reverseRatio);
     t.Field("finalDrive", &PlayerVehicle::finalDrive);
     t.Field("topSpeedKmh", &PlayerVehicle::topSpeedKmh);
+    t.Field("reverseTopSpeedKmh", &PlayerVehicle::reverseTopSpeedKmh);
+    t.Field("rollingResistance", &PlayerVehicle::rollingResistance);
+    t.Field("airDragArea", &PlayerVehicle::airDragArea);
+    t.Field("engineBraking", &PlayerVehicle::engineBraking);
+    t.Field("shiftPause", &PlayerVehicle::shiftPause);
     t.Field("maxSteerAngle", &PlayerVehicle::maxSteerAngle);
     t.Field("highSpeedSteerFactor", &PlayerVehicle::highSpeedSteerFactor);
     t.Field("steerSpeed", &PlayerVehicle::steerSpeed);
@@ -69,6 +68,8 @@ void PlayerVehicle::Describe(TypeBuilder<PlayerVehicle>& t) {
     t.Field("handbrakeForce", &PlayerVehicle::handbrakeForce);
     t.Field("fuelUseIdle", &PlayerVehicle::fuelUseIdle);
     t.Field("fuelUseFull", &PlayerVehicle::fuelUseFull);
+    t.Field("reserveTorque", &PlayerVehicle::reserveTorque);
+    t.Field("reserveSpeedKmh", &PlayerVehicle::reserveSpeedKmh);
     t.Field("lowBeamHeadlights", &PlayerVehicle::lowBeamHeadlights);
     t.Field("hitchPoint", &PlayerVehicle::hitchPoint);
     t.Property("maxEngineTorque", &PlayerVehicle::SetMaxEngineTorque);
@@ -131,8 +132,7 @@ void PlayerVehicle::SetFuelTank(float level) {
 void PlayerVehicle::StopEngine() { engineRunning_ = false; }
 
 bool PlayerVehicle::StartEngine() {
-    if (fuelTank_ <= 0) return false;
-    engineRunning_ = true;
+    engineRunning_ = true;  // a dry tank starts on the reserve
     return true;
 }
 
@@ -172,17 +172,9 @@ bool PlayerVehicle::EnsureVehicle() {
     builtWheels_ = wheels.empty() ? DefaultWheels() : wheels;
     std::vector<WheelSetup> setups;
     for (const VehicleWheel& w : builtWheels_) {
-        WheelSetup s;
+        WheelSetup s = suspension;
         s.position = w.position;
         s.radius = w.radius > 0.05f && std::isfinite(w.radius) ? w.radius : 0.5f;
-        s.suspensionRestLength = suspensionRestLength;
-        s.suspensionStiffness = suspensionStiffness;
-        s.dampingCompression = dampingCompression;
-        s.dampingRelaxation = dampingRelaxation;
-        s.frictionSlip = frictionSlip;
-        s.maxSuspensionForce = maxSuspensionForce;
-        s.maxSuspensionTravel = maxSuspensionTravel;
-        s.rollInfluence = rollInfluence;
         s.front = w.steer;
         setups.push_back(s);
     }
@@ -205,12 +197,25 @@ void PlayerVehicle::OnDisable() {
 
 PlayerVehicle::~PlayerVehicle() = default;
 
+float PlayerVehicle::DrivenRadius() const {
+    float radius = 0;
+    int driven = 0;
+    for (const VehicleWheel& w : builtWheels_)
+        if (w.drive) radius += w.radius, ++driven;
+    if (driven == 0) {
+        for (const VehicleWheel& w : builtWheels_) radius += w.radius;
+        driven = static_cast<int>(builtWheels_.size());
+    }
+    return driven > 0 && radius > 0 ? radius / static_cast<float>(driven) : 0.5f;
+}
+
 void PlayerVehicle::OnPhysicsStep() {
     if (!EnsureVehicle()) return;
     RaycastVehicle& v = *vehicle_;
     const float dt = Time::kFixedDelta;
     const int n = v.wheelCount();
     const float speed = v.ForwardSpeed();
+    const float kmh = std::abs(speed) * 3.6f;
 
     float throttle = input_.throttle;
     float brake = input_.brake;
@@ -236,17 +241,12 @@ void PlayerVehicle::OnPhysicsStep() {
             drive = throttle;
     }
 
-    // Gearbox.
+    // Gearbox. A change takes `shiftPause` without pull, as a truck's does.
     const int forwardGears = static_cast<int>(gearRatios.size());
-    float radius = 0;
     int driven = 0;
-    for (const VehicleWheel& w : builtWheels_)
-        if (w.drive) radius += w.radius, ++driven;
-    if (driven == 0) {
-        for (const VehicleWheel& w : builtWheels_) radius += w.radius;
-        driven = n;
-    }
-    radius = driven > 0 ? radius / static_cast<float>(driven) : 0.5f;
+    for (const VehicleWheel& w : builtWheels_) driven += w.drive ? 1 : 0;
+    if (driven == 0) driven = n;
+    const float radius = DrivenRadius();
     if (drive < 0)
         gear_ = -1;
     else if (drive > 0 && gear_ < 1)
@@ -260,10 +260,12 @@ void PlayerVehicle::OnPhysicsStep() {
     const float wheelRpm = std::abs(speed) / radius * kRpmPerRadPerSecond;
     rpm_ = std::max(idleRpm, wheelRpm * ratio(gear_) * finalDrive);
     shiftTimer_ = std::max(0.0f, shiftTimer_ - dt);
+    shiftPauseLeft_ = std::max(0.0f, shiftPauseLeft_ - dt);
     if (gear_ >= 1 && shiftTimer_ <= 0) {
         if (rpm_ > shiftUpRpm && gear_ < forwardGears) {
             ++gear_;
             shiftTimer_ = 0.6f;
+            shiftPauseLeft_ = shiftPause;
         } else if (rpm_ < shiftDownRpm && gear_ > 1) {
             --gear_;
             shiftTimer_ = 0.6f;
@@ -271,20 +273,49 @@ void PlayerVehicle::OnPhysicsStep() {
         rpm_ = std::max(idleRpm, wheelRpm * ratio(gear_) * finalDrive);
     }
 
-    // Engine.
-    float wheelForce = 0;
-    const bool underTop = std::abs(speed) * 3.6f < topSpeedKmh;
-    if (engineRunning_ && drive != 0 && rpm_ < maxRpm && underTop && brake <= 0.0f) {
-        const float torque = maxEngineTorque_ * TorqueCurve(rpm_ / maxRpm) * std::abs(drive);
-        wheelForce = torque * ratio(gear_) * finalDrive / radius * (drive < 0 ? -1.0f : 1.0f);
-    }
-    if (engineRunning_) {
+    // Fuel. A dry tank leaves the engine running on the reserve.
+    if (engineRunning_ && fuelTank_ > 0) {
         fuelTank_ -= (fuelUseIdle + (fuelUseFull - fuelUseIdle) * std::abs(drive)) * dt;
-        if (fuelTank_ <= 0) {
-            fuelTank_ = 0;
-            engineRunning_ = false;
-            Log::Info("PlayerVehicle on " + gameObject().Path() + ": the fuel tank is empty, the engine stalled");
-        }
+        if (fuelTank_ <= 0) fuelTank_ = 0;
+    }
+    const bool reserve = engineRunning_ && fuelTank_ <= 0;
+    if (reserve && !reserveLogged_)
+        Log::Info("PlayerVehicle on " + gameObject().Path() + ": the fuel tank is empty, running on the reserve");
+    reserveLogged_ = reserve;
+
+    // Engine: the pull at the wheels along the direction of drive (N, signed by the gear).
+    const float limitKmh = std::min(drive < 0 ? reverseTopSpeedKmh : topSpeedKmh,
+                                    reserve ? reserveSpeedKmh : std::numeric_limits<float>::max());
+    const float governor = std::clamp((limitKmh - kmh) / 4.0f, 0.0f, 1.0f);  // fades over the last 4 km/h
+    float pull = 0;
+    if (engineRunning_ && drive != 0 && rpm_ < maxRpm && brake <= 0.0f && shiftPauseLeft_ <= 0) {
+        const float torque = maxEngineTorque_ * TorqueCurve(rpm_ / maxRpm) * std::abs(drive) * governor *
+                             (reserve ? reserveTorque : 1.0f);
+        pull = torque * ratio(gear_) * finalDrive / radius * (drive < 0 ? -1.0f : 1.0f);
+    }
+
+    // What holds the truck back, against its motion (N): the tyres rolling on the ground, the
+    // air, and the engine turning against a shut throttle (down to walking pace, where the
+    // clutch opens).
+    const Rigidbody* rb = body();
+    const float mass = rb ? rb->mass() : 1000.0f;
+    int touching = 0;
+    for (int i = 0; i < n; ++i) touching += v.Wheel(i).inContact ? 1 : 0;
+    float resist = rollingResistance * mass * 9.81f * static_cast<float>(touching) / static_cast<float>(std::max(n, 1));
+    resist += 0.5f * 1.2f * airDragArea * speed * speed;
+    if (engineRunning_ && drive == 0 && gear_ >= 1 && speed > 1.5f) {
+        const float revs = std::clamp((rpm_ - idleRpm) / std::max(maxRpm - idleRpm, 1.0f), 0.0f, 1.0f);
+        resist += engineBraking * maxEngineTorque_ * revs * ratio(gear_) * finalDrive / radius;
+    }
+    resist = std::max(resist, 0.0f);
+    // The pull minus the losses drives the wheels; losses beyond the pull act as a brake, which
+    // Bullet applies as friction that stops the wheels but never turns them back.
+    const bool pullAlongMotion = pull != 0 && (std::abs(speed) < 0.5f || (pull > 0) == (speed > 0));
+    float netPull = 0, lossBrake = resist;
+    if (pullAlongMotion) {
+        const float left = std::abs(pull) - resist;
+        netPull = left > 0 ? std::copysign(left, pull) : 0.0f;
+        lossBrake = left > 0 ? 0.0f : -left;
     }
 
     // Brakes. Bullet reads the brake as the largest impulse a wheel may give in one step; it
@@ -294,20 +325,20 @@ void PlayerVehicle::OnPhysicsStep() {
     // Locked: what the tyre's grip can pass on under the wheel's share of the weight. Bullet
     // limits a wheel's braking by grip only while it also slides sideways, so an unlimited brake
     // would stop the whole truck in one step through one contact and kick it over.
-    const Rigidbody* rb = body();
-    const float lockImpulse = frictionSlip * (rb ? rb->mass() : 1000.0f) * 9.81f / static_cast<float>(std::max(n, 1)) * dt;
+    const float lockImpulse = suspension.frictionSlip * mass * 9.81f / static_cast<float>(std::max(n, 1)) * dt;
     for (int i = 0; i < n; ++i) {
         const VehicleWheel& w = builtWheels_[static_cast<std::size_t>(i)];
         float impulse = locked ? lockImpulse : Clamp01(brake) * maxBrakeForce / static_cast<float>(n) * dt;
         if (input_.handbrake && w.handbrake && handbrakeWheels > 0)
             impulse = std::max(impulse, handbrakeForce / static_cast<float>(handbrakeWheels) * dt);
         const bool pushes = w.drive || driven == n;
-        v.SetEngineForce(i, impulse > 0 || !pushes ? 0.0f : wheelForce / static_cast<float>(driven));
+        const bool pulling = impulse <= 0 && pushes && netPull != 0;
+        if (!pulling) impulse += lossBrake / static_cast<float>(std::max(n, 1)) * dt;
+        v.SetEngineForce(i, pulling ? netPull / static_cast<float>(driven) : 0.0f);
         v.SetBrake(i, impulse);
     }
 
     // Steering, gentler at speed.
-    const float kmh = std::abs(speed) * 3.6f;
     const float factor = 1.0f - (1.0f - highSpeedSteerFactor) * std::clamp(kmh / 90.0f, 0.0f, 1.0f);
     const float target = input_.steer * maxSteerAngle * factor;
     const float step = steerSpeed * maxSteerAngle * dt;

@@ -8,9 +8,18 @@
 // the wheels, limited by the tyres' grip only (so any value is numerically safe). The throttle
 // is ignored during that step; from the step after, the player's own input drives again.
 //
+// What makes it feel like a loaded truck rather than a toy: the tyres' rolling resistance and
+// the air hold it back at every speed, and with the throttle released the engine brakes through
+// the gear it is in (the gearbox shifts down as the truck slows), so a truck let go on flat road
+// coasts to a stop in half a minute. The body drag of the Rigidbody comes on top of all this;
+// the game sets it (500 holds the truck in place, 0.01 adds next to nothing).
+//
 // Fuel: the tank level is 0..100 (a refill may leave it slightly above 100). It is used while
-// the engine runs, more under throttle. At 0 the engine stalls; StartEngine fails until fuel is
-// added.
+// the engine runs, more under throttle. A dry tank never leaves the player stranded: the engine
+// keeps running on the reserve, with `reserveTorque` of its pull and no faster than
+// `reserveSpeedKmh`, enough to creep to a fuel station. The tank reads 0 all that time
+// (onReserve() tells). The engine stops only when asked to (StopEngine), and StartEngine
+// always starts it again.
 //
 // The most recently enabled live PlayerVehicle is the active one (PlayerVehicle::Active()).
 #include <memory>
@@ -44,29 +53,38 @@ public:
 
     // ---- scene fields (read when the vehicle is enabled)
     std::vector<VehicleWheel> wheels;  // empty: four truck wheels
-    float suspensionRestLength = 0.45f;
-    float suspensionStiffness = 35.0f;   // per unit of mass (1/s²)
-    float dampingCompression = 4.5f;
-    float dampingRelaxation = 5.5f;
-    float frictionSlip = 1.6f;
-    float maxSuspensionForce = 250000.0f;  // N per wheel
-    float maxSuspensionTravel = 0.35f;
-    float rollInfluence = 0.05f;
+    // Springs and grip of every wheel (scene field "suspension"); each wheel's position, radius
+    // and steering come from `wheels`.
+    WheelSetup suspension{.suspensionRestLength = 0.45f,
+                          .suspensionStiffness = 35.0f,
+                          .dampingCompression = 4.5f,
+                          .dampingRelaxation = 5.5f,
+                          .frictionSlip = 1.6f,
+                          .maxSuspensionForce = 250000.0f,
+                          .maxSuspensionTravel = 0.35f,
+                          .rollInfluence = 0.05f};
     float maxRpm = 2800;
     float idleRpm = 700;
     float shiftUpRpm = 2300;
     float shiftDownRpm = 1100;
-    std::vector<float> gearRatios{5.0f, 3.2f, 2.1f, 1.45f, 1.0f, 0.78f};
-    float reverseRatio = 4.5f;
-    float finalDrive = 4.1f;
-    float topSpeedKmh = 110;
+    std::vector<float> gearRatios{3.4f, 2.45f, 1.8f, 1.35f, 1.0f, 0.8f};
+    float reverseRatio = 3.4f;
+    float finalDrive = 3.0f;
+    float topSpeedKmh = 105;         // the governor cuts the pull over the last few km/h
+    float reverseTopSpeedKmh = 18;
+    float rollingResistance = 0.02f;   // of the truck's weight, while its wheels touch the ground
+    float airDragArea = 6.0f;         // drag coefficient times frontal area, m²
+    float engineBraking = 0.9f;       // of the peak torque, at the rev limit with the throttle shut
+    float shiftPause = 0.25f;         // seconds without pull while a gear changes
     float maxSteerAngle = 32;        // degrees, at low speed
     float highSpeedSteerFactor = 0.35f;  // of maxSteerAngle at 90 km/h and above
     float steerSpeed = 2.5f;         // full locks per second
-    float maxBrakeForce = 45000;     // N, all wheels together at brake 1
+    float maxBrakeForce = 32000;     // N, all wheels together at brake 1
     float handbrakeForce = 30000;    // N, the handbrake wheels together
     float fuelUseIdle = 0.02f;       // tank units per second with the engine idling
     float fuelUseFull = 0.25f;       // at full throttle
+    float reserveTorque = 0.3f;      // of the torque, while the tank is dry
+    float reserveSpeedKmh = 20;
     bool lowBeamHeadlights = false;
     Vec3 hitchPoint{0, 0.4f, -4.2f};  // where a trailer couples, local to the truck
 
@@ -81,6 +99,7 @@ public:
     float fuelTank() const { return fuelTank_; }
     void SetFuelTank(float level);
     bool engineRunning() const { return engineRunning_; }
+    bool onReserve() const { return engineRunning_ && fuelTank_ <= 0; }
     void StopEngine();
     bool StartEngine();
 
@@ -102,6 +121,7 @@ public:
 private:
     bool EnsureVehicle();
     float TorqueCurve(float rpmFraction) const;
+    float DrivenRadius() const;
 
     VehicleInput input_;
     float brakeOverride_ = -1;
@@ -112,6 +132,8 @@ private:
     float rpm_ = 0;
     float steerAngle_ = 0;
     float shiftTimer_ = 0;
+    float shiftPauseLeft_ = 0;
+    bool reserveLogged_ = false;
     std::vector<VehicleWheel> builtWheels_;
     std::unique_ptr<RaycastVehicle> vehicle_;
 };

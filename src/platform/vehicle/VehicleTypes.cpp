@@ -11,6 +11,7 @@ namespace hw {
 void RegisterVehicleTypes() {
     RegisterPhysicsTypes();
     RegisterRecord<VehicleWheel>("VehicleWheel");
+    RegisterRecord<WheelSetup>("WheelSetup");
     RegisterType<PlayerVehicle>("PlayerVehicle");
     RegisterType<FollowCamera>("FollowCamera");
     RegisterType<TrailerHitch>("TrailerHitch");
