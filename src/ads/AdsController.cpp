@@ -66,6 +66,10 @@ void AdsController::Describe(TypeBuilder<AdsController>& t) {
     t.Field("_NativeBannerPostions", &AdsController::_NativeBannerPostions);
     t.Field("_LoadingScreen", &AdsController::_LoadingScreen);
     t.Field("ExculdedDevicesScriptable", &AdsController::ExculdedDevicesScriptable);
+    t.ReadOnly("CorvoIntersialHandler", &AdsController::CorvoIntersialHandler);
+    t.ReadOnly("CorvoRewardedHandler", &AdsController::CorvoRewardedHandler);
+    t.ReadOnly("DeviceInculdeExculde_Flag", &AdsController::DeviceInculdeExculde_Flag);
+    t.ReadOnly("isAdmobInitialized", &AdsController::isAdmobInitialized);
 
     t.Method("Initialize", &AdsController::Initialize);
     t.Method("ShowBanner", &AdsController::ShowBanner);

@@ -118,8 +118,10 @@ std::uint64_t HashFloats(const std::vector<float>& values) {
 }  // namespace
 
 void AddDrivingCommands() {
-    ScriptCommands::Add({"hold", "hold CONTROL VALUE SECONDS",
-                         "holds throttle (-1..1), brake (0..1), steer (-1..1) or handbrake (0|1) at VALUE for SECONDS of "
+    // CONTROL and its value, checked when the script is loaded.
+    const auto checkControl = [](const ScriptLine& l) { ControlValue(l, 2, ControlArg(l, 1)); };
+    ScriptCommands::Add({"hold", "hold CONTROL X SECONDS",
+                         "holds throttle (-1..1), brake (0..1), steer (-1..1) or handbrake (0|1) at X for SECONDS of "
                          "game time, then lets it go",
                          3, 3, [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
                              const auto control = ControlArg(l, 1);
@@ -138,8 +140,9 @@ void AddDrivingCommands() {
                                  dc.Apply();
                                  return true;
                              };
-                         }});
-    ScriptCommands::Add({"set-control", "set-control CONTROL VALUE",
+                         },
+                         checkControl});
+    ScriptCommands::Add({"set-control", "set-control CONTROL X",
                          "sets a control (as hold does) and keeps it until changed; combine with hold", 2, 2,
                          [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
                              const auto control = ControlArg(l, 1);
@@ -148,7 +151,8 @@ void AddDrivingCommands() {
                              d.SetScriptControl(control, ControlValue(l, 2, control));
                              d.Apply();
                              return nullptr;
-                         }});
+                         },
+                         checkControl});
     ScriptCommands::Add({"release-controls", "release-controls", "lets go of every scripted control", 0, 0,
                          [](const ScriptLine&, ScriptEnv& env) -> ScriptWait {
                              DrivingControl& d = DrivingControl::Of(*env.world);
@@ -165,6 +169,9 @@ void AddDrivingCommands() {
                              const float kmh = l.args.size() > 3 ? static_cast<float>(ParseNumber(l, 3)) : 30.0f;
                              if (!(kmh > 0)) throw ScriptFailure("KMH must be above 0");
                              return DriveUntilArrived(env, {goal}, kmh, "at " + Where(Vec3(goal.x, 0, goal.y)));
+                         },
+                         [](const ScriptLine& l) {
+                             if (l.args.size() > 3 && !(ParseNumber(l, 3) > 0)) throw ScriptFailure("KMH must be above 0");
                          }});
     ScriptCommands::Add({"drive-path", "drive-path PATH [KMH]",
                          "the autopilot drives along the PathSpline at object PATH, from the point nearest the truck to its "
@@ -187,12 +194,18 @@ void AddDrivingCommands() {
                                  points.emplace_back(p.x, p.z);
                              }
                              return DriveUntilArrived(env, std::move(points), kmh, "at the end of " + l.args[1]);
+                         },
+                         [](const ScriptLine& l) {
+                             if (l.args.size() > 2 && !(ParseNumber(l, 2) > 0)) throw ScriptFailure("KMH must be above 0");
                          }});
     ScriptCommands::Add({"set-scheme", "set-scheme N",
                          "selects on-screen control scheme N: 0 buttons, 1 tilt, 2 steering wheel, 3 joystick", 1, 1,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
                              if (!ControlScheme::Set(ParseInt(l, 1))) throw ScriptFailure("there are schemes 0 to 3 only");
                              return nullptr;
+                         },
+                         [](const ScriptLine& l) {
+                             if (ParseInt(l, 1) > 3) throw ScriptFailure("there are schemes 0 to 3 only");
                          }});
     ScriptCommands::Add({"expect-near", "expect-near PATH X Z R",
                          "the object at PATH stands within R metres of (X, Z) on the ground", 4, 4,

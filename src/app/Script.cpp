@@ -1,6 +1,9 @@
 #include "app/Script.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstdint>
 #include <fstream>
 #include <sstream>
 
@@ -29,7 +32,10 @@ std::vector<std::string> SplitScriptLine(const std::string& line) {
     std::size_t i = 0;
     while (i < line.size()) {
         while (i < line.size() && (line[i] == ' ' || line[i] == '\t')) ++i;
-        if (i >= line.size() || line[i] == '#') break;
+        // "#" opens a comment at the start of a word when a space or the line's end follows it, or
+        // at the start of the line; "#ff8000" elsewhere is a colour.
+        if (i >= line.size()) break;
+        if (line[i] == '#' && (out.empty() || i + 1 == line.size() || line[i + 1] == ' ' || line[i + 1] == '\t')) break;
         std::string word;
         if (line[i] == '"') {
             ++i;
@@ -88,6 +94,86 @@ bool ParseBool(const ScriptLine& line, std::size_t index) {
     throw ScriptFailure("expected true or false, found \"" + s + "\"");
 }
 
+namespace {
+
+// One placeholder of a usage line, as the loader checks it.
+void CheckScriptArg(const std::string& placeholder, const ScriptLine& line, std::size_t index) {
+    static const char* const kNonNegative[] = {"SECONDS", "KMH", "R", "VOLUME"};
+    static const char* const kNumbers[] = {"X", "Y", "Z", "DB", "SCALE"};
+    const std::string& s = line.args[index];
+    const std::string name = placeholder.substr(0, placeholder.find_first_of("."));
+    for (const char* p : kNonNegative)
+        if (name == p) {
+            if (ParseNumber(line, index) < 0) throw ScriptFailure(name + " must be 0 or more, found \"" + s + "\"");
+            return;
+        }
+    for (const char* p : kNumbers)
+        if (name == p) {
+            ParseNumber(line, index);
+            return;
+        }
+    if (name == "N" || name == "COUNT") {
+        std::size_t used = 0;
+        long long v = -1;
+        try {
+            v = std::stoll(s, &used);
+        } catch (const std::exception&) {
+            used = 0;
+        }
+        if (used != s.size() || v < 0 || v > INT32_MAX)
+            throw ScriptFailure(name + " must be a whole number from 0 up, found \"" + s + "\"");
+        return;
+    }
+    if (name == "INT") {
+        ParseInt(line, index);
+        return;
+    }
+    if (name.find('|') != std::string::npos) {
+        std::string options = name;
+        std::size_t from = 0;
+        while (true) {
+            const std::size_t bar = options.find('|', from);
+            const std::string option = options.substr(from, bar - from);
+            // A placeholder among the words ("CLIP|none") lets any word through.
+            if (option == s || (!option.empty() && std::isupper(static_cast<unsigned char>(option[0])))) return;
+            if (bar == std::string::npos) break;
+            from = bar + 1;
+        }
+        std::string list = options;
+        for (char& c : list)
+            if (c == '|') c = '/';
+        throw ScriptFailure("expected one of " + list + ", found \"" + s + "\"");
+    }
+}
+
+}  // namespace
+
+void CheckScriptArgs(const std::string& usage, const ScriptLine& line) {
+    std::vector<std::string> placeholders;
+    std::istringstream in(usage);
+    std::string word;
+    in >> word;  // the command
+    while (in >> word) {
+        std::string p;
+        for (char c : word)
+            if (c != '[' && c != ']' && c != '"') p += c;
+        if (!p.empty()) placeholders.push_back(p);
+    }
+    for (std::size_t i = 1; i < line.args.size(); ++i) {
+        if (placeholders.empty()) break;
+        const std::size_t k = std::min(i - 1, placeholders.size() - 1);
+        // Only a placeholder ending in "..." repeats for the remaining words.
+        if (i - 1 >= placeholders.size() && placeholders.back().find("...") == std::string::npos) break;
+        CheckScriptArg(placeholders[k], line, i);
+    }
+}
+
+std::string ScriptRunner::Position() const {
+    const ScriptLine* line = wait_ ? waitingLine_ : (next_ < lines_.size() ? &lines_[next_] : nullptr);
+    if (!line) return {};
+    return name_ + ":" + std::to_string(line->number) + ": " + line->text;
+}
+
 bool ScriptRunner::Load(const std::string& file, std::string& error) {
     std::ifstream in(file);
     if (!in) {
@@ -127,6 +213,13 @@ bool ScriptRunner::LoadText(const std::string& name, const std::string& text, st
         const int given = static_cast<int>(line.args.size()) - 1;
         if (given < cmd->minArgs || given > cmd->maxArgs) {
             error = name + ":" + std::to_string(number) + ": usage: " + cmd->usage;
+            return false;
+        }
+        try {
+            CheckScriptArgs(cmd->usage, line);
+            if (cmd->check) cmd->check(line);
+        } catch (const ScriptFailure& f) {
+            error = name + ":" + std::to_string(number) + ": " + f.what() + " (usage: " + cmd->usage + ")";
             return false;
         }
         lines_.push_back(std::move(line));

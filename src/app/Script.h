@@ -13,6 +13,16 @@
 //
 // Every command lives in one table (ScriptCommands); each area adds its commands from
 // src/app/ScriptCommands.cpp, so `haulway --help-script` and the README list them all.
+//
+// Every argument is checked when the file is loaded, before the first frame. The usage line says
+// what each argument is, and the loader checks it by its placeholder:
+//   SECONDS KMH R VOLUME   a number >= 0        N COUNT   a whole number >= 0
+//   X Y Z DB SCALE         a number             INT       a 32-bit integer
+//   a|b|c                  one of these words (CLIP|none: any word)
+//   [ARG]                  optional             TEXT...   the rest of the line
+// any other placeholder (PATH, KEY, TEXT, VALUE, ...) takes any word. What depends on more than
+// one argument, or on the type registry, is checked by the command's own `check`.
+// A script starts once the start scene is built and has run its first frame.
 #include <functional>
 #include <map>
 #include <stdexcept>
@@ -56,6 +66,8 @@ struct ScriptCommand {
     int maxArgs = 0;
     // Returns null when the command is done at once. Throws ScriptFailure.
     std::function<ScriptWait(const ScriptLine&, ScriptEnv&)> run;
+    // Optional: more checks at load time, beyond the usage's placeholders. Throws ScriptFailure.
+    std::function<void(const ScriptLine&)> check;
 };
 
 class ScriptCommands {
@@ -72,6 +84,9 @@ void AddDrivingCommands();  // DrivingCommands.cpp
 
 // Splits one script line into words. Throws ScriptFailure on an unclosed quote.
 std::vector<std::string> SplitScriptLine(const std::string& line);
+// Checks the arguments of `line` against the placeholders of `usage` (see the top of this file).
+// Throws ScriptFailure naming the argument.
+void CheckScriptArgs(const std::string& usage, const ScriptLine& line);
 double ParseNumber(const ScriptLine& line, std::size_t index);
 int ParseInt(const ScriptLine& line, std::size_t index);
 bool ParseBool(const ScriptLine& line, std::size_t index);
@@ -88,6 +103,10 @@ public:
     bool Advance(ScriptEnv& env);
     bool Failed() const { return failed_; }
     const std::string& FailureMessage() const { return failure_; }
+    // Every line has run to its end.
+    bool Finished() const { return !failed_ && !wait_ && next_ >= lines_.size(); }
+    // "file:line: text" of the command running or due next; empty when finished.
+    std::string Position() const;
 
 private:
     std::string name_;

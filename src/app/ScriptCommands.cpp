@@ -1,13 +1,19 @@
 // The play-script command table: every command of every area, in one place.
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <memory>
 #include <sstream>
 
 #include "app/Script.h"
+#include "platform/ads/AdPlatform.h"
+#include "platform/audio/AudioPlatform.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/audio/RecordingBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
-#include "platform/ads/AdPlatform.h"
 #include "platform/services/Services.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiInput.h"
@@ -27,6 +33,294 @@ GameObject& FindObject(ScriptEnv& env, const std::string& path) {
     GameObject* o = env.world->Find(path);
     if (!o) throw ScriptFailure("no object at " + path);
     return *o;
+}
+
+std::string Number(double v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.6g", v);
+    return buf;
+}
+
+// ---- components by path and type name, for expect-field and call
+
+// "Type.member" split at its first dot; both parts must be non-empty.
+std::pair<std::string, std::string> TypeAndMember(const ScriptLine& l, std::size_t index, const char* what) {
+    const std::string& s = l.args.at(index);
+    const std::size_t dot = s.find('.');
+    if (dot == std::string::npos || dot == 0 || dot + 1 == s.size())
+        throw ScriptFailure(std::string("expected Component.") + what + ", found " + Quote(s));
+    return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+const TypeInfo& ComponentType(const std::string& name) {
+    const TypeInfo* type = TypeRegistry::Find(name);
+    if (!type || !type->isInstance) throw ScriptFailure("unknown component type " + Quote(name));
+    return *type;
+}
+
+// PATH is an object path, or "@Name" for a handle scene bindings use ("@AdsController").
+Component& ComponentAt(ScriptEnv& env, const std::string& path, const TypeInfo& type) {
+    if (!path.empty() && path[0] == '@') {
+        Component* c = TypeRegistry::ResolveHandle(std::string_view(path).substr(1));
+        if (!c) throw ScriptFailure("no live component behind " + path);
+        if (!type.isInstance(*c)) throw ScriptFailure(path + " is not a " + type.name);
+        return *c;
+    }
+    GameObject& o = FindObject(env, path);
+    for (const auto& c : o.components())
+        if (type.isInstance(*c)) return *c;
+    throw ScriptFailure("the object at " + path + " has no " + type.name);
+}
+
+const FieldInfo& ReadableField(const TypeInfo& type, const std::string& name) {
+    const FieldInfo* f = type.FindField(name);
+    if (!f) throw ScriptFailure(type.name + " has no scene-set field " + Quote(name));
+    if (!f->read || !f->readKind) throw ScriptFailure(type.name + "." + name + " cannot be read back by a script");
+    return *f;
+}
+
+// A list of numbers: "x,y[,z[,w]]", or a colour "#rrggbb" / "#rrggbbaa" (alpha 1 when left out).
+std::vector<double> ParseNumbers(const std::string& s) {
+    std::vector<double> out;
+    if (!s.empty() && s[0] == '#') {
+        const bool ok = (s.size() == 7 || s.size() == 9) &&
+                        s.find_first_not_of("0123456789abcdefABCDEF", 1) == std::string::npos;
+        if (!ok) throw ScriptFailure("expected a colour #rrggbb or #rrggbbaa, found " + Quote(s));
+        for (std::size_t i = 1; i < s.size(); i += 2) out.push_back(std::stoi(s.substr(i, 2), nullptr, 16) / 255.0);
+        if (out.size() == 3) out.push_back(1.0);
+        return out;
+    }
+    std::size_t from = 0;
+    while (true) {
+        const std::size_t comma = s.find(',', from);
+        ScriptLine one;
+        one.args = {s.substr(from, comma == std::string::npos ? std::string::npos : comma - from)};
+        out.push_back(ParseNumber(one, 0));
+        if (comma == std::string::npos) break;
+        from = comma + 1;
+    }
+    return out;
+}
+
+// Checks that `text` can be compared with a field of `kind`; throws ScriptFailure.
+void CheckFieldValue(FieldValue::Kind kind, const ScriptLine& l, std::size_t index) {
+    switch (kind) {
+        case FieldValue::Kind::Bool: ParseBool(l, index); break;
+        case FieldValue::Kind::Int: ParseInt(l, index); break;
+        case FieldValue::Kind::Number: ParseNumber(l, index); break;
+        case FieldValue::Kind::Numbers: ParseNumbers(l.args[index]); break;
+        case FieldValue::Kind::Text: break;
+    }
+}
+
+std::string ShowFieldValue(const FieldValue& v) {
+    switch (v.kind) {
+        case FieldValue::Kind::Bool: return v.number != 0 ? "true" : "false";
+        case FieldValue::Kind::Int: return std::to_string(static_cast<long long>(v.number));
+        case FieldValue::Kind::Number: return Number(v.number);
+        case FieldValue::Kind::Text: return Quote(v.text);
+        case FieldValue::Kind::Numbers: {
+            std::string out;
+            for (double d : v.numbers) out += (out.empty() ? "" : ",") + Number(d);
+            return out;
+        }
+    }
+    return "?";
+}
+
+// Numbers agree within 1e-4 of their size (floats hold about seven digits); lists within 1e-3
+// per element, so a colour written as #rrggbb matches one set in 0..1.
+bool FieldValueIs(const FieldValue& found, const ScriptLine& l, std::size_t index) {
+    auto near = [](double a, double b, double tolerance) {
+        return std::abs(a - b) <= tolerance * std::max(1.0, std::abs(b));
+    };
+    switch (found.kind) {
+        case FieldValue::Kind::Bool: return (found.number != 0) == ParseBool(l, index);
+        case FieldValue::Kind::Int: return found.number == ParseInt(l, index);
+        case FieldValue::Kind::Number: return near(found.number, ParseNumber(l, index), 1e-4);
+        case FieldValue::Kind::Text: return found.text == l.args[index];
+        case FieldValue::Kind::Numbers: {
+            const std::vector<double> want = ParseNumbers(l.args[index]);
+            if (want.size() != found.numbers.size()) return false;
+            for (std::size_t i = 0; i < want.size(); ++i)
+                if (!near(found.numbers[i], want[i], 1e-3)) return false;
+            return true;
+        }
+    }
+    return false;
+}
+
+EventArg MethodArg(ArgKind kind, const ScriptLine& l, std::size_t index) {
+    switch (kind) {
+        case ArgKind::None: return {};
+        case ArgKind::Int: return ParseInt(l, index);
+        case ArgKind::Float: return static_cast<float>(ParseNumber(l, index));
+        case ArgKind::Bool: return ParseBool(l, index);
+        case ArgKind::String: return l.args.at(index);
+    }
+    return {};
+}
+
+const MethodInfo& BindableMethod(const ScriptLine& l) {
+    const auto [typeName, methodName] = TypeAndMember(l, 2, "Method");
+    const TypeInfo& type = ComponentType(typeName);
+    const MethodInfo* m = type.FindMethod(methodName);
+    if (!m) throw ScriptFailure(type.name + " has no bindable method " + Quote(methodName));
+    const bool given = l.args.size() > 3;
+    if (m->argKind == ArgKind::None && given) throw ScriptFailure(type.name + "." + methodName + " takes no argument");
+    if (m->argKind != ArgKind::None && !given)
+        throw ScriptFailure(type.name + "." + methodName + " takes a " + ArgKindName(m->argKind) + " argument");
+    if (given) MethodArg(m->argKind, l, 3);
+    return *m;
+}
+
+void AddObservationCommands() {
+    ScriptCommands::Add({"expect-field", "expect-field PATH Component.field VALUE",
+                         "the scene-set field of the component at PATH (or @Handle) has VALUE: true/false, a number, "
+                         "text, x,y,z or a colour #rrggbb[aa]",
+                         3, 3,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const auto [typeName, fieldName] = TypeAndMember(l, 2, "field");
+                             const TypeInfo& type = ComponentType(typeName);
+                             const FieldInfo& field = ReadableField(type, fieldName);
+                             Component& c = ComponentAt(env, l.args[1], type);
+                             const std::optional<FieldValue> found = field.read(type.fieldsOf(c));
+                             if (!found) throw ScriptFailure(type.name + "." + fieldName + " cannot be read back by a script");
+                             if (!FieldValueIs(*found, l, 3))
+                                 throw ScriptFailure("expected " + l.args[1] + " " + l.args[2] + " = " + l.args[3] + ", found " +
+                                                     ShowFieldValue(*found));
+                             return nullptr;
+                         },
+                         [](const ScriptLine& l) {
+                             const auto [typeName, fieldName] = TypeAndMember(l, 2, "field");
+                             const FieldInfo& field = ReadableField(ComponentType(typeName), fieldName);
+                             CheckFieldValue(*field.readKind, l, 3);
+                         }});
+    ScriptCommands::Add({"call", "call PATH Component.Method [ARG]",
+                         "calls a bindable method of the component at PATH (or @Handle) with a constant argument, as "
+                         "a scene binding does",
+                         2, 3,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const MethodInfo& m = BindableMethod(l);
+                             Component& c = ComponentAt(env, l.args[1], ComponentType(TypeAndMember(l, 2, "Method").first));
+                             m.call(c, MethodArg(m.argKind, l, 3));
+                             return nullptr;
+                         },
+                         [](const ScriptLine& l) { BindableMethod(l); }});
+    ScriptCommands::Add({"set-time-scale", "set-time-scale SCALE", "sets the game's time scale (0 pauses game time)", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             Time::SetTimeScale(static_cast<float>(ParseNumber(l, 1)));
+                             return nullptr;
+                         },
+                         [](const ScriptLine& l) {
+                             if (ParseNumber(l, 1) < 0) throw ScriptFailure("the time scale cannot be negative");
+                         }});
+    ScriptCommands::Add({"expect-time-scale", "expect-time-scale SCALE", "the game's time scale is SCALE (within 1e-4)", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const double want = ParseNumber(l, 1);
+                             if (!(std::abs(Time::timeScale() - want) <= 1e-4))
+                                 throw ScriptFailure("expected the time scale " + Number(want) + ", found " + Number(Time::timeScale()));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-absent", "expect-absent KEY", "the store holds no value under KEY", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const KeyValueStore& store = KeyValueStore::Current();
+                             if (store.HasKey(l.args[1])) throw ScriptFailure("expected no key " + l.args[1] + ", found one");
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-log-count", "expect-log-count \"TEXT\" COUNT",
+                         "COUNT log lines so far contain TEXT (0: none does)", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const int want = ParseInt(l, 2);
+                             long long found = 0;
+                             for (const std::string& line : Log::Lines())
+                                 if (line.find(l.args[1]) != std::string::npos) ++found;
+                             if (found != want)
+                                 throw ScriptFailure("expected " + std::to_string(want) + " log lines containing " + Quote(l.args[1]) +
+                                                     ", found " + std::to_string(found));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-log-order", "expect-log-order \"TEXT...\"",
+                         "log lines containing each TEXT appeared in this order (each after the one before)", 2, 64,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const std::vector<std::string> lines = Log::Lines();
+                             std::size_t at = 0;
+                             for (std::size_t i = 1; i < l.args.size(); ++i) {
+                                 while (at < lines.size() && lines[at].find(l.args[i]) == std::string::npos) ++at;
+                                 if (at == lines.size())
+                                     throw ScriptFailure("expected a log line containing " + Quote(l.args[i]) +
+                                                         (i == 1 ? std::string() : " after one containing " + Quote(l.args[i - 1])) +
+                                                         ", found none");
+                                 ++at;
+                             }
+                             return nullptr;
+                         }});
+}
+
+// ---- sound, read from the recording back end
+
+RecordingBackend& Recording() {
+    RecordingBackend* r = AudioPlatform::Current().recording();
+    if (!r) throw ScriptFailure("sound can be observed in headless runs only (the window plays to a device)");
+    return *r;
+}
+
+AudioSource& SourceAt(ScriptEnv& env, const std::string& path) {
+    AudioSource* s = FindObject(env, path).GetComponent<AudioSource>();
+    if (!s) throw ScriptFailure("the object at " + path + " has no AudioSource");
+    return *s;
+}
+
+void AddSoundCommands() {
+    ScriptCommands::Add({"expect-source", "expect-source PATH CLIP|none playing|stopped [VOLUME]",
+                         "the AudioSource at PATH holds CLIP (or none) and is (not) playing it, at VOLUME (0..1)", 3, 4,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             AudioSource& source = SourceAt(env, l.args[1]);
+                             const RecordingBackend& rec = Recording();
+                             const std::string holds = source.clip() ? source.clip()->Name() : "none";
+                             const RecordingBackend::VoiceState* voice = nullptr;
+                             for (const auto& v : rec.Playing())
+                                 if (v.source == source.handle() && !v.oneShot) voice = &v;
+                             const std::string playing = voice ? "playing " + Quote(voice->clip ? voice->clip->Name() : "none") +
+                                                                     " at gain " + Number(voice->gain)
+                                                               : "stopped";
+                             const std::string found = "holds " + Quote(holds) + ", " + playing + ", volume " + Number(source.volume());
+                             const bool wantPlaying = l.args[3] == "playing";
+                             bool ok = holds == l.args[2] && (voice != nullptr) == wantPlaying;
+                             if (ok && voice) ok = voice->clip && voice->clip->Name() == l.args[2];
+                             if (ok && l.args.size() == 5) ok = std::abs(source.volume() - ParseNumber(l, 4)) <= 1e-4;
+                             if (!ok)
+                                 throw ScriptFailure("expected " + l.args[1] + " to hold " + Quote(l.args[2]) + ", " + l.args[3] +
+                                                     (l.args.size() == 5 ? ", volume " + l.args[4] : std::string()) +
+                                                     "; found it " + found);
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-one-shots", "expect-one-shots PATH CLIP COUNT",
+                         "CLIP was played COUNT times as a one-shot on the AudioSource at PATH", 3, 3,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             AudioSource& source = SourceAt(env, l.args[1]);
+                             long long found = 0;
+                             for (const AudioEvent& e : Recording().Events())
+                                 if (e.kind == AudioEvent::Kind::Start && e.oneShot && e.source == source.handle() && e.clip == l.args[2])
+                                     ++found;
+                             if (found != ParseInt(l, 3))
+                                 throw ScriptFailure("expected " + l.args[3] + " one-shots of " + Quote(l.args[2]) + " on " + l.args[1] +
+                                                     ", found " + std::to_string(found));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-mixer", "expect-mixer NAME DB", "the mixer's exposed parameter NAME is DB decibels (within 0.01)", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const AudioMixer& mixer = AudioPlatform::Current().mixer();
+                             float found = 0;
+                             if (!mixer.GetFloat(l.args[1], found)) {
+                                 std::string names;
+                                 for (const auto& n : mixer.Names()) names += (names.empty() ? "" : ", ") + n;
+                                 throw ScriptFailure("the mixer has no parameter " + Quote(l.args[1]) + " (it has " + names + ")");
+                             }
+                             if (!(std::abs(found - ParseNumber(l, 2)) <= 0.01))
+                                 throw ScriptFailure("expected " + l.args[1] + " at " + l.args[2] + " dB, found " + Number(found) + " dB");
+                             return nullptr;
+                         }});
 }
 
 void AddTimeAndStateCommands() {
@@ -61,7 +355,7 @@ void AddTimeAndStateCommands() {
                                                      (o ? (found ? "active" : "inactive") : "missing"));
                              return nullptr;
                          }});
-    ScriptCommands::Add({"expect-int", "expect-int KEY N", "the stored int KEY is N (absent reads as 0)", 2, 2,
+    ScriptCommands::Add({"expect-int", "expect-int KEY INT", "the stored int KEY is INT (absent reads as 0; see expect-absent)", 2, 2,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
                              const int want = ParseInt(l, 2);
                              const KeyValueStore& store = KeyValueStore::Current();
@@ -89,7 +383,7 @@ void AddTimeAndStateCommands() {
                              if (!Log::Contains(l.args[1])) throw ScriptFailure("expected a log line containing " + Quote(l.args[1]) + ", found none");
                              return nullptr;
                          }});
-    ScriptCommands::Add({"set-int", "set-int KEY N", "stores the int N under KEY", 2, 2,
+    ScriptCommands::Add({"set-int", "set-int KEY INT", "stores INT under KEY", 2, 2,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
                              KeyValueStore::Current().SetInt(l.args[1], ParseInt(l, 2));
                              return nullptr;
@@ -128,7 +422,7 @@ void AddUiCommands() {
                              if (UiResult r = UiInput::ClickPath(*env.world, l.args[1]); !r) throw ScriptFailure(r.error);
                              return nullptr;
                          }});
-    ScriptCommands::Add({"set-slider", "set-slider PATH VALUE", "moves the slider at PATH to VALUE", 2, 2,
+    ScriptCommands::Add({"set-slider", "set-slider PATH X", "moves the slider at PATH to X", 2, 2,
                          [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
                              const float v = static_cast<float>(ParseNumber(l, 2));
                              if (UiResult r = UiInput::SetSliderPath(*env.world, l.args[1], v); !r) throw ScriptFailure(r.error);
@@ -150,7 +444,51 @@ AdPlatform& Ads() {
     return *ads;
 }
 
+std::string ShowShowing(const AdShowing& a) {
+    return std::string(AdFormatName(a.format)) + " " + AdNetworkName(a.network) + " " + a.unit;
+}
+
 void AddAdCommands() {
+    ScriptCommands::Add({"expect-ad", "expect-ad banner|interstitial|rewarded first|second UNIT [COUNT]",
+                         "an ad of that format was shown by that network for ad unit (or placement) UNIT, * for any "
+                         "(COUNT times, when given)",
+                         3, 4,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const AdFormat format = *ParseAdFormat(l.args[1]);
+                             const AdNetworkId network = l.args[2] == "first" ? AdNetworkId::First : AdNetworkId::Second;
+                             long long found = 0;
+                             std::string shown;
+                             for (const AdShowing& a : Ads().record().Entries()) {
+                                 shown += (shown.empty() ? "" : "; ") + ShowShowing(a);
+                                 if (a.format == format && a.network == network && (l.args[3] == "*" || a.unit == l.args[3])) ++found;
+                             }
+                             const bool ok = l.args.size() == 5 ? found == ParseInt(l, 4) : found > 0;
+                             if (!ok)
+                                 throw ScriptFailure("expected " + (l.args.size() == 5 ? l.args[4] : std::string("some")) + " " +
+                                                     l.args[1] + " ads of the " + l.args[2] + " network for " + l.args[3] +
+                                                     ", found " + std::to_string(found) + " (shown so far: " +
+                                                     (shown.empty() ? "none" : shown) + ")");
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-banner", "expect-banner UNIT ANCHOR shown|hidden",
+                         "the first network's banner for UNIT stands at ANCHOR (Top, Bottom, TopLeft, ..., Center) "
+                         "and is (not) on screen",
+                         3, 3,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             std::string found;
+                             for (const BannerState& b : Ads().first().Banners()) {
+                                 const std::string state = std::string(BannerAnchorName(b.anchor)) + " " + (b.visible ? "shown" : "hidden");
+                                 if (b.unit == l.args[1] && state == l.args[2] + " " + l.args[3]) return nullptr;
+                                 found += (found.empty() ? "" : "; ") + b.unit + " " + state;
+                             }
+                             throw ScriptFailure("expected the banner " + l.args[1] + " at " + l.args[2] + ", " + l.args[3] + ", found " +
+                                                 (found.empty() ? "no banner" : found));
+                         },
+                         [](const ScriptLine& l) {
+                             for (int a = 0; a <= 6; ++a)
+                                 if (l.args[2] == BannerAnchorName(*BannerAnchorFromInt(a))) return;
+                             throw ScriptFailure("unknown banner anchor " + Quote(l.args[2]));
+                         }});
     ScriptCommands::Add({"expect-ad-shown", "expect-ad-shown banner|interstitial|rewarded [COUNT]",
                          "an ad of that format was shown (COUNT times, when given)", 1, 2,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
@@ -190,10 +528,17 @@ void AddServiceCommands() {
                              }
                              return nullptr;
                          }});
-    ScriptCommands::Add({"set-online", "set-online true|false", "the machine is (not) reachable from now on", 1, 1,
+    ScriptCommands::Add({"set-online", "set-online true|false [carrier|local]",
+                         "the machine is (not) reachable from now on; online through carrier data or a local network "
+                         "(the default)",
+                         1, 2,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
-                             Services::Current().reachability.Force(ParseBool(l, 1) ? 2 : 0);
+                             const int kind = l.args.size() == 3 && l.args[2] == "carrier" ? Reachability::kCarrier : Reachability::kLocalArea;
+                             Services::Current().reachability.Force(ParseBool(l, 1) ? kind : Reachability::kNotReachable);
                              return nullptr;
+                         },
+                         [](const ScriptLine& l) {
+                             if (l.args.size() == 3 && l.args[1] == "false") throw ScriptFailure("offline has no kind of reachability");
                          }});
     ScriptCommands::Add({"expect-url", "expect-url URL", "the game asked the browser to open URL", 1, 1,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
@@ -213,6 +558,8 @@ void ScriptCommands::RegisterAll() {
     AddServiceCommands();
     AddUiCommands();
     AddAdCommands();
+    AddObservationCommands();
+    AddSoundCommands();
     AddDrivingCommands();
 }
 

@@ -27,6 +27,12 @@ struct Session::Platform {
 Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock, AdViewer* adViewer) : options_(options) {
     RegisterAllTypes();
     ScriptCommands::RegisterAll();
+    // The whole script is checked before anything starts.
+    if (!options.script.empty()) {
+        script_ = std::make_unique<ScriptRunner>();
+        std::string error;
+        if (!script_->Load(options.script, error)) throw std::runtime_error(error);
+    }
     Random::Seed(options.seed);
 
     dataDir_ = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
@@ -59,11 +65,6 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock, AdView
     // Headless runs lay the interface out on the reference screen; the window sets its own size.
     UiSystem::Of(*world_).SetScreenSize({static_cast<float>(options.width), static_cast<float>(options.height)});
 
-    if (!options.script.empty()) {
-        script_ = std::make_unique<ScriptRunner>();
-        std::string error;
-        if (!script_->Load(options.script, error)) throw std::runtime_error(error);
-    }
 }
 
 Session::~Session() {
@@ -88,12 +89,30 @@ bool Session::LoadStartScene() {
     return world_->LoadScene(name);
 }
 
-bool Session::AdvanceScript(ScriptEnv& env) { return script_ && script_->Advance(env); }
+bool Session::AdvanceScript(ScriptEnv& env) {
+    if (!script_) return false;
+    // A script plays the scene the player sees: the start scene built and through its first frame.
+    if (world_->frame() == 0 || world_->SceneLoadPending()) {
+        if (!scriptStarted_) return true;
+    }
+    scriptStarted_ = true;
+    return script_->Advance(env);
+}
 
 int Session::ScriptStatus() const {
-    if (!script_ || !script_->Failed()) return 0;
-    std::fprintf(stderr, "script failed: %s\n", script_->FailureMessage().c_str());
-    return 1;
+    if (!script_) return 0;
+    if (script_->Failed()) {
+        std::fprintf(stderr, "script failed: %s\n", script_->FailureMessage().c_str());
+        return 1;
+    }
+    if (!script_->Finished()) {
+        const std::string at = script_->Position();
+        std::fprintf(stderr, "script did not finish: %s\n  the run ended after %llu frames%s\n",
+                     at.empty() ? options_.script.c_str() : at.c_str(), static_cast<unsigned long long>(world_->frame()),
+                     QuitRequested() ? " (the game quit)" : options_.frames ? " (--frames)" : "");
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace hw

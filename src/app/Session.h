@@ -30,7 +30,8 @@ public:
     // Runs the script one step before a frame; see ScriptRunner::Advance. False when over.
     bool AdvanceScript(ScriptEnv& env);
     bool HasScript() const { return script_ != nullptr; }
-    // The exit status for the script: 0 finished, 1 failed (and the failure printed).
+    // The exit status for the script: 0 finished, 1 failed or not finished when the run ended
+    // (and why printed).
     int ScriptStatus() const;
     // Once before every stepped frame: the ad networks' clock.
     void BeforeFrame();
@@ -47,6 +48,7 @@ private:
     std::unique_ptr<Platform> platform_;
     std::unique_ptr<World> world_;
     std::unique_ptr<ScriptRunner> script_;
+    bool scriptStarted_ = false;
 };
 
 // Registers every component type of the engine and the game once.

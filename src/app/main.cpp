@@ -36,7 +36,11 @@ int main(int argc, char** argv) {
 
     if (listCommands) {
         hw::ScriptCommands::RegisterAll();
-        for (const auto& [name, cmd] : hw::ScriptCommands::All()) std::printf("  %-36s %s\n", cmd.usage.c_str(), cmd.help.c_str());
+        for (const auto& [name, cmd] : hw::ScriptCommands::All()) {
+            // A long usage gets a line of its own, so the descriptions stay in one column.
+            if (cmd.usage.size() > 36) std::printf("  %s\n  %-36s %s\n", cmd.usage.c_str(), "", cmd.help.c_str());
+            else std::printf("  %-36s %s\n", cmd.usage.c_str(), cmd.help.c_str());
+        }
         return 0;
     }
     try {

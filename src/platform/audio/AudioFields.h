@@ -29,6 +29,13 @@ struct FieldCodec<ClipPtr> {
     static void Apply(ClipPtr& out, const Json& v, LoadContext&);
 };
 
+// Read back as the clip's name, or "null".
+template <>
+struct FieldReader<ClipPtr> {
+    static constexpr std::optional<FieldValue::Kind> kind = FieldValue::Kind::Text;
+    static std::optional<FieldValue> Read(const ClipPtr& v) { return FieldValue::Text(v ? v->Name() : "null"); }
+};
+
 template <>
 struct FieldCodec<MixerRef> {
     static CheckResult Check(const Json& v, const LoadContext&);

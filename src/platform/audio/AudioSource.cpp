@@ -9,10 +9,10 @@
 namespace hw {
 
 void AudioSource::Describe(TypeBuilder<AudioSource>& t) {
-    t.Property("clip", &AudioSource::SetClip);
-    t.Property("volume", &AudioSource::SetVolume);
-    t.Property("loop", &AudioSource::SetLoop);
-    t.Property("group", &AudioSource::SetGroup);
+    t.Property("clip", &AudioSource::SetClip, &AudioSource::clip);
+    t.Property("volume", &AudioSource::SetVolume, &AudioSource::volume);
+    t.Property("loop", &AudioSource::SetLoop, &AudioSource::loop);
+    t.Property("group", &AudioSource::SetGroup, &AudioSource::group);
     t.Field("playOnStart", &AudioSource::playOnStart);
     t.Method("Play", &AudioSource::Play);
     t.Method("Stop", &AudioSource::Stop);

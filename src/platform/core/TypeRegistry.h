@@ -108,6 +108,10 @@ struct FieldCodec;  // Check(json, ctx) -> CheckResult; Apply(T&, json, ctx)
 
 // ---- the registry
 
+}  // namespace hw
+#include "platform/core/FieldValue.h"  // needs the reference types above
+namespace hw {
+
 struct MethodInfo {
     std::string name;
     ArgKind argKind = ArgKind::None;
@@ -118,6 +122,9 @@ struct FieldInfo {
     std::string name;
     std::function<CheckResult(const Json&, const LoadContext&)> check;
     std::function<void(void* object, const Json&, LoadContext&)> apply;
+    // The current value (FieldValue.h); null for a property set without a getter.
+    std::function<std::optional<FieldValue>(const void* object)> read;
+    std::optional<FieldValue::Kind> readKind;  // what `read` gives
 };
 
 struct TypeInfo {
@@ -174,6 +181,22 @@ public:
         f.apply = [member](void* obj, const Json& v, LoadContext& ctx) {
             FieldCodec<F>::Apply(static_cast<T*>(obj)->*member, v, ctx);
         };
+        f.read = [member](const void* obj) { return FieldReader<F>::Read(static_cast<const T*>(obj)->*member); };
+        f.readKind = FieldReader<F>::kind;
+        info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // State the game keeps and play scripts read back (`expect-field`), which no scene may set.
+    template <class F>
+    TypeBuilder& ReadOnly(std::string name, F T::*member) {
+        FieldInfo f;
+        f.name = name;
+        f.check = [name](const Json&, const LoadContext&) {
+            return Problem("\"" + name + "\" is kept by the game and cannot be set in a scene");
+        };
+        f.apply = [](void*, const Json&, LoadContext&) {};
+        f.read = [member](const void* obj) { return FieldReader<F>::Read(static_cast<const T*>(obj)->*member); };
+        f.readKind = FieldReader<F>::kind;
         info_.fields.push_back(std::move(f));
         return *this;
     }
@@ -190,6 +213,17 @@ public:
             (static_cast<T*>(obj)->*setter)(value);
         };
         info_.fields.push_back(std::move(f));
+        return *this;
+    }
+    // The same, read back through `getter`.
+    template <class F, class G>
+    TypeBuilder& Property(std::string name, void (T::*setter)(F), G (T::*getter)() const) {
+        using V = std::remove_cvref_t<G>;
+        Property(std::move(name), setter);
+        info_.fields.back().read = [getter](const void* obj) {
+            return FieldReader<V>::Read((static_cast<const T*>(obj)->*getter)());
+        };
+        info_.fields.back().readKind = FieldReader<V>::kind;
         return *this;
     }
     TypeBuilder& Method(std::string name, void (T::*fn)()) {
@@ -219,6 +253,10 @@ public:
             f.apply = [inner = bf.apply](void* obj, const Json& v, LoadContext& ctx) {
                 inner(static_cast<B*>(static_cast<T*>(obj)), v, ctx);
             };
+            if (bf.read)
+                f.read = [inner = bf.read](const void* obj) {
+                    return inner(static_cast<const B*>(static_cast<const T*>(obj)));
+                };
             info_.fields.push_back(std::move(f));
         }
         info_.methods.insert(info_.methods.end(), base->methods.begin(), base->methods.end());

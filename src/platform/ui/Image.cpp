@@ -11,7 +11,7 @@ void Image::Describe(TypeBuilder<Image>& t) {
     t.Field("sprite", &Image::sprite);
     t.Field<Color>("colour", &Image::colour);
     t.Field("fillMethod", &Image::fillMethod);
-    t.Property("fillAmount", &Image::SetFillAmount);
+    t.Property("fillAmount", &Image::SetFillAmount, &Image::fillAmount);
     t.Field("fillReversed", &Image::fillReversed);
     t.Field("preserveAspect", &Image::preserveAspect);
     t.Field<bool>("raycastTarget", &Image::raycastTarget);

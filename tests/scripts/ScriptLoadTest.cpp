@@ -1,0 +1,109 @@
+// Loading a play script: every argument is checked before the first frame, and a refused line
+// is reported with the file, the line and what is wrong.
+#include <gtest/gtest.h>
+
+#include "app/Script.h"
+#include "app/Session.h"
+
+namespace hw {
+namespace {
+
+class ScriptLoad : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        RegisterAllTypes();
+        ScriptCommands::RegisterAll();
+    }
+    // The error for a script of `lines`; empty when it loads.
+    static std::string ErrorOf(const std::string& lines) {
+        ScriptRunner runner;
+        std::string error;
+        const bool ok = runner.LoadText("t.play", lines, error);
+        EXPECT_EQ(ok, error.empty());
+        return error;
+    }
+};
+
+struct Refused {
+    const char* script;
+    const char* error;  // the start of the error text
+};
+
+TEST_F(ScriptLoad, RefusesBadArgumentsWithFileAndLine) {
+    const Refused cases[] = {
+        {"frames abc", "t.play:1: N must be a whole number from 0 up, found \"abc\""},
+        {"frames 1\nframes -3", "t.play:2: N must be a whole number from 0 up, found \"-3\""},
+        {"frames 2.5", "t.play:1: N must be a whole number"},
+        {"wait-real -1", "t.play:1: SECONDS must be 0 or more"},
+        {"wait-game nan", "t.play:1: expected a number, found \"nan\""},
+        {"expect-int Coins 4294967296", "t.play:1: expected a 32-bit integer"},
+        {"expect-active A maybe", "t.play:1: expected one of true/false, found \"maybe\""},
+        {"ad-viewer later", "t.play:1: expected one of complete/skip/close"},
+        {"expect-ad popup first *", "t.play:1: expected one of banner/interstitial/rewarded"},
+        {"expect-log-count \"x\" -1", "t.play:1: COUNT must be a whole number"},
+        {"set-time-scale -0.5", "t.play:1: the time scale cannot be negative"},
+        {"hold throttle 2 1", "t.play:1: the value of throttle must lie in -1..1"},
+        {"hold gas 1 1", "t.play:1: unknown control \"gas\""},
+        {"set-scheme 4", "t.play:1: there are schemes 0 to 3 only"},
+        {"drive-to 1 2 0", "t.play:1: KMH must be above 0"},
+        {"set-online false carrier", "t.play:1: offline has no kind of reachability"},
+        {"expect-banner unit Middle shown", "t.play:1: unknown banner anchor \"Middle\""},
+        {"expect-field A Image", "t.play:1: usage: expect-field"},
+        {"expect-field A Image.fill 1", "t.play:1: Image has no scene-set field \"fill\""},
+        {"expect-field A Nothing.fill 1", "t.play:1: unknown component type \"Nothing\""},
+        {"expect-field A Image.fillAmount full", "t.play:1: expected a number, found \"full\""},
+        {"expect-field A Image.colour #12345", "t.play:1: expected a colour #rrggbb or #rrggbbaa"},
+        {"expect-field A Image.colour 1,x,0", "t.play:1: expected a number, found \"x\""},
+        {"expect-field A Button.interactable yes", "t.play:1: expected true or false"},
+        {"expect-field A AdsController.isAdmobInitialized 1", "t.play:1: expected true or false"},
+        {"call A SoundManager.Nothing", "t.play:1: SoundManager has no bindable method \"Nothing\""},
+        {"call A SoundManager.ButtonSound 3", "t.play:1: SoundManager.ButtonSound takes no argument"},
+        {"call A AdsController.ChangeBannerPosition", "t.play:1: AdsController.ChangeBannerPosition takes a"},
+        {"call A AdsController.ChangeBannerPosition two", "t.play:1: expected a 32-bit integer, found \"two\""},
+        {"frames 1\nexpect-scene \"Main", "t.play:2: unclosed quote"},
+        {"jump 3", "t.play:1: unknown command \"jump\""},
+        {"#frames x\nframes # x", "t.play:2: usage: frames N"},
+    };
+    for (const Refused& c : cases) {
+        const std::string error = ErrorOf(c.script);
+        EXPECT_EQ(error.rfind(c.error, 0), 0u) << c.script << "\n  gave: " << error;
+    }
+}
+
+TEST_F(ScriptLoad, AcceptsEveryFormTheCommandsDocument) {
+    const char* const accepted[] = {
+        "frames 0",
+        "wait-real 0.75",
+        "expect-int Coins -5",
+        "expect-field Canvas/Fill Image.fillAmount 0.25",
+        "expect-field Canvas/Fill Image.colour #ff8000",
+        "expect-field Canvas/Fill Image.colour 1,0.5,0,1",
+        "expect-field Canvas/Fill Image.sprite \"pill\"",
+        "expect-field @AdsController AdsController.isAdmobInitialized true",
+        "call @AdsController AdsController.ChangeBannerPosition 3",
+        "call @SoundManager SoundManager.ButtonSound",
+        "expect-source SoundManager/Music \"Open Road\" playing 0.5",
+        "expect-source SoundManager/Music none stopped",
+        "expect-log-order \"a\" \"b\" \"c\"",
+        "set-online true carrier",
+        "expect-banner unit Bottom hidden",
+        "expect-ad interstitial second * 2",
+    };
+    for (const char* line : accepted) EXPECT_EQ(ErrorOf(line), "") << line;
+}
+
+TEST_F(ScriptLoad, EveryUsageNamesItsArguments) {
+    // The loader checks arguments by the usage's placeholders; a usage that lists fewer words
+    // than the command takes would leave the rest unchecked.
+    for (const auto& [name, cmd] : ScriptCommands::All()) {
+        int words = 0;
+        bool repeats = false;
+        for (std::size_t i = cmd.usage.find(' '); i != std::string::npos; i = cmd.usage.find(' ', i + 1)) ++words;
+        repeats = cmd.usage.find("...") != std::string::npos;
+        EXPECT_TRUE(words == cmd.maxArgs || repeats) << cmd.usage;
+        EXPECT_EQ(cmd.usage.rfind(name, 0), 0u) << cmd.usage;
+    }
+}
+
+}  // namespace
+}  // namespace hw
