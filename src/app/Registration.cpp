@@ -3,6 +3,8 @@
 #include "app/Session.h"
 #include "ads/AdsTypes.h"
 #include "audio/SoundTypes.h"
+#include "effects/EffectsTypes.h"
+#include "gameplay/GameplayTypes.h"
 #include "menus/MenuTypes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/SplineTypes.h"
@@ -27,6 +29,8 @@ void RegisterAllTypes() {
     RegisterAdsTypes();
     RegisterMenuTypes();
     RegisterTaskTypes();
+    RegisterEffectsTypes();
+    RegisterGameplayTypes();
 }
 
 }  // namespace hw

@@ -1,0 +1,28 @@
+#include "effects/EffectsTypes.h"
+
+#include "effects/CameraAnimation.h"
+#include "effects/ChangeImageColor.h"
+#include "effects/ColorGradient.h"
+#include "effects/FlickerEffect.h"
+#include "effects/GeneralScript.h"
+#include "effects/HeadLightsOnOff.h"
+#include "effects/KillMe.h"
+#include "effects/SplineAnimationHandler.h"
+#include "effects/Static_Batching.h"
+
+namespace hw {
+
+void RegisterEffectsTypes() {
+    RegisterRecord<GradientKey>("GradientKey");
+    RegisterRecord<ColorGradient>("ColorGradient");
+    RegisterType<FlickerEffect>("FlickerEffect");
+    RegisterType<ChangeImageColor>("ChangeImageColor");
+    RegisterType<HeadLightsOnOff>("HeadLightsOnOff");
+    RegisterType<CameraAnimation>("CameraAnimation");
+    RegisterType<GeneralScript>("GeneralScript");
+    RegisterType<KillMe>("KillMe");
+    RegisterType<SplineAnimationHandler>("SplineAnimationHandler");
+    RegisterType<Static_Batching>("Static_Batching");
+}
+
+}  // namespace hw

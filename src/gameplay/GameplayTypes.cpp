@@ -1,0 +1,25 @@
+#include "gameplay/GameplayTypes.h"
+
+#include "gameplay/AttachTriggerManager.h"
+#include "gameplay/CoinsManager.h"
+#include "gameplay/FloatinhText.h"
+#include "gameplay/FuelRepairManager.h"
+#include "gameplay/GameController.h"
+#include "gameplay/PlayerSpawner.h"
+#include "gameplay/TriggerEvent.h"
+#include "gameplay/TriggerManager.h"
+
+namespace hw {
+
+void RegisterGameplayTypes() {
+    RegisterType<GameController>("GameController");
+    RegisterType<PlayerSpawner>("PlayerSpawner");
+    RegisterType<FuelRepairManager>("FuelRepairManager");
+    RegisterType<FloatinhText>("FloatinhText");
+    RegisterType<TriggerManager>("TriggerManager");
+    RegisterType<CoinsManager>("CoinsManager");
+    RegisterType<AttachTriggerManager>("AttachTriggerManager");
+    RegisterType<TriggerEvent>("TriggerEvent");
+}
+
+}  // namespace hw
