@@ -38,6 +38,21 @@ void AdCards::Finish(std::size_t index, AdOutcome outcome) {
     if (done) done(outcome);  // may present the next ad
 }
 
+std::optional<Vec2> AdCards::ControlCentre(Control control) const {
+    if (cards_.empty()) return std::nullopt;
+    const Layout l = LayoutFor(screen_);
+    const Card& c = cards_.back();
+    auto centre = [](const UiRect& r) { return Vec2(r.x + r.w / 2, r.y + r.h / 2); };
+    switch (control) {
+        case Control::Close: return centre(l.close);
+        case Control::Skip:
+            if (!c.ad.skippable || c.left <= 0) return std::nullopt;
+            return centre(l.skip);
+        case Control::Body: return centre(l.body);
+    }
+    return std::nullopt;
+}
+
 bool AdCards::PointerDown(Vec2 point) {
     if (cards_.empty()) return false;
     const Layout l = LayoutFor(screen_);

@@ -6,6 +6,7 @@
 // rewarded ad then pays nothing), skip is Skipped, and close after the countdown is
 // WatchedToEnd. While a card is up it takes every pointer press.
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "platform/ads/AdViewer.h"
@@ -24,6 +25,15 @@ public:
     // A press at `point`: true when a card took it (the game below must not see it).
     bool PointerDown(Vec2 point);
     bool Showing() const { return !cards_.empty(); }
+
+    // What a player can press on the front card, for play scripts that answer it as a player
+    // would (through PointerDown at the centre).
+    enum class Control { Close, Skip, Body };
+    // The centre of `control` on the front card as last drawn; nullopt when no card is up or the
+    // card shows no such control (skip on an ad that cannot be skipped, or once it has ended).
+    std::optional<Vec2> ControlCentre(Control control) const;
+    // Seconds of countdown left on the front card; 0 when none is up.
+    double CountdownLeft() const { return cards_.empty() ? 0.0 : cards_.back().left; }
 
 private:
     struct Card {

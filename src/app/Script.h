@@ -32,6 +32,7 @@
 namespace hw {
 
 class World;
+class AdCards;
 
 struct ScriptLine {
     int number = 0;
@@ -53,6 +54,8 @@ struct ScriptEnv {
     bool canScreenshot = false;
     std::string pendingScreenshot;
     std::string screenshotError;
+    // The window's ad cards, which a script answers as a player would; null when headless.
+    AdCards* adCards = nullptr;
 };
 
 // Returns true once the command has finished; checked before every frame.

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 
+#include "app/AdCards.h"
 #include "app/Script.h"
 #include "platform/ads/AdPlatform.h"
 #include "platform/audio/AudioPlatform.h"
@@ -419,6 +420,8 @@ void AddUiCommands() {
     ScriptCommands::Add({"click", "click PATH",
                          "presses the centre of the UI element at PATH as a player would", 1, 1,
                          [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             if (env.adCards && env.adCards->Showing())
+                                 throw ScriptFailure("an ad card covers the screen (answer it first: answer-ad)");
                              if (UiResult r = UiInput::ClickPath(*env.world, l.args[1]); !r) throw ScriptFailure(r.error);
                              return nullptr;
                          }});
@@ -504,15 +507,42 @@ void AddAdCommands() {
                              }
                              return nullptr;
                          }});
-    ScriptCommands::Add({"ad-viewer", "ad-viewer complete|skip|close",
-                         "how full-screen ads are answered from now on (headless)", 1, 1,
+    ScriptCommands::Add({"ad-viewer", "ad-viewer complete|skip|close|fail [SECONDS] [click|no-click]",
+                         "how headless runs answer full-screen ads from now on: the answer, after SECONDS of game-clock "
+                         "time (0: the next frame), pressing the ad first or not (in the window: answer-ad)",
+                         1, 3,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
-                             auto policy = ParseViewerPolicy(l.args[1]);
-                             if (!policy) throw ScriptFailure("expected complete, skip or close, found " + Quote(l.args[1]));
                              PolicyAdViewer* viewer = Ads().policyViewer();
-                             if (!viewer) throw ScriptFailure("the window answers ads itself; ad-viewer works in headless runs");
-                             viewer->SetPolicy(*policy);
+                             if (!viewer) throw ScriptFailure("the window answers ads itself: use answer-ad there");
+                             viewer->SetPolicy(*ParseViewerPolicy(l.args[1]));
+                             if (l.args.size() > 2) viewer->SetAnswerDelay(ParseNumber(l, 2));
+                             if (l.args.size() > 3) viewer->SetClick(l.args[3] == "click");
                              return nullptr;
+                         }});
+    ScriptCommands::Add({"answer-ad", "answer-ad close|skip|watch|click",
+                         "in the window, answers the ad card as a player would: presses close or skip, watches the "
+                         "countdown to its end and then closes, or presses the ad; waits up to 10 s for a card",
+                         1, 1,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             if (!env.adCards) throw ScriptFailure("answer-ad needs the window (headless runs answer by ad-viewer)");
+                             const std::string how = l.args[1];
+                             const double giveUp = Time::realtimeSinceStartup() + 10.0;
+                             return [&env, how, giveUp] {
+                                 AdCards& cards = *env.adCards;
+                                 if (!cards.Showing()) {
+                                     if (Time::realtimeSinceStartup() >= giveUp)
+                                         throw ScriptFailure("no ad card came up within 10 s of real time");
+                                     return false;
+                                 }
+                                 if (how == "watch" && cards.CountdownLeft() > 0) return false;
+                                 const AdCards::Control control = how == "skip"    ? AdCards::Control::Skip
+                                                                  : how == "click" ? AdCards::Control::Body
+                                                                                   : AdCards::Control::Close;
+                                 const std::optional<Vec2> at = cards.ControlCentre(control);
+                                 if (!at) throw ScriptFailure("the ad card shows no skip button (the ad cannot be skipped, or its countdown has ended)");
+                                 cards.PointerDown(*at);
+                                 return true;
+                             };
                          }});
 }
 

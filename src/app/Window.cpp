@@ -66,6 +66,7 @@ int RunWindow(const AppOptions& options) {
     ScriptEnv env;
     env.world = &world;
     env.canScreenshot = true;
+    env.adCards = &adCards;
     std::string keyScreenshot;  // F12, saved after the next frame
     std::size_t noticesSeen = 0;
     float noticeLeft = 0;  // seconds the current notice stays up

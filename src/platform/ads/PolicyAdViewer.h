@@ -45,6 +45,7 @@ public:
     // Takes effect for the next presentation (a play script switching policy mid-run).
     void SetPolicy(ViewerPolicy policy) { options_.policy = policy; }
     void SetAnswerDelay(double seconds) { options_.answerAfterSeconds = seconds; }
+    void SetClick(bool click) { options_.click = click; }
     const PolicyViewerOptions& Options() const { return options_; }
     std::size_t PresentedCount() const { return presented_; }
     // Presentations handed over and not answered yet.
