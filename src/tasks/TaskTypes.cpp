@@ -1,11 +1,21 @@
 #include "tasks/TaskTypes.h"
 
+#include "tasks/ArrowFollowTarget.h"
+#include "tasks/ArrowFollowTargetManager.h"
+#include "tasks/CheckPointsManager.h"
+#include "tasks/PickableItems.h"
 #include "tasks/TrollyItems.h"
+#include "tasks/TruckBrakeHold.h"
 
 namespace hw {
 
 void RegisterTaskTypes() {
     RegisterType<TrollyItems>("TrollyItems");
+    RegisterType<CheckPointsManager>("CheckPointsManager");
+    RegisterType<PickableItems>("PickableItems");
+    RegisterType<ArrowFollowTarget>("ArrowFollowTarget");
+    RegisterType<ArrowFollowTargetManager>("ArrowFollowTargetManager");
+    RegisterType<TruckBrakeHold>("TruckBrakeHold");
 }
 
 }  // namespace hw

@@ -12,6 +12,8 @@ void PathGate::SetPosition(float fraction) { position_ = std::isnan(fraction) ? 
 void PathGate::Describe(TypeBuilder<PathGate>& t) {
     t.Property("position", &PathGate::SetPosition);
     t.Field("onCross", &PathGate::onCross);
+    // A path whose gates are armed one at a time starts with all but the first disabled.
+    t.Property<bool>("enabled", &PathGate::SetEnabled);
     t.Method<bool>("SetEnabled", &PathGate::SetEnabled);
 }
 
