@@ -20,6 +20,7 @@ public:
     static void Describe(TypeBuilder<GeneralScript>& t);
 
 private:
+    friend struct GeneralScriptProbe;  // tests set the scene's fields
     float enableEventWait = 0;
     SceneEvent OnEnableEvent;
     float disablEventWait = 0;
