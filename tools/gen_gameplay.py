@@ -32,8 +32,10 @@ def generate(assets):
     os.makedirs(template_dir, exist_ok=True)
     names = trucks.write_templates(template_dir)
     objects, layout = world.build()
-    objects += hud.build(layout, names)
-    objects += tasks.build(layout)
+    task_objects = tasks.build(layout)  # first: it tells the play screen its template by the layout
+    hud.write_assets(assets)
+    objects += hud.build(layout, names, objects)
+    objects += task_objects
     os.makedirs(os.path.join(assets, "scenes"), exist_ok=True)
     write_scene(os.path.join(assets, "scenes", "GamePlay.scene.json"), objects)
 

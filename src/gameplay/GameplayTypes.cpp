@@ -3,6 +3,7 @@
 #include "gameplay/AttachTriggerManager.h"
 #include "gameplay/CoinsManager.h"
 #include "gameplay/FloatinhText.h"
+#include "gameplay/FuelGauge.h"
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
 #include "gameplay/PlayerSpawner.h"
@@ -15,6 +16,7 @@ void RegisterGameplayTypes() {
     RegisterType<GameController>("GameController");
     RegisterType<PlayerSpawner>("PlayerSpawner");
     RegisterType<FuelRepairManager>("FuelRepairManager");
+    RegisterType<FuelGauge>("FuelGauge");
     RegisterType<FloatinhText>("FloatinhText");
     RegisterType<TriggerManager>("TriggerManager");
     RegisterType<CoinsManager>("CoinsManager");

@@ -1,5 +1,387 @@
-"""The play screen and the play-scene controller."""
+"""The play screen and the play-scene controller.
+
+Builds, from the Layout of the world layer:
+  - "SoundManager" (the one from the menu lives on; this copy only serves a play scene started
+    on its own) and "GameController" with every element of the play screen wired in;
+  - "Canvas": the play screen, laid out for 16:9 in canvas units of a 1280 x 720 screen (the
+    canvas scales with the screen's height, so 1920 x 1080 is the same picture 1.5 times larger);
+  - "PlayerSpawner" with one start point per `layout.spawn_points`;
+  - "Stations": one trigger volume per fuel and repair station with its FuelRepairManager, opened
+    and closed by TriggerEvent relays when the truck ("Player") drives in and out;
+  - the floating reward text template (assets/templates/FloatingText.json) and the icons
+    (assets/sprites/hud_*.png).
+
+Where everything sits, in canvas units (x right, y down), so that nothing covers anything:
+    top left      the speed and gear readout of the front end (14..314 x 12..74), then health
+                  and fuel rows below it
+    top centre    the checkpoint and the parking progress (only one task runs at a time)
+    top right     the banner ad (0..80 high), then coins and pause, the radio, the minimap
+    bottom        the on-screen controls of the front end (left hand 0..345, right hand
+                  990..1280, both from y 374), the F3 statistics between them
+    centre        the popups, the filling overlay, the pause panel (one at a time, modal)
+
+The minimap frame ("Canvas/Minimap") holds the zoom button the controller knows; a minimap
+behaviour is attached by the world layer through `layout.extra["minimap"]`, a list of component
+dicts put on that frame (with the zoom button at "Canvas/Minimap/Zoom").
+
+The task points come from the tasks layer: the template it names in
+`layout.extra["all_points_template"]` becomes `_allPointsPrefeb` (gen_gameplay.py runs the tasks
+layer before this one). The pause panel holds the menus' settings panel when the template
+"SettingPannal" exists in assets/templates.
+
+Names other layers may rely on: "GameController", "Canvas", "PlayerSpawner",
+"StationVolumes/Fuel<i>" and "StationVolumes/Repair<i>" (i from 1), "Canvas/TaskPopup/Start".
+"""
+import json
+import os
+
+from . import hud_icons
+
+ROOT = os.path.dirname(os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+REF_W, REF_H = 1280, 720
+GREEN = "#2a9d8f"
+RED = "#e63946"
+GOLD = "#ffd166"
+PANEL = "#14213dee"
+DARK = "#0d1b2acc"
+WHITE = "#f1faee"
+STATION_SIZE = (14.0, 4.0, 18.0)   # the volume a truck drives into, metres (x, y, z)
 
 
-def build(layout, truck_templates):
-    return []
+# ---- interface helpers
+
+def rect(x, y, w, h, anchor=(0, 0)):
+    """A rect given by its top-left corner in 1280 x 720 units, pinned to the parent's corner
+    `anchor` ((0, 0) top left, (1, 0) top right, (0.5, 0.5) centre ...), so it keeps its
+    distance from that corner on screens of another shape."""
+    ax, ay = anchor
+    return {"type": "UiLayout", "fields": {
+        "anchorMin": [ax, ay], "anchorMax": [ax, ay], "pivot": [0, 0],
+        "anchoredPosition": [round(x - ax * REF_W, 2), round(y - ay * REF_H, 2)], "sizeDelta": [w, h]}}
+
+
+def local(x, y, w, h):
+    """A rect inside its parent, from the parent's top-left corner."""
+    return {"type": "UiLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
+                                           "anchoredPosition": [x, y], "sizeDelta": [w, h]}}
+
+
+def fill():
+    return {"type": "UiLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
+
+
+def image(sprite=None, colour=WHITE, raycast=False, **extra):
+    f = {"colour": colour, "raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = sprite
+        f["preserveAspect"] = sprite != "rounded"  # icons keep their shape; backs stretch
+    f.update(extra)
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size=22, colour=WHITE, bold=True, align="Centre"):
+    return {"type": "Text", "fields": {"text": value, "fontSize": size, "colour": colour, "bold": bold,
+                                       "alignment": align}}
+
+
+def node(name, *components, children=(), active=True):
+    o = {"name": name, "components": list(components)}
+    if children:
+        o["children"] = list(children)
+    if not active:
+        o["active"] = False
+    return o
+
+
+def call(target, component, method, arg=None):
+    b = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def button(name, layout, sprite, colour, on_click, icon_colour=WHITE, icon_inset=0.22):
+    """A round-cornered button with an icon in it."""
+    w, h = layout["fields"]["sizeDelta"]
+    inset = min(w, h) * icon_inset
+    return node(name, layout, image("rounded", colour, raycast=True),
+                {"type": "Button", "fields": {"onClick": on_click}},
+                children=[node("Icon", local(inset, inset, w - 2 * inset, h - 2 * inset), image(sprite, icon_colour))])
+
+
+def bar(name, layout, colour, back="#00000088"):
+    """A horizontal gauge: a dark back and a fill image over it ("<name>/Fill")."""
+    w, h = layout["fields"]["sizeDelta"]
+    return node(name, layout, image("rounded", back), children=[
+        node("Fill", local(3, 3, w - 6, h - 6), image(None, colour, fillMethod="Horizontal"))])
+
+
+def panel(name, w, h, children, active=False, colour=PANEL):
+    """A centred modal panel."""
+    return node(name, rect((REF_W - w) / 2, (REF_H - h) / 2, w, h, (0.5, 0.5)), image("rounded", colour, raycast=True),
+                children=children, active=active)
+
+
+C = "GameController"  # bindings target the controller's object
+
+
+# ---- the play screen, region by region
+
+def status_rows():
+    """Top left, under the front end's speed readout: health, then fuel with its low warning."""
+    health = node("Health", rect(14, 86, 300, 34),
+                  {"type": "TweenAnimation", "fields": {"kind": "PunchScale", "to": [0.12, 0.12], "duration": 0.6,
+                                                        "vibrato": 3, "loops": -1, "playOnStart": False}},
+                  children=[node("Icon", local(0, 0, 34, 34), image("icon_repair", "#f4a261")),
+                            bar("Bar", local(44, 7, 250, 20), "#00ff00")])
+    warning = node("Low", local(266, -2, 34, 34), image("hud_warning", "#ffb703"),
+                   {"type": "ChangeImageColor", "fields": {"speed": 1.6, "ColorTransition": {"keys": [
+                       {"time": 0, "colour": "#ffb703"}, {"time": 1, "colour": "#e63946"}]}}}, active=False)
+    fuel = node("Fuel", rect(14, 128, 300, 34),
+                {"type": "FuelGauge", "fields": {"gauge": {"ref": "Canvas/Fuel/Bar/Fill"},
+                                                 "lowWarning": {"ref": "Canvas/Fuel/Low"}, "lowLevel": 15}},
+                children=[node("Icon", local(0, 0, 34, 34), image("icon_fuel", "#e9c46a")),
+                          bar("Bar", local(44, 7, 210, 20), "#e9c46a"), warning])
+    return [health, fuel]
+
+
+def task_progress():
+    """Top centre: checkpoints passed of the total, or the parking fill; the tasks show one."""
+    checkpoints = node("Checkpoints", rect(450, 12, 180, 52), image("rounded", DARK), children=[
+        node("Icon", local(10, 8, 36, 36), image("hud_flag", GOLD)),
+        node("Passed", local(54, 6, 52, 40), text("0", 30, GOLD, align="End")),
+        node("Slash", local(106, 6, 20, 40), text("/", 30)),
+        node("Total", local(126, 6, 48, 40), text("0", 30, align="Start"))], active=False)
+    parking = node("Parking", rect(650, 12, 200, 52), image("rounded", DARK), children=[
+        node("Icon", local(10, 8, 36, 36), image("hud_parking", "#8ecae6")),
+        bar("Bar", local(54, 16, 136, 20), "#8ecae6")], active=False)
+    return [checkpoints, parking]
+
+
+def right_column():
+    """Top right, below the banner: coins and pause, the radio, the minimap."""
+    coins = node("Coins", rect(1010, 88, 180, 44, (1, 0)), image("rounded", DARK), children=[
+        node("Icon", local(6, 4, 36, 36), image("coin", "#ffffff")),
+        node("Value", local(48, 2, 126, 40), text("0", 28, GOLD, align="End"),
+             {"type": "TweenAnimation", "fields": {"kind": "PunchScale", "to": [0.25, 0.25], "duration": 0.35,
+                                                   "vibrato": 2, "playOnStart": False}})])
+    pause = button("Pause", rect(1204, 84, 56, 56, (1, 0)), "icon_pause", DARK, [call(C, C, "OnPause", True)])
+    radio = node("Radio", rect(900, 150, 360, 44, (1, 0)), image("rounded", DARK), children=[
+        button("Prev", local(4, 4, 36, 36), "hud_prev", "#00000000", []),
+        node("Song", local(46, 2, 222, 40), text("", 17, WHITE, bold=False)),
+        button("Next", local(274, 4, 36, 36), "hud_next", "#00000000", []),
+        node("Power", local(316, 4, 36, 36), image("rounded", "#00ff00", raycast=True),
+             {"type": "Button", "fields": {"onClick": [call(C, C, "Sound_IsMute")]}},
+             children=[node("Icon", local(6, 6, 24, 24), image("icon_radio", "#0d1b2a"))])])
+    minimap = node("Minimap", rect(1100, 204, 160, 160, (1, 0)), image("rounded", "#0d1b2a99"), children=[
+        node("Zoom", local(-46, 0, 38, 38), image("hud_zoom_in", WHITE, raycast=True), {"type": "Button"})])
+    return [coins, pause, radio, minimap]
+
+
+def task_popup():
+    return panel("TaskPopup", 520, 330, [
+        node("Icon", local(210, 24, 100, 100), image("hud_flag", GOLD)),
+        node("Title", local(20, 134, 480, 44), text("", 30)),
+        node("Reward", local(160, 186, 200, 44), children=[
+            node("Coin", local(0, 4, 36, 36), image("coin", "#ffffff")),
+            node("Value", local(44, 0, 156, 44), text("", 28, GOLD, align="Start"))]),
+        button("Start", local(190, 244, 140, 64), "hud_play", GREEN, [])])
+
+
+def station_popup():
+    return panel("StationPopup", 520, 330, [
+        node("Title", local(20, 18, 480, 44), text("", 30)),
+        node("FuelItems", local(200, 72, 120, 120), image("icon_fuel", "#e9c46a")),
+        node("RepairItems", local(200, 72, 120, 120), image("icon_repair", "#f4a261"), active=False),
+        button("Buy", local(90, 230, 150, 72), "icon_fuel", GREEN, []),
+        button("WatchVideo", local(280, 230, 150, 72), "hud_video", "#7b2cbf", [])])
+
+
+def filling_overlay():
+    return panel("Filling", 520, 250, [
+        node("Title", local(20, 16, 480, 44), text("", 30)),
+        node("FuelIcon", local(220, 66, 80, 80), image("icon_fuel", "#e9c46a"), active=False),
+        node("RepairIcon", local(220, 66, 80, 80), image("icon_repair", "#f4a261"), active=False),
+        bar("Bar", local(40, 170, 440, 36), GREEN)])
+
+
+def pause_panel(settings_template):
+    children = [
+        node("Icon", local(230, 20, 60, 60), image("icon_pause", WHITE)),
+        button("Resume", local(40, 110, 130, 90), "hud_play", GREEN, [call(C, C, "OnPause", False)]),
+        button("Home", local(195, 110, 130, 90), "icon_home", "#457b9d", [call(C, C, "OnHome")]),
+        button("Restart", local(350, 110, 130, 90), "icon_restart", "#e76f51", [call(C, C, "OnRestart")]),
+    ]
+    if settings_template:
+        children.append(button("SettingsButton", local(230, 230, 60, 60), "hud_settings", "#6c757d",
+                               [call("Canvas/PausePanel/Settings", "GameObjectControl", "SetActive", True)]))
+        children.append({"template": settings_template, "name": "Settings", "active": False})
+    return panel("PausePanel", 520, 320, children)
+
+
+def ad_countdown():
+    return panel("AdCountdown", 360, 140, [
+        node("Icon", local(150, 14, 60, 60), image("hud_video", WHITE)),
+        node("Count", local(20, 80, 320, 48), text("", 32, GOLD))], colour="#000000cc")
+
+
+def loading_screen():
+    return node("Loading", fill(), image(None, "#0b132b", raycast=True), children=[
+        node("Dial", rect(560, 260, 160, 160, (0.5, 0.5)), image("hud_speed", "#3a506b")),
+        node("Track", rect(440, 460, 400, 14, (0.5, 0.5)), image("rounded", "#1c2541"), children=[
+            node("Runner", local(0, 0, 80, 14), image("rounded", GOLD),
+                 {"type": "TweenAnimation", "fields": {"kind": "Move", "from": [0, 0], "to": [320, 0], "useFrom": True,
+                                                       "duration": 0.8, "loops": -1, "yoyo": True, "ease": "InOutQuad",
+                                                       "useRealTime": True}})])], active=False)
+
+
+def canvas(settings_template, minimap_components):
+    screen = status_rows() + task_progress() + right_column()
+    minimap = screen[-1]
+    minimap["components"] += list(minimap_components)
+    screen.append(node("FloatTexts", rect(929, 86, 10, 10)))
+    screen += [task_popup(), station_popup(), filling_overlay(), pause_panel(settings_template), ad_countdown(),
+               loading_screen()]
+    return node("Canvas", {"type": "Canvas", "fields": {"referenceResolution": [REF_W, REF_H], "match": 1}},
+                children=screen)
+
+
+def floating_text_template():
+    return {"name": "FloatingText", "components": [
+        {"type": "UiLayout", "fields": {"sizeDelta": [320, 48]}},
+        {"type": "FloatinhText"},
+        {"type": "TweenAnimation", "fields": {"steps": [
+            {"kind": "Move", "to": [0, -70], "relative": True, "duration": 1.1, "ease": "OutQuad"},
+            {"kind": "Fade", "to": 0, "duration": 0.5, "delay": 0.6, "join": True, "withChildren": True}],
+            "onComplete": [call("FloatingText", "FloatinhText", "OnEnd")]}}],
+        "children": [{"name": "Label", "components": [text("+ 0 Coin", 30, GOLD)]}]}
+
+
+# ---- the controller, the spawner, the stations
+
+def controller(truck_templates, trolley, all_points):
+    P = "Canvas/"
+    return node(C, {"type": C, "fields": {
+        "_allPointsPrefeb": {"template": all_points} if all_points else None,
+        "_playerCar": [{"template": t} for t in truck_templates],
+        "_trollyModel": {"ref": trolley} if trolley else None,
+        "task_PopUp": {"ref": P + "TaskPopup"},
+        "task_PopUpItemIcon": {"ref": P + "TaskPopup/Icon"},
+        "task_PopUpItemTitle": {"ref": P + "TaskPopup/Title"},
+        "task_PopUpItemReward": {"ref": P + "TaskPopup/Reward/Value"},
+        "task_StartButton": {"ref": P + "TaskPopup/Start"},
+        "fr_PopUpPannel": {"ref": P + "StationPopup"},
+        "fuel_PopUpItems": {"ref": P + "StationPopup/FuelItems"},
+        "repair_PopUpItems": {"ref": P + "StationPopup/RepairItems"},
+        "fr_PopUpItemTitle": {"ref": P + "StationPopup/Title"},
+        "fr_BuyButton": {"ref": P + "StationPopup/Buy"},
+        "fr_WatchVideoButton": {"ref": P + "StationPopup/WatchVideo"},
+        "fillingPannel": {"ref": P + "Filling"},
+        "fillingTitle": {"ref": P + "Filling/Title"},
+        "fillingFuel": {"ref": P + "Filling/FuelIcon"},
+        "fillingRepair": {"ref": P + "Filling/RepairIcon"},
+        "fillingBar": {"ref": P + "Filling/Bar/Fill"},
+        "gp_RepairFillingBar": {"ref": P + "Health/Bar/Fill"},
+        "gp_RepairAnimation": {"ref": P + "Health"},
+        "gp_FuelAnimation": None,
+        "_songNameText": {"ref": P + "Radio/Song"},
+        "_nextSoundButton": {"ref": P + "Radio/Next"},
+        "_prevSoundButton": {"ref": P + "Radio/Prev"},
+        "_radioButton": {"ref": P + "Radio/Power"},
+        "_miniMapZoomButton": {"ref": P + "Minimap/Zoom"},
+        "miniMapZoomImage": "hud_zoom_in",
+        "miniMapUnZoomImage": "hud_zoom_out",
+        "_LoadingScreen": {"ref": P + "Loading"},
+        "_PausePannel": {"ref": P + "PausePanel"},
+        "_floatTextCanvas": {"ref": P + "FloatTexts"},
+        "_floatingTextGameobject": {"template": "FloatingText"},
+        "_coin_GamePlayText": {"ref": P + "Coins/Value"},
+        "_checkPointBar": {"ref": P + "Checkpoints"},
+        "_totalCheckPointText": {"ref": P + "Checkpoints/Total"},
+        "_remainingCheckPointText": {"ref": P + "Checkpoints/Passed"},
+        "_parkingFillBar": {"ref": P + "Parking"},
+        "_parkingFiller": {"ref": P + "Parking/Bar/Fill"},
+        "_taskCompleteClip": "task_complete",
+        "fuelFillSounds": {"ref": "GameController/FuelPump"},
+        "repairSounds": {"ref": "GameController/Workshop"}}},
+        {"type": "InGameAdController", "fields": {"_adLoading": {"ref": "Canvas/AdCountdown"},
+                                                  "_adLoadingText": {"ref": "Canvas/AdCountdown/Count"},
+                                                  "_totalPlayTime": 240}},
+        children=[sound_object("FuelPump", 0.35), sound_object("Workshop", 0.5)])
+
+
+def sound_object(name, volume):
+    """Plays its loop from the moment it is shown (each time) until it is hidden again."""
+    return node(name, {"type": "AudioSource", "fields": {"clip": "click", "loop": True, "volume": volume, "group": "SFX"}},
+                {"type": "GeneralScript", "fields": {"OnEnableEvent": [call("GameController/" + name, "AudioSource", "Play")]}},
+                active=False)
+
+
+def sound_manager():
+    return node("SoundManager", {"type": "SoundManager", "fields": {
+        "masterMixer": "Master", "audio_SourceBG": {"ref": "SoundManager/Music"},
+        "audio_SourceSFX": {"ref": "SoundManager/Effects"}, "sound_MainMenuClip": "Open Road",
+        "sound_ButtonClip": "click", "sound_CoinsCollectClip": "coin", "sound_CheckPointClip": "checkpoint",
+        "sound__hipHopClips": ["Sunrise Overdrive", "Night Convoy", "Boulevard Bounce", "Gravel Road Boogie"],
+        "lowestDeciblesBeforeMute": -20, "appendPlayerMusic": True}},
+        children=[node("Music", {"type": "AudioSource", "fields": {"group": "BG", "loop": True}}),
+                  node("Effects", {"type": "AudioSource", "fields": {"group": "SFX"}})])
+
+
+def spawner(layout):
+    points = []
+    for i, (x, z, heading) in enumerate(layout.spawn_points):
+        points.append({"name": f"Start{i + 1}", "transform": {
+            "position": [round(x, 3), round(layout.height(x, z) + 1.2, 3), round(z, 3)], "rotation": [0, heading, 0]}})
+    return {"name": "PlayerSpawner", "components": [{"type": "PlayerSpawner", "fields": {"_customPositionStaus": False}}],
+            "children": points}
+
+
+def stations(layout):
+    volumes = []
+    for kind, spots, fuel in (("Fuel", layout.fuel_stations, True), ("Repair", layout.repair_stations, False)):
+        for i, (x, z, heading) in enumerate(spots):
+            name = f"{kind}{i + 1}"
+            path = "StationVolumes/" + name
+            sx, sy, sz = STATION_SIZE
+            volumes.append({"name": name, "transform": {
+                "position": [round(x, 3), round(layout.height(x, z), 3), round(z, 3)], "rotation": [0, heading, 0]},
+                "components": [
+                    {"type": "BoxCollider", "fields": {"center": [0, sy / 2, 0], "size": [sx, sy, sz], "isTrigger": True}},
+                    {"type": "FuelRepairManager", "fields": {"_isFuelPoint": fuel,
+                                                             "title": ("Fuel station " if fuel else "Workshop ") + str(i + 1)}},
+                    {"type": "TriggerEvent", "fields": {"tagg": "Player",
+                                                        "OnEnterTrigger": [call(path, "FuelRepairManager", "ShowPopup")],
+                                                        "OnExitTrigger": [call(path, "FuelRepairManager", "DisablePopUp")]}}]})
+    return {"name": "StationVolumes", "children": volumes}
+
+
+# ---- entry points
+
+_template_dir = None
+
+
+def _template_path(name):
+    return os.path.join(_template_dir or "", name + ".json")
+
+
+def write_assets(assets):
+    """The floating text template and the icons."""
+    global _template_dir
+    _template_dir = os.path.join(assets, "templates")
+    os.makedirs(_template_dir, exist_ok=True)
+    with open(_template_path("FloatingText"), "w", encoding="utf-8") as f:
+        f.write("// Generated by tools/gen_gameplay.py (tools/gameplay/hud.py). Do not edit.\n")
+        f.write(json.dumps(floating_text_template(), indent=1) + "\n")
+    hud_icons.write(os.path.join(assets, "sprites"))
+
+
+def build(layout, truck_templates, world_objects=()):
+    """Returns the play screen's objects. `world_objects` are the world layer's, to find the
+    trolley ("Trolly") by name."""
+    trolley = next((o["name"] for o in world_objects if o.get("name") in ("Trolly", "Trolley")), None)
+    all_points = layout.extra.get("all_points_template")
+    settings = "SettingPannal" if os.path.exists(os.path.join(ROOT, "assets", "templates", "SettingPannal.json")) else None
+    minimap = layout.extra.get("minimap", [])
+    return [sound_manager(), controller(truck_templates, trolley, all_points), canvas(settings, minimap), spawner(layout),
+            stations(layout)]

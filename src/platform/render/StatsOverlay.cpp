@@ -23,7 +23,10 @@ float StatsOverlay::AverageFps() const {
 }
 
 void StatsOverlay::Draw(const RenderStats& stats) const {
-    ImGui::SetNextWindowPos(ImVec2(8, 8), ImGuiCond_Always);
+    // Bottom centre, between the two hands of the on-screen controls: the corners belong to the
+    // play screen (the speed readout sits top left).
+    const ImVec2 screen = ImGui::GetIO().DisplaySize;
+    ImGui::SetNextWindowPos(ImVec2(screen.x * 0.5f, screen.y - 8.0f), ImGuiCond_Always, ImVec2(0.5f, 1.0f));
     ImGui::SetNextWindowBgAlpha(0.55f);
     const ImGuiWindowFlags flags = ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_AlwaysAutoResize |
                                    ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoFocusOnAppearing |
