@@ -20,6 +20,7 @@ struct AppOptions {
     std::string musicDir;
     int width = 1280;
     int height = 720;
+    std::string quality;              // "low", "medium", "high"; empty: the stored setting or the machine's
 };
 
 // Both return the process exit status: 0 when the run (and its script) finished, 1 when a

@@ -14,6 +14,7 @@
 #include "app/Session.h"
 #include "platform/ads/AdPlatform.h"
 #include "platform/core/Log.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneView.h"
 #include "platform/render/SpriteLibrary.h"
@@ -21,6 +22,7 @@
 #include "platform/render/UiPainter.h"
 #include "platform/render/Window.h"
 #include "platform/services/Services.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
 
 namespace hw {
@@ -45,6 +47,7 @@ int RunWindow(const AppOptions& options) {
     WindowDef def;
     def.width = options.width;
     def.height = options.height;
+    def.msaaSamples = 0;  // the renderer multisamples offscreen when the quality asks for it
     std::string error;
     std::unique_ptr<Window> window = Window::Open(def, &error);
     if (!window) throw std::runtime_error("cannot open the game window: " + error + " (--headless plays without one)");
@@ -52,6 +55,20 @@ int RunWindow(const AppOptions& options) {
     Services::Current().currentActivity.SetClipboardSink([&w = *window](const std::string& text) { w.SetClipboardText(text); });
 
     Renderer renderer;
+    // The quality: --quality for this run, else the player's stored setting (the settings panel
+    // may change it while the game runs; looked at twice a second), else the machine's.
+    const std::optional<RenderQuality> asked = ParseRenderQuality(options.quality);
+    std::optional<RenderQuality> applied;
+    auto applyQuality = [&] {
+        std::optional<int> stored;
+        if (!asked && KeyValueStore::Current().HasKey(kGraphicsQualityKey)) stored = KeyValueStore::Current().GetInt(kGraphicsQualityKey);
+        const RenderQuality q = asked ? *asked : ChooseRenderQuality(stored, renderer.IsSoftware());
+        if (applied == q) return;
+        applied = q;
+        renderer.SetSettings(SettingsFor(q, renderer.IsSoftware()));
+        Log::Info(std::string("render: ") + RenderQualityName(q) + " quality on " + renderer.GlRenderer());
+    };
+    applyQuality();
     SpriteLibrary sprites;
     UiPainter painter(*window, sprites);
     SceneView view(renderer);
@@ -154,6 +171,7 @@ int RunWindow(const AppOptions& options) {
         if (options.frames && frame >= *options.frames) break;
         if (scriptRunning && !session.AdvanceScript(env)) break;
         stats.AddFrame(Time::unscaledDeltaTime());
+        if (frame % 30 == 0) applyQuality();
         if (focused || scriptRunning) {
             session.BeforeFrame();
             driving.BeforeStep(world, *window, Time::unscaledDeltaTime());

@@ -30,6 +30,8 @@ int main(int argc, char** argv) {
     cli.add_option("--music-dir", o.musicDir, "extra radio tracks (OGG, MP3, FLAC)");
     cli.add_option("--width", o.width, "window width")->check(CLI::Range(320, 7680));
     cli.add_option("--height", o.height, "window height")->check(CLI::Range(240, 4320));
+    cli.add_option("--quality", o.quality, "graphics quality (default: the stored setting, else low on a software renderer, high otherwise)")
+        ->check(CLI::IsMember({"low", "medium", "high"}));
     bool listCommands = false;
     cli.add_flag("--help-script", listCommands, "list the play-script commands");
     CLI11_PARSE(cli, argc, argv);

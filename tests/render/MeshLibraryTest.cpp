@@ -99,3 +99,48 @@ TEST(MeshLibrary, DegenerateRibbonsAreEmpty) {
 
 }  // namespace
 }  // namespace hw
+
+namespace hw {
+namespace {
+
+// Round primitives have a coarse twin of the same size with far fewer triangles, for the far
+// distance and the shadow map; flat ones are their own.
+TEST(MeshLibrary, CoarseTwinsKeepTheSizeWithFewerTriangles) {
+    MeshLibrary lib;
+    for (const Primitive& p : Primitives()) {
+        SCOPED_TRACE(p.name);
+        const MeshId fine = p.build(lib);
+        const MeshId coarse = lib.Coarse(fine);
+        const MeshData& f = *lib.Find(fine);
+        const MeshData& c = *lib.Find(coarse);
+        const bool round = std::string(p.name) == "cylinder" || std::string(p.name) == "wheel" || std::string(p.name) == "sphere";
+        if (!round) {
+            EXPECT_EQ(coarse, fine);
+            continue;
+        }
+        EXPECT_NE(coarse, fine);
+        EXPECT_LT(c.TriangleCount() * 3, f.TriangleCount() * 2);  // under two thirds
+        EXPECT_LT(glm::length((c.boundsMax - c.boundsMin) - (f.boundsMax - f.boundsMin)),
+                  0.1f * glm::length(f.boundsMax - f.boundsMin));
+        EXPECT_EQ(lib.Coarse(coarse), coarse) << "a coarse mesh has no coarser twin";
+    }
+    EXPECT_EQ(lib.Coarse(kNoMesh), kNoMesh);
+}
+
+TEST(MeshLibrary, ReplaceGivesNewGeometryAndANewVersion) {
+    MeshLibrary lib;
+    const MeshId id = lib.Add({});
+    const std::uint32_t v = lib.Version(id);
+    MeshData tri;
+    tri.vertices = {{{0, 0, 0}}, {{1, 0, 0}}, {{0, 2, 0}}};
+    tri.indices = {0, 1, 2};
+    lib.Replace(id, tri);
+    EXPECT_GT(lib.Version(id), v);
+    EXPECT_EQ(lib.Find(id)->TriangleCount(), 1u);
+    EXPECT_EQ(lib.Find(id)->boundsMax, glm::vec3(1, 2, 0));
+    lib.Replace(kNoMesh, tri);  // ignored
+    EXPECT_EQ(lib.Version(kNoMesh), 0u);
+}
+
+}  // namespace
+}  // namespace hw

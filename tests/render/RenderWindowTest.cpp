@@ -195,6 +195,63 @@ TEST(RenderWindow, TextureOffsetScrollsWithoutRebuilding) {
     EXPECT_GT(flipped, 50) << "half a period should swap most stripes";
 }
 
+// Static pieces gather in cells of the map: a cell behind the camera or past the fog (against a
+// sky of the fog's colour) costs nothing, a far one draws its coarse meshes.
+TEST(RenderWindow, StaticCellsOutOfSightCostNothingAndFarOnesAreCoarse) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    r.SetSettings(SettingsFor(RenderQuality::High, false));
+    RenderFrame f = BaseFrame();
+    f.camera.farPlane = 2000;
+    f.fog = {.enabled = true, .colour = f.sky.horizon, .start = 100, .end = 600};
+    const MaterialId green = r.CreateMaterial({.colour = {0.2f, 0.7f, 0.2f, 1}});
+    const MeshId crown = r.Meshes().Sphere(2.0f);
+    struct Case { const char* what; float z; bool drawn; bool coarse; };
+    const Case cases[] = {{"near", 20, true, false}, {"far", 350, true, true}, {"past the fog", 900, false, false},
+                          {"behind", -300, false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.items.clear();
+        for (int i = 0; i < 10; ++i)
+            f.items.push_back({.mesh = crown, .material = green, .world = At({static_cast<float>(i) * 5.0f - 22.5f, 2, c.z}), .isStatic = true});
+        DrawAndCapture(*window, r, f);
+        EXPECT_EQ(r.Stats().staticCells, 1);
+        EXPECT_EQ(r.Stats().staticCellsDrawn, c.drawn ? 1 : 0);
+        EXPECT_EQ(r.Stats().sceneDrawCalls, c.drawn ? 1 : 0);
+        EXPECT_EQ(r.Stats().coarseDraws, c.coarse ? 1 : 0);
+    }
+}
+
+// Multisampling happens in the renderer's own buffer and is resolved into the window's: the
+// picture is the same but for the edges.
+TEST(RenderWindow, MultisampledPictureMatchesTheSingleSampledOne) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    const MaterialId red = r.CreateMaterial({.colour = {1, 0, 0, 1}});
+    f.items.push_back({.mesh = r.Meshes().Box({2, 2, 2}), .material = red,
+                       .world = glm::rotate(At({0, 1, 0}), 0.5f, glm::vec3(0, 1, 0))});
+    RenderSettings s = SettingsFor(RenderQuality::High, false);
+    s.msaaSamples = 0;
+    r.SetSettings(s);
+    const PixelImage single = DrawAndCapture(*window, r, f);
+    s.msaaSamples = 4;
+    r.SetSettings(s);
+    const PixelImage multi = DrawAndCapture(*window, r, f);
+    EXPECT_GT(multi.At(test::kWidth / 2, test::kHeight / 2).r, 150);
+    int differing = 0, blended = 0;
+    for (int y = 0; y < test::kHeight; ++y)
+        for (int x = 0; x < test::kWidth; ++x) {
+            const int d = ColourDistance(single.At(x, y), multi.At(x, y));
+            differing += d > 24 ? 1 : 0;
+            // An edge pixel between the red box and the sky is a mix of both in the multisampled picture.
+            const Rgba8 m = multi.At(x, y);
+            blended += (m.r > 120 && m.b > 60 && m.b < 200 && d > 8) ? 1 : 0;
+        }
+    EXPECT_LT(differing, test::kWidth * test::kHeight / 50);
+    EXPECT_GT(blended, 10) << "no smoothed edges";
+}
+
 TEST(RenderWindow, EmissiveMaterialsIgnoreTheLight) {
     HW_REQUIRE_WINDOW(window);
     Renderer r;

@@ -1,7 +1,7 @@
 // The scene view as the game relies on it: an object's right (+X) shows on the right of the
-// screen, and static pieces batch by material (equal materials of static renderers share one
-// id, so a field of trees costs a draw call per kind of tree, not per tree, while moving pieces
-// keep materials of their own).
+// screen, static pieces batch by texture (static renderers of any colour share one material,
+// so a field of trees costs one draw call, while moving pieces keep materials of their own),
+// and the plain pieces of a moving object tree draw as one merged mesh.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -83,35 +83,90 @@ TEST_F(SceneViewTest, RightOfTheCameraIsRightOnTheScreen) {
     EXPECT_EQ(greenRight, 0);
 }
 
-TEST_F(SceneViewTest, EqualStaticMaterialsMergeAndRecolouringMovesOnePiece) {
+// Static pieces of every colour share a material (the colour travels as the item's tint), so a
+// field of trees costs one batch; a textured piece needs its own. Recolouring a static piece
+// keeps its material and remerges.
+TEST_F(SceneViewTest, StaticPiecesOfAnyColourShareOneBatch) {
     const Color green{0.2f, 0.6f, 0.2f, 1}, brown{0.5f, 0.3f, 0.1f, 1};
     std::vector<MeshRenderer*> trees;
     for (int i = 0; i < 12; ++i) trees.push_back(&Piece(static_cast<float>(i) - 6, i % 2 ? green : brown, true));
-    MeshRenderer& moving = Piece(0, green, false);
-    EXPECT_EQ(Draw().staticBatches, 2);
-    EXPECT_EQ(renderer->Stats().sceneDrawCalls, 3);  // two batches and the moving piece
+    Piece(0, green, false).gameObject().transform().SetPosition({0, 2.5f, 0});
+    EXPECT_EQ(Draw().staticBatches, 1);
+    EXPECT_EQ(renderer->Stats().sceneDrawCalls, 2);  // the batch and the moving piece
+    EXPECT_EQ(trees[0]->gpuMaterial, trees[1]->gpuMaterial);
+    const int rebuilds = renderer->Stats().staticRebuilds;
 
-    // The moving piece recoloured: the batches keep their colour (it has a material of its own).
-    moving.SetColour({0.9f, 0.1f, 0.1f, 1});
-    Draw();
-    EXPECT_EQ(renderer->FindMaterial(trees[1]->gpuMaterial)->colour, green);
-    EXPECT_EQ(trees[1]->gpuMaterial, trees[3]->gpuMaterial);
-    EXPECT_NE(moving.gpuMaterial, trees[1]->gpuMaterial);
-
-    // A static piece recoloured to the other kind joins that batch; one to a new colour makes a
-    // third; the others are untouched.
-    trees[1]->SetColour(brown);
-    EXPECT_EQ(Draw().staticBatches, 2);
+    PixelImage before, after;
+    Draw(&before);
+    trees[1]->SetColour({0.9f, 0.1f, 0.1f, 1});
+    EXPECT_EQ(Draw(&after).staticBatches, 1);
+    EXPECT_EQ(renderer->Stats().staticRebuilds, rebuilds + 1);
     EXPECT_EQ(trees[1]->gpuMaterial, trees[0]->gpuMaterial);
-    trees[3]->SetColour({0.1f, 0.1f, 0.9f, 1});
-    EXPECT_EQ(Draw().staticBatches, 3);
-    EXPECT_EQ(renderer->FindMaterial(trees[5]->gpuMaterial)->colour, green);
+    int redder = 0;
+    for (int y = 0; y < after.height; ++y)
+        for (int x = 0; x < after.width; ++x)
+            if (after.At(x, y).r > before.At(x, y).r + 60 && after.At(x, y).r > after.At(x, y).g + 60) ++redder;
+    EXPECT_GT(redder, 100) << "the recoloured tree kept its old colour";
 
-    // A piece that stops being static gets a material of its own.
+    trees[3]->SetTexture("checker");
+    EXPECT_EQ(Draw().staticBatches, 2);
+    EXPECT_NE(trees[3]->gpuMaterial, trees[0]->gpuMaterial);
+
+    // A piece that stops being static gets a material of its own, with its colour.
     trees[5]->gameObject().isStatic = false;
     Draw();
     EXPECT_NE(trees[5]->gpuMaterial, trees[7]->gpuMaterial);
     EXPECT_EQ(renderer->FindMaterial(trees[5]->gpuMaterial)->colour, green);
+}
+
+// The plain pieces of one moving tree draw as one merged mesh with the root's matrix, in their
+// own colours; a piece switched off drops out of the merge.
+TEST_F(SceneViewTest, MovingTreeMergesIntoOneDraw) {
+    GameObject& truck = world.CreateObject("Truck");
+    std::vector<MeshRenderer*> parts;
+    for (int i = 0; i < 8; ++i) {
+        GameObject& part = world.CreateObject("Part");
+        part.SetParent(&truck);
+        part.transform().SetLocalPosition({static_cast<float>(i) - 3.5f, 0.5f, 0});
+        auto* r = part.AddComponent<MeshRenderer>();
+        r->SetColour(i % 2 ? Color{0.9f, 0.1f, 0.1f, 1} : Color{0.1f, 0.1f, 0.9f, 1});
+        parts.push_back(r);
+    }
+    PixelImage p;
+    Draw(&p);
+    Draw(&p);
+    EXPECT_EQ(view->mergedGroups(), 1);
+    EXPECT_EQ(renderer->Stats().sceneDrawCalls, 1);
+    int red = 0, blue = 0;
+    for (int y = 0; y < p.height; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const Rgba8 c = p.At(x, y);
+            red += c.r > c.b + 60 ? 1 : 0;
+            blue += c.b > c.r + 60 && c.b > c.g + 60 ? 1 : 0;
+        }
+    EXPECT_GT(red, 300);
+    EXPECT_GT(blue, 300);
+
+    // Moving the whole tree keeps the merge; moving it on every frame too.
+    for (int i = 0; i < 10; ++i) {
+        truck.transform().SetPosition({0, 0, static_cast<float>(i) * 0.1f});
+        Draw();
+        EXPECT_EQ(view->mergedGroups(), 1);
+    }
+    const long long triangles = renderer->Stats().triangles;
+    parts[2]->SetEnabled(false);
+    Draw();
+    EXPECT_EQ(view->mergedGroups(), 1);
+    EXPECT_EQ(renderer->Stats().triangles, triangles - 2 * 12);  // one box less, seen and casting
+
+    // A piece that moves against its root in every frame: drawn piece by piece.
+    for (int i = 0; i < 30; ++i) {
+        parts[0]->gameObject().transform().SetLocalPosition({-3.5f, 0.5f + static_cast<float>(i) * 0.05f, 0});
+        Draw();
+    }
+    EXPECT_EQ(view->mergedGroups(), 0);
+    EXPECT_EQ(view->unmergedGroups(), 1);
+    EXPECT_EQ(renderer->Stats().sceneDrawCalls, 7);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@ void DeleteVertexArray(GLuint id) { glDeleteVertexArrays(1, &id); }
 void DeleteTexture(GLuint id) { glDeleteTextures(1, &id); }
 void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
 void DeleteProgram(GLuint id) { glDeleteProgram(id); }
+void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
 
 Buffer MakeBuffer() {
     GLuint id = 0;
@@ -31,6 +32,12 @@ Framebuffer MakeFramebuffer() {
     GLuint id = 0;
     glGenFramebuffers(1, &id);
     return Framebuffer(id);
+}
+
+Renderbuffer MakeRenderbuffer() {
+    GLuint id = 0;
+    glGenRenderbuffers(1, &id);
+    return Renderbuffer(id);
 }
 
 namespace {

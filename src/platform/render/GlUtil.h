@@ -46,17 +46,20 @@ void DeleteVertexArray(GLuint id);
 void DeleteTexture(GLuint id);
 void DeleteFramebuffer(GLuint id);
 void DeleteProgram(GLuint id);
+void DeleteRenderbuffer(GLuint id);
 
 using Buffer = Name<DeleteBuffer>;
 using VertexArray = Name<DeleteVertexArray>;
 using Texture = Name<DeleteTexture>;
 using Framebuffer = Name<DeleteFramebuffer>;
 using Program = Name<DeleteProgram>;
+using Renderbuffer = Name<DeleteRenderbuffer>;
 
 Buffer MakeBuffer();
 VertexArray MakeVertexArray();
 Texture MakeTexture();
 Framebuffer MakeFramebuffer();
+Renderbuffer MakeRenderbuffer();
 
 // Compiles and links; on failure logs the compiler's message with `label` and returns an empty
 // program (drawing with it then does nothing, so the game keeps running).

@@ -16,7 +16,7 @@ struct Builder {
     MeshData mesh;
 
     std::uint32_t Vertex(glm::vec3 p, glm::vec3 n, glm::vec2 uv) {
-        mesh.vertices.push_back({p, n, uv});
+        mesh.vertices.push_back({p, n, uv, glm::vec4(1.0f)});
         return static_cast<std::uint32_t>(mesh.vertices.size() - 1);
     }
 
@@ -214,16 +214,34 @@ MeshId MeshLibrary::Box(glm::vec3 size) {
     return Cached(Key("box", {size.x, size.y, size.z}), BuildBox, args);
 }
 
+// A third of the segments, never fewer than `low`: a tree's crown 60 m away or in the shadow
+// map looks the same with 8 sides as with 24.
+namespace {
+int CoarseSegments(int n, int low) { return std::max(n / 3, low); }
+}  // namespace
+
 MeshId MeshLibrary::Cylinder(float radius, float height, int segments) {
-    const float seg = static_cast<float>(ClampSegments(segments, 3));
+    const int n = ClampSegments(segments, 3);
+    const float seg = static_cast<float>(n);
     const float args[] = {radius, height, seg};
-    return Cached(Key("cylinder", {radius, height, seg}), BuildCylinder, args);
+    const MeshId id = Cached(Key("cylinder", {radius, height, seg}), BuildCylinder, args);
+    if (CoarseSegments(n, 8) < n && coarse_[static_cast<std::size_t>(id)] == id) {
+        const MeshId c = Cylinder(radius, height, CoarseSegments(n, 8));
+        coarse_[static_cast<std::size_t>(id)] = c;
+    }
+    return id;
 }
 
 MeshId MeshLibrary::Wheel(float radius, float width, int segments) {
-    const float seg = static_cast<float>(ClampSegments(segments, 6));
+    const int n = ClampSegments(segments, 6);
+    const float seg = static_cast<float>(n);
     const float args[] = {radius, width, seg};
-    return Cached(Key("wheel", {radius, width, seg}), BuildWheel, args);
+    const MeshId id = Cached(Key("wheel", {radius, width, seg}), BuildWheel, args);
+    if (CoarseSegments(n, 10) < n && coarse_[static_cast<std::size_t>(id)] == id) {
+        const MeshId c = Wheel(radius, width, CoarseSegments(n, 10));
+        coarse_[static_cast<std::size_t>(id)] = c;
+    }
+    return id;
 }
 
 MeshId MeshLibrary::Plane(glm::vec2 size, glm::vec2 uvRepeat) {
@@ -235,7 +253,13 @@ MeshId MeshLibrary::Sphere(float radius, int segments, int rings) {
     const float seg = static_cast<float>(ClampSegments(segments, 3));
     const float rg = static_cast<float>(ClampSegments(rings, 2));
     const float args[] = {radius, seg, rg};
-    return Cached(Key("sphere", {radius, seg, rg}), BuildSphere, args);
+    const MeshId id = Cached(Key("sphere", {radius, seg, rg}), BuildSphere, args);
+    const int n = static_cast<int>(seg), r = static_cast<int>(rg);
+    if (CoarseSegments(n, 8) < n && coarse_[static_cast<std::size_t>(id)] == id) {
+        const MeshId c = Sphere(radius, CoarseSegments(n, 8), std::max(r / 2, 5));
+        coarse_[static_cast<std::size_t>(id)] = c;
+    }
+    return id;
 }
 
 MeshId MeshLibrary::Ribbon(std::span<const glm::vec3> input, float width, float uvLength) {
@@ -288,7 +312,27 @@ MeshId MeshLibrary::Ribbon(std::span<const glm::vec3> input, float width, float 
 MeshId MeshLibrary::Add(MeshData data) {
     ComputeBounds(data);
     meshes_.push_back(std::move(data));
-    return static_cast<MeshId>(meshes_.size() - 1);
+    const auto id = static_cast<MeshId>(meshes_.size() - 1);
+    coarse_.push_back(id);
+    versions_.push_back(1);
+    return id;
+}
+
+void MeshLibrary::Replace(MeshId id, MeshData data) {
+    if (id < 0 || static_cast<std::size_t>(id) >= meshes_.size()) return;
+    ComputeBounds(data);
+    meshes_[static_cast<std::size_t>(id)] = std::move(data);
+    ++versions_[static_cast<std::size_t>(id)];
+}
+
+MeshId MeshLibrary::Coarse(MeshId id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= coarse_.size()) return id;
+    return coarse_[static_cast<std::size_t>(id)];
+}
+
+std::uint32_t MeshLibrary::Version(MeshId id) const {
+    if (id < 0 || static_cast<std::size_t>(id) >= versions_.size()) return 0;
+    return versions_[static_cast<std::size_t>(id)];
 }
 
 const MeshData* MeshLibrary::Find(MeshId id) const {

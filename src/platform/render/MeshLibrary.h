@@ -5,6 +5,8 @@
 //
 // Ids stay valid for the library's lifetime; nothing is ever removed. Building the same
 // primitive with the same parameters twice returns the same id, so callers need no cache.
+// Round primitives come with a coarse twin of a third of the segments (Coarse()), drawn far
+// away and into the shadow map, where the difference cannot be seen.
 #include <cstdint>
 #include <map>
 #include <span>
@@ -22,6 +24,9 @@ struct MeshVertex {
     glm::vec3 position{0.0f};
     glm::vec3 normal{0.0f, 1.0f, 0.0f};
     glm::vec2 uv{0.0f};
+    // Multiplies the material's colour: white in the primitives; merged meshes carry each
+    // piece's own colour here, so pieces of many colours draw in one call.
+    glm::vec4 colour{1.0f};
 };
 
 struct MeshData {
@@ -51,15 +56,24 @@ public:
     MeshId Ribbon(std::span<const glm::vec3> points, float width, float uvLength);
     // Any other geometry; bounds are computed here.
     MeshId Add(MeshData data);
+    // Gives a mesh made with Add new geometry (a merged mesh whose pieces changed); its
+    // version rises, so the renderer uploads it again. Unknown ids are ignored.
+    void Replace(MeshId id, MeshData data);
 
     // nullptr for an unknown id. The pointer stays valid until the next mesh is added.
     const MeshData* Find(MeshId id) const;
     std::size_t Count() const { return meshes_.size(); }
+    // The simpler twin of a mesh for distance and shadows; the mesh itself when it has none
+    // (boxes, planes, ribbons) or for an unknown id.
+    MeshId Coarse(MeshId id) const;
+    std::uint32_t Version(MeshId id) const;
 
 private:
     MeshId Cached(const std::string& key, MeshData (*build)(const float*), const float* args);
 
     std::vector<MeshData> meshes_;
+    std::vector<MeshId> coarse_;  // by id
+    std::vector<std::uint32_t> versions_;  // by id
     std::map<std::string, MeshId> byKey_;
 };
 

@@ -66,6 +66,9 @@ struct DrawItem {
     MeshId mesh = kNoMesh;
     MaterialId material = kNoMaterial;
     glm::mat4 world{1.0f};
+    // Multiplies the material's colour for this item alone: static pieces of every colour can
+    // then share one material, and so one merged batch.
+    Color tint = Color::White();
     // Static items are merged by material into shared buffers the first frame they appear; the
     // merge is redone only when the set of static items (mesh, material, matrix, flags) changes.
     bool isStatic = false;
@@ -86,7 +89,10 @@ struct RenderStats {
     int sceneDrawCalls = 0;   // colour pass over the items only
     int shadowDrawCalls = 0;
     long long triangles = 0;  // all passes
-    int staticBatches = 0;    // merged buffers in use
+    int staticBatches = 0;    // merged buffers in use (one per material in each cell of the map)
+    int staticCells = 0;      // cells of the map holding static pieces
+    int staticCellsDrawn = 0;  // of them, seen and not lost in the fog
+    int coarseDraws = 0;      // colour-pass draws that used the coarse meshes (far away)
     int staticRebuilds = 0;   // times the static merge has run since the renderer was made
     int skippedItems = 0;     // unknown mesh or material ids (logged once per id)
 };

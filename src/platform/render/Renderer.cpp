@@ -10,6 +10,7 @@
 #include <array>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <map>
 #include <set>
 
@@ -31,6 +32,7 @@ constexpr const char* kSceneVs = R"(#version 330 core
 layout(location = 0) in vec3 aPos;
 layout(location = 1) in vec3 aNormal;
 layout(location = 2) in vec2 aUv;
+layout(location = 3) in vec4 aColour;
 uniform mat4 uModel;
 uniform mat3 uNormalMat;
 uniform mat4 uViewProj;
@@ -41,8 +43,10 @@ out vec3 vWorld;
 out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
+out vec4 vColour;
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
+    vColour = aColour;
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     vUv = aUv * uTiling + uOffset;
@@ -56,6 +60,7 @@ in vec3 vWorld;
 in vec3 vNormal;
 in vec2 vUv;
 in vec4 vLight;
+in vec4 vColour;
 uniform vec4 uColour;
 uniform sampler2D uTex;
 uniform sampler2DShadow uShadow;
@@ -69,13 +74,15 @@ uniform int uFogOn;
 uniform vec3 uFogColour;
 uniform vec2 uFogRange;
 uniform int uEmissive;
+uniform int uSoftShadows;
 out vec4 fragColour;
 
 float Lit(float ndl) {
     if (uShadows == 0) return 1.0;
     vec3 p = vLight.xyz / vLight.w * 0.5 + 0.5;
     if (p.x < 0.0 || p.x > 1.0 || p.y < 0.0 || p.y > 1.0 || p.z > 1.0) return 1.0;
-    float bias = mix(0.0025, 0.0006, ndl);
+    float bias = mix(0.0025, 0.0006, ndl) * uShadowTexel * 2048.0;
+    if (uSoftShadows == 0) return texture(uShadow, vec3(p.xy, p.z - bias));
     float d = uShadowTexel * 0.75;
     // Four taps of the hardware 2x2 compare: a soft 4x4 footprint for the cost of four fetches.
     float s = texture(uShadow, vec3(p.xy + vec2(-d, -d), p.z - bias))
@@ -86,7 +93,7 @@ float Lit(float ndl) {
 }
 
 void main() {
-    vec4 base = uColour * texture(uTex, vUv);
+    vec4 base = uColour * vColour * texture(uTex, vUv);
     vec3 colour;
     if (uEmissive != 0) {
         colour = base.rgb;
@@ -145,7 +152,7 @@ void main() {
 
 struct SceneUniforms {
     GLint model, normalMat, viewProj, lightViewProj, tiling, offset, colour, tex, shadow, shadows,
-        shadowTexel, toLight, lightColour, ambient, cameraPos, fogOn, fogColour, fogRange, emissive;
+        shadowTexel, toLight, lightColour, ambient, cameraPos, fogOn, fogColour, fogRange, emissive, softShadows;
 };
 
 // [SECTION] GPU meshes
@@ -155,7 +162,8 @@ struct GpuMesh {
     gl::Buffer vbo;
     gl::Buffer ibo;
     GLsizei indexCount = 0;
-    glm::vec3 centre{0.0f};  // bounding sphere in mesh space, for culling
+    std::uint32_t version = 0;  // of the library's mesh this was uploaded from
+    glm::vec3 centre{0.0f};     // bounding sphere in mesh space, for culling
     float radius = 0.0f;
 };
 
@@ -177,16 +185,52 @@ void Upload(GpuMesh& g, const std::vector<MeshVertex>& vertices, const std::vect
     glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, normal)));
     glEnableVertexAttribArray(2);
     glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, uv)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride, reinterpret_cast<void*>(offsetof(MeshVertex, colour)));
     glBindVertexArray(0);
     g.indexCount = static_cast<GLsizei>(indices.size());
 }
 
 // [SECTION] Static batches
 
+// Merged geometry: every piece moved into world space, its tint multiplied into its vertices.
+struct Merge {
+    std::vector<MeshVertex> vertices;
+    std::vector<std::uint32_t> indices;
+    void Append(const MeshData& d, const glm::mat4& world, const glm::mat3& nm, const Color& tint) {
+        const auto base = static_cast<std::uint32_t>(vertices.size());
+        const glm::vec4 t(tint.r, tint.g, tint.b, tint.a);
+        for (const MeshVertex& v : d.vertices) {
+            glm::vec3 n = nm * v.normal;
+            const float len = glm::length(n);
+            vertices.push_back({glm::vec3(world * glm::vec4(v.position, 1.0f)),
+                                len > 0.0f ? n / len : glm::vec3(0, 1, 0), v.uv, v.colour * t});
+        }
+        for (std::uint32_t i : d.indices) indices.push_back(base + i);
+    }
+};
+
+// One material's pieces in one cell, at full and at coarse detail.
 struct StaticBatch {
     MaterialId material = kNoMaterial;
-    GpuMesh mesh;
+    GpuMesh fine, coarse;
+    long long fineTriangles = 0, coarseTriangles = 0;
 };
+
+// A square of the map (or, for pieces larger than a cell, that piece's own bounds).
+struct StaticCell {
+    glm::vec3 min{std::numeric_limits<float>::max()};
+    glm::vec3 max{std::numeric_limits<float>::lowest()};
+    std::vector<StaticBatch> batches;
+    GpuMesh casters;  // every shadow caster of the cell, coarse, whatever its material
+    long long casterTriangles = 0;
+    glm::vec3 Centre() const { return (min + max) * 0.5f; }
+    float Radius() const { return glm::length(max - min) * 0.5f; }
+    // Distance from p to the nearest point of the cell's box.
+    float DistanceTo(glm::vec3 p) const { return glm::length(glm::max(glm::max(min - p, p - max), glm::vec3(0.0f))); }
+};
+
+constexpr float kCellSize = 128.0f;
 
 // FNV-1a over the bytes that decide a merge; a changed static set changes it.
 struct Signature {
@@ -215,8 +259,6 @@ struct Frustum {
     }
 };
 
-constexpr int kShadowSize = 2048;
-
 }  // namespace
 
 struct Renderer::Impl {
@@ -225,6 +267,10 @@ struct Renderer::Impl {
     std::vector<Material> materials;
     TextureLibrary textures;
     RenderStats stats;
+    RenderSettings settings;
+    std::string glRenderer;
+    bool software = false;
+    bool windowMultisampled = false;
     int rebuilds = 0;
 
     gl::Program scene, shadow, sky;
@@ -234,11 +280,15 @@ struct Renderer::Impl {
     gl::VertexArray emptyVao;
     gl::Framebuffer shadowFbo;
     gl::Texture shadowTex;
+    int shadowSize = 0;  // of shadowTex; 0 before it is made
 
-    std::vector<StaticBatch> batches;
-    GpuMesh shadowBatch;  // every static shadow caster, whatever its material
-    long long shadowBatchTriangles = 0;
-    std::vector<long long> batchTriangles;
+    // The multisampled picture, resolved into the window's buffer at the end of Draw.
+    gl::Framebuffer msaaFbo;
+    gl::Renderbuffer msaaColour, msaaDepth;
+    glm::ivec2 msaaSizeMade{0};
+    int msaaSamplesMade = 0;
+
+    std::vector<StaticCell> cells;
     std::uint64_t staticSignature = 0;
     bool haveStatic = false;
 
@@ -254,7 +304,7 @@ struct Renderer::Impl {
         su = {u("uModel"), u("uNormalMat"), u("uViewProj"), u("uLightViewProj"), u("uTiling"),
               u("uOffset"), u("uColour"), u("uTex"), u("uShadow"), u("uShadows"),
               u("uShadowTexel"), u("uToLight"), u("uLightColour"), u("uAmbient"),
-              u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive")};
+              u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive"), u("uSoftShadows")};
         shadowModel = glGetUniformLocation(shadow.Get(), "uModel");
         shadowLvp = glGetUniformLocation(shadow.Get(), "uLightViewProj");
         skyInv = glGetUniformLocation(sky.Get(), "uInvViewProj");
@@ -262,26 +312,85 @@ struct Renderer::Impl {
         skyHorizon = glGetUniformLocation(sky.Get(), "uHorizon");
         skyGround = glGetUniformLocation(sky.Get(), "uGround");
         emptyVao = gl::MakeVertexArray();
+        shadowFbo = gl::MakeFramebuffer();
 
+        const char* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+        glRenderer = name ? name : "";
+        software = IsSoftwareRenderer(glRenderer);
+        GLint samples = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetIntegerv(GL_SAMPLES, &samples);
+        windowMultisampled = samples > 0;
+        Apply(SettingsFor(software ? RenderQuality::Low : RenderQuality::High, software));
+    }
+
+    void Apply(const RenderSettings& s) {
+        settings = s;
+        settings.msaaSamples = std::clamp(settings.msaaSamples, 0, 16);
+        settings.shadowMapSize = settings.shadowMapSize <= 0 ? 0 : std::clamp(settings.shadowMapSize, 256, 4096);
+        if (software) settings.anisotropy = 1;  // it stalls the software samplers
+        textures.SetFiltering(settings.trilinear, settings.anisotropy);
+    }
+
+    void EnsureShadowMap() {
+        const int size = settings.shadowMapSize;
+        if (size == shadowSize || size <= 0) return;
         shadowTex = gl::MakeTexture();
         glBindTexture(GL_TEXTURE_2D, shadowTex.Get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, kShadowSize, kShadowSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        shadowFbo = gl::MakeFramebuffer();
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.Get());
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, shadowTex.Get(), 0);
         glDrawBuffer(GL_NONE);
         glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
             Log::Error("render: the shadow map framebuffer is incomplete; shadows are off");
+            shadowTex.Reset();
+        }
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         glBindTexture(GL_TEXTURE_2D, 0);
+        shadowSize = size;
+    }
+
+    // The framebuffer the scene is drawn into: the multisampled one when asked for, else the
+    // window's.
+    GLuint SceneTarget(glm::ivec2 vp) {
+        const int samples = windowMultisampled ? 0 : settings.msaaSamples;
+        if (samples <= 0) {
+            msaaFbo.Reset();
+            msaaColour.Reset();
+            msaaDepth.Reset();
+            msaaSamplesMade = 0;
+            return 0;
+        }
+        if (msaaFbo && msaaSizeMade == vp && msaaSamplesMade == samples) return msaaFbo.Get();
+        msaaFbo = gl::MakeFramebuffer();
+        msaaColour = gl::MakeRenderbuffer();
+        msaaDepth = gl::MakeRenderbuffer();
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaColour.Get());
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, vp.x, vp.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth.Get());
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, vp.x, vp.y);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo.Get());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColour.Get());
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER, msaaDepth.Get());
+        const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (!complete) {
+            Log::Warning("render: the driver refuses " + std::to_string(samples) + "x multisampling; drawing without it");
+            settings.msaaSamples = 0;
+            msaaFbo.Reset();
+            return 0;
+        }
+        msaaSizeMade = vp;
+        msaaSamplesMade = samples;
+        return msaaFbo.Get();
     }
 
     const GpuMesh* Mesh(MeshId id) {
@@ -293,10 +402,13 @@ struct Renderer::Impl {
         }
         if (gpuMeshes.size() < meshes.Count()) gpuMeshes.resize(meshes.Count());
         GpuMesh& g = gpuMeshes[static_cast<std::size_t>(id)];
-        if (!g.vao && !data->indices.empty()) {
-            Upload(g, data->vertices, data->indices);
+        const std::uint32_t version = meshes.Version(id);
+        if (g.version != version) {
+            g = GpuMesh();
+            if (!data->indices.empty()) Upload(g, data->vertices, data->indices);
             g.centre = (data->boundsMin + data->boundsMax) * 0.5f;
             g.radius = glm::length(data->boundsMax - data->boundsMin) * 0.5f;
+            g.version = version;
         }
         return &g;
     }
@@ -323,6 +435,7 @@ struct Renderer::Impl {
             sig.Add(&it.mesh, sizeof it.mesh);
             sig.Add(&it.material, sizeof it.material);
             sig.Add(glm::value_ptr(it.world), sizeof(float) * 16);
+            sig.Add(&it.tint, sizeof it.tint);
             const unsigned char cast = it.castShadow ? 1 : 0;
             sig.Add(&cast, 1);
         }
@@ -331,22 +444,15 @@ struct Renderer::Impl {
         staticSignature = sig.h;
         ++rebuilds;
 
-        struct Merge {
-            std::vector<MeshVertex> vertices;
-            std::vector<std::uint32_t> indices;
+        // Pieces go to the cell of their centre; a piece larger than a cell (the ground, a long
+        // road) gets a cell of its own, so it does not stretch a cell over the whole map.
+        struct CellMerge {
+            glm::vec3 min{std::numeric_limits<float>::max()}, max{std::numeric_limits<float>::lowest()};
+            std::map<MaterialId, std::pair<Merge, Merge>> byMaterial;  // fine, coarse
+            Merge casters;
         };
-        std::map<MaterialId, Merge> byMaterial;
-        Merge casters;
-        auto append = [](Merge& m, const MeshData& d, const glm::mat4& world, const glm::mat3& nm) {
-            const auto base = static_cast<std::uint32_t>(m.vertices.size());
-            for (const MeshVertex& v : d.vertices) {
-                glm::vec3 n = nm * v.normal;
-                const float len = glm::length(n);
-                m.vertices.push_back({glm::vec3(world * glm::vec4(v.position, 1.0f)),
-                                      len > 0.0f ? n / len : glm::vec3(0, 1, 0), v.uv});
-            }
-            for (std::uint32_t i : d.indices) m.indices.push_back(base + i);
-        };
+        std::map<std::pair<int, int>, CellMerge> byCell;
+        std::vector<CellMerge> large;
         for (const DrawItem& it : frame.items) {
             if (!it.isStatic) continue;
             if (!Valid(it)) {
@@ -355,23 +461,53 @@ struct Renderer::Impl {
                 continue;
             }
             const MeshData& d = *meshes.Find(it.mesh);
+            const MeshData& coarse = *meshes.Find(meshes.Coarse(it.mesh));
+            // World bounds of the piece: its box's eight corners moved.
+            glm::vec3 lo(std::numeric_limits<float>::max()), hi(std::numeric_limits<float>::lowest());
+            for (int c = 0; c < 8; ++c) {
+                const glm::vec3 corner((c & 1) ? d.boundsMax.x : d.boundsMin.x, (c & 2) ? d.boundsMax.y : d.boundsMin.y,
+                                       (c & 4) ? d.boundsMax.z : d.boundsMin.z);
+                const glm::vec3 w(it.world * glm::vec4(corner, 1.0f));
+                lo = glm::min(lo, w);
+                hi = glm::max(hi, w);
+            }
+            const glm::vec3 centre = (lo + hi) * 0.5f;
+            CellMerge* cell = nullptr;
+            if (std::max(hi.x - lo.x, hi.z - lo.z) > kCellSize) {
+                cell = &large.emplace_back();
+            } else {
+                const auto key = std::make_pair(static_cast<int>(std::floor(centre.x / kCellSize + 0.5f)),
+                                                static_cast<int>(std::floor(centre.z / kCellSize + 0.5f)));
+                cell = &byCell[key];
+            }
+            cell->min = glm::min(cell->min, lo);
+            cell->max = glm::max(cell->max, hi);
             const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.world));
-            append(byMaterial[it.material], d, it.world, nm);
-            if (it.castShadow) append(casters, d, it.world, nm);
+            auto& [fine, far] = cell->byMaterial[it.material];
+            fine.Append(d, it.world, nm, it.tint);
+            far.Append(coarse, it.world, nm, it.tint);
+            if (it.castShadow && !materials[static_cast<std::size_t>(it.material)].emissive)
+                cell->casters.Append(coarse, it.world, nm, it.tint);
         }
-        batches.clear();
-        batchTriangles.clear();
-        for (auto& [material, merge] : byMaterial) {
-            if (merge.indices.empty()) continue;
-            StaticBatch b;
-            b.material = material;
-            Upload(b.mesh, merge.vertices, merge.indices);
-            batchTriangles.push_back(static_cast<long long>(merge.indices.size() / 3));
-            batches.push_back(std::move(b));
-        }
-        shadowBatch = GpuMesh();
-        shadowBatchTriangles = static_cast<long long>(casters.indices.size() / 3);
-        if (!casters.indices.empty()) Upload(shadowBatch, casters.vertices, casters.indices);
+        cells.clear();
+        auto build = [this](CellMerge& m) {
+            StaticCell& c = cells.emplace_back();
+            c.min = m.min;
+            c.max = m.max;
+            for (auto& [material, merges] : m.byMaterial) {
+                if (merges.first.indices.empty()) continue;
+                StaticBatch& b = c.batches.emplace_back();
+                b.material = material;
+                Upload(b.fine, merges.first.vertices, merges.first.indices);
+                Upload(b.coarse, merges.second.vertices, merges.second.indices);
+                b.fineTriangles = static_cast<long long>(merges.first.indices.size() / 3);
+                b.coarseTriangles = static_cast<long long>(merges.second.indices.size() / 3);
+            }
+            c.casterTriangles = static_cast<long long>(m.casters.indices.size() / 3);
+            if (!m.casters.indices.empty()) Upload(c.casters, m.casters.vertices, m.casters.indices);
+        };
+        for (auto& [key, m] : byCell) build(m);
+        for (CellMerge& m : large) build(m);
     }
 
     void DrawMesh(const GpuMesh& m) {
@@ -383,19 +519,20 @@ struct Renderer::Impl {
     // [SECTION] Passes
 
     glm::mat4 ShadowPass(const RenderFrame& frame, glm::vec3 toLight, glm::vec3 focus) {
+        const int size = shadowSize;
         const float extent = std::max(frame.light.shadowExtent, 1.0f);
         const float depth = extent * 4.0f;
         const glm::vec3 up = std::abs(toLight.y) > 0.99f ? glm::vec3(0, 0, 1) : glm::vec3(0, 1, 0);
         glm::mat4 view = glm::lookAt(focus + toLight * depth * 0.5f, focus, up);
         // Move the map in whole texels only, so shadows do not crawl while the camera moves.
-        const float texel = 2.0f * extent / static_cast<float>(kShadowSize);
+        const float texel = 2.0f * extent / static_cast<float>(size);
         const glm::vec4 origin = view * glm::vec4(focus, 1.0f);
         const glm::vec2 snapped = glm::floor(glm::vec2(origin) / texel) * texel;
         view = glm::translate(glm::mat4(1.0f), glm::vec3(snapped - glm::vec2(origin), 0.0f)) * view;
         const glm::mat4 lvp = glm::ortho(-extent, extent, -extent, extent, 0.1f, depth) * view;
 
         glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo.Get());
-        glViewport(0, 0, kShadowSize, kShadowSize);
+        glViewport(0, 0, size, size);
         glClear(GL_DEPTH_BUFFER_BIT);
         glUseProgram(shadow.Get());
         glUniformMatrix4fv(shadowLvp, 1, GL_FALSE, glm::value_ptr(lvp));
@@ -403,37 +540,39 @@ struct Renderer::Impl {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         const glm::mat4 identity(1.0f);
-        if (shadowBatch.vao) {
-            glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(identity));
-            DrawMesh(shadowBatch);
-            ++stats.shadowDrawCalls;
-            stats.triangles += shadowBatchTriangles;
-        }
         const Frustum lightFrustum(lvp);
+        glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(identity));
+        for (const StaticCell& c : cells) {
+            if (!c.casters.vao || !lightFrustum.Sees(c.Centre(), c.Radius())) continue;
+            DrawMesh(c.casters);
+            ++stats.shadowDrawCalls;
+            stats.triangles += c.casterTriangles;
+        }
         for (const DrawItem& it : frame.items) {
             if (it.isStatic || !it.castShadow || !Valid(it)) continue;
-            const GpuMesh* m = Mesh(it.mesh);
-            if (m == nullptr || !m->vao || materials[static_cast<std::size_t>(it.material)].emissive) continue;
-            if (!Sees(lightFrustum, *m, it.world)) continue;
+            if (materials[static_cast<std::size_t>(it.material)].emissive) continue;
+            const GpuMesh* m = Mesh(meshes.Coarse(it.mesh));
+            if (m == nullptr || !m->vao || !Sees(lightFrustum, *m, it.world)) continue;
             glUniformMatrix4fv(shadowModel, 1, GL_FALSE, glm::value_ptr(it.world));
             DrawMesh(*m);
             ++stats.shadowDrawCalls;
             stats.triangles += m->indexCount / 3;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return lvp;
+    }
+
+    static float Scale(const glm::mat4& world) {
+        return std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])), glm::length(glm::vec3(world[2]))});
     }
 
     static bool Sees(const Frustum& f, const GpuMesh& m, const glm::mat4& world) {
         const glm::vec3 c(world * glm::vec4(m.centre, 1.0f));
-        const float scale = std::max({glm::length(glm::vec3(world[0])), glm::length(glm::vec3(world[1])),
-                                      glm::length(glm::vec3(world[2]))});
-        return f.Sees(c, m.radius * scale);
+        return f.Sees(c, m.radius * Scale(world));
     }
 
-    void SetMaterialUniforms(const Material& mat) {
-        glUniform4f(su.colour, mat.colour.r, mat.colour.g, mat.colour.b, mat.colour.a);
+    void SetMaterialUniforms(const Material& mat, const Color& tint) {
+        glUniform4f(su.colour, mat.colour.r * tint.r, mat.colour.g * tint.g, mat.colour.b * tint.b, mat.colour.a * tint.a);
         glUniform2f(su.tiling, mat.textureTiling.x, mat.textureTiling.y);
         glUniform2f(su.offset, mat.textureOffset.x, mat.textureOffset.y);
         glUniform1i(su.emissive, mat.emissive ? 1 : 0);
@@ -466,17 +605,20 @@ struct Renderer::Impl {
             const glm::mat4 inv = glm::inverse(*cam.view);
             focus = glm::vec3(inv[3]) - glm::vec3(inv[2]) * frame.light.shadowExtent * 0.5f;
         }
+        const glm::vec3 eye = cam.view ? glm::vec3(glm::inverse(*cam.view)[3]) : cam.position;
 
         glEnable(GL_DEPTH_TEST);
         glDepthMask(GL_TRUE);
         glDepthFunc(GL_LESS);
         glDisable(GL_BLEND);
         glDisable(GL_SCISSOR_TEST);
-        const bool shadows = frame.light.shadows && shadow;
+        EnsureShadowMap();
+        const bool shadows = frame.light.shadows && shadow && settings.shadowMapSize > 0 && shadowTex;
         glm::mat4 lvp(1.0f);
         if (shadows) lvp = ShadowPass(frame, toLight, focus);
 
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        const GLuint target = SceneTarget(vp);
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, vp.x, vp.y);
         glClearColor(frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
@@ -498,8 +640,21 @@ struct Renderer::Impl {
             glEnable(GL_DEPTH_TEST);
             glDepthMask(GL_TRUE);
         }
-        if (!scene) return;
+        if (scene) DrawScene(frame, view, viewProj, lvp, toLight, eye, shadows);
 
+        if (target != 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+            glBlitFramebuffer(0, 0, vp.x, vp.y, 0, 0, vp.x, vp.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        }
+        stats.staticCells = static_cast<int>(cells.size());
+        stats.staticRebuilds = rebuilds;
+        for (const StaticCell& c : cells) stats.staticBatches += static_cast<int>(c.batches.size());
+    }
+
+    void DrawScene(const RenderFrame& frame, const glm::mat4& view, const glm::mat4& viewProj, const glm::mat4& lvp,
+                   glm::vec3 toLight, glm::vec3 eye, bool shadows) {
         glUseProgram(scene.Get());
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
@@ -510,61 +665,85 @@ struct Renderer::Impl {
         glUniform1i(su.tex, 0);
         glUniform1i(su.shadow, 1);
         glUniform1i(su.shadows, shadows ? 1 : 0);
-        glUniform1f(su.shadowTexel, 1.0f / static_cast<float>(kShadowSize));
+        glUniform1i(su.softShadows, settings.softShadows ? 1 : 0);
+        glUniform1f(su.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)));
         glUniform3fv(su.toLight, 1, glm::value_ptr(toLight));
         glUniform3fv(su.lightColour, 1, glm::value_ptr(frame.light.colour));
         glUniform3fv(su.ambient, 1, glm::value_ptr(frame.light.ambient));
-        const glm::vec3 eye = cam.view ? glm::vec3(glm::inverse(*cam.view)[3]) : cam.position;
         glUniform3fv(su.cameraPos, 1, glm::value_ptr(eye));
         glUniform1i(su.fogOn, frame.fog.enabled ? 1 : 0);
         glUniform3fv(su.fogColour, 1, glm::value_ptr(frame.fog.colour));
         glUniform2f(su.fogRange, frame.fog.start, frame.fog.end);
         glActiveTexture(GL_TEXTURE1);
-        glBindTexture(GL_TEXTURE_2D, shadowTex.Get());
+        glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex.Get() : 0);
 
         const glm::mat4 identity(1.0f);
         const glm::mat3 identity3(1.0f);
         const Frustum frustum(viewProj);
+        // Beyond the fog's end everything is the fog's colour: against a sky of nearly that
+        // colour, not worth drawing.
+        const glm::vec3 fogToSky = glm::abs(frame.fog.colour - frame.sky.horizon);
+        const bool fogHides = frame.fog.enabled && frame.fog.end > frame.fog.start &&
+                              std::max({fogToSky.r, fogToSky.g, fogToSky.b}) < 0.08f;
+        const float fogEnd = fogHides ? frame.fog.end : std::numeric_limits<float>::max();
 
-        // Opaque: static batches, then dynamic items. Blended ones are collected for later.
+        // Opaque: static batches of the cells in view, then dynamic items. Blended ones are
+        // collected for later.
         struct Blended {
             float distance;
             const GpuMesh* mesh;
             const glm::mat4* world;
             MaterialId material;
+            Color tint;
             long long triangles;
         };
         std::vector<Blended> blended;
-        for (std::size_t i = 0; i < batches.size(); ++i) {
-            const StaticBatch& b = batches[i];
-            const Material& mat = materials[static_cast<std::size_t>(b.material)];
-            if (mat.colour.a < 1.0f) {
-                blended.push_back({0.0f, &b.mesh, &identity, b.material, batchTriangles[i]});
-                continue;
+        for (const StaticCell& c : cells) {
+            if (!frustum.Sees(c.Centre(), c.Radius())) continue;
+            const float distance = c.DistanceTo(eye);
+            if (distance > fogEnd) continue;
+            ++stats.staticCellsDrawn;
+            const bool far = distance > settings.lodDistance;
+            for (const StaticBatch& b : c.batches) {
+                const GpuMesh& mesh = far ? b.coarse : b.fine;
+                const long long triangles = far ? b.coarseTriangles : b.fineTriangles;
+                const Material& mat = materials[static_cast<std::size_t>(b.material)];
+                if (mat.colour.a < 1.0f) {
+                    blended.push_back({distance, &mesh, &identity, b.material, Color::White(), triangles});
+                    continue;
+                }
+                glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(identity));
+                glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+                SetMaterialUniforms(mat, Color::White());
+                DrawMesh(mesh);
+                ++stats.sceneDrawCalls;
+                stats.coarseDraws += far ? 1 : 0;
+                stats.triangles += triangles;
             }
-            glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(identity));
-            glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
-            SetMaterialUniforms(mat);
-            DrawMesh(b.mesh);
-            ++stats.sceneDrawCalls;
-            stats.triangles += batchTriangles[i];
         }
         for (const DrawItem& it : frame.items) {
             if (it.isStatic || !Valid(it)) continue;
-            const GpuMesh* m = Mesh(it.mesh);
-            if (m == nullptr || !m->vao || !Sees(frustum, *m, it.world)) continue;
+            const GpuMesh* fine = Mesh(it.mesh);
+            if (fine == nullptr || !fine->vao || !Sees(frustum, *fine, it.world)) continue;
+            const glm::vec3 c(it.world * glm::vec4(fine->centre, 1.0f));
+            const float distance = std::max(glm::distance(c, eye) - fine->radius * Scale(it.world), 0.0f);
+            if (distance > fogEnd) continue;
+            if (fine->radius * Scale(it.world) < 0.5f && distance > settings.smallPieceDistance) continue;
+            const bool far = distance > settings.lodDistance;
+            const GpuMesh* m = far ? Mesh(meshes.Coarse(it.mesh)) : fine;
+            if (m == nullptr || !m->vao) continue;
             const Material& mat = materials[static_cast<std::size_t>(it.material)];
-            if (mat.colour.a < 1.0f) {
-                const glm::vec3 c(it.world * glm::vec4(m->centre, 1.0f));
-                blended.push_back({glm::distance(c, eye), m, &it.world, it.material, m->indexCount / 3});
+            if (mat.colour.a * it.tint.a < 1.0f) {
+                blended.push_back({glm::distance(c, eye), m, &it.world, it.material, it.tint, m->indexCount / 3});
                 continue;
             }
             const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.world));
             glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(it.world));
             glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-            SetMaterialUniforms(mat);
+            SetMaterialUniforms(mat, it.tint);
             DrawMesh(*m);
             ++stats.sceneDrawCalls;
+            stats.coarseDraws += far ? 1 : 0;
             stats.triangles += m->indexCount / 3;
         }
 
@@ -578,7 +757,7 @@ struct Renderer::Impl {
                 const glm::mat3 nm = glm::inverseTranspose(glm::mat3(*b.world));
                 glUniformMatrix4fv(su.model, 1, GL_FALSE, glm::value_ptr(*b.world));
                 glUniformMatrix3fv(su.normalMat, 1, GL_FALSE, glm::value_ptr(nm));
-                SetMaterialUniforms(materials[static_cast<std::size_t>(b.material)]);
+                SetMaterialUniforms(materials[static_cast<std::size_t>(b.material)], b.tint);
                 DrawMesh(*b.mesh);
                 ++stats.sceneDrawCalls;
                 stats.triangles += b.triangles;
@@ -587,8 +766,6 @@ struct Renderer::Impl {
             glDisable(GL_BLEND);
         }
 
-        stats.staticBatches = static_cast<int>(batches.size());
-        stats.staticRebuilds = rebuilds;
         glBindVertexArray(0);
         glUseProgram(0);
         glActiveTexture(GL_TEXTURE1);
@@ -626,5 +803,10 @@ const Material* Renderer::FindMaterial(MaterialId id) const {
 void Renderer::Draw(const RenderFrame& frame) { impl_->Draw(frame); }
 
 const RenderStats& Renderer::Stats() const { return impl_->stats; }
+
+void Renderer::SetSettings(const RenderSettings& settings) { impl_->Apply(settings); }
+const RenderSettings& Renderer::Settings() const { return impl_->settings; }
+const std::string& Renderer::GlRenderer() const { return impl_->glRenderer; }
+bool Renderer::IsSoftware() const { return impl_->software; }
 
 }  // namespace hw

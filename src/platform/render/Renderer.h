@@ -1,8 +1,13 @@
 #pragma once
 // The 3D renderer: draws a RenderFrame (camera, light, fog, sky, draw items) with OpenGL 3.3
 // into the current default framebuffer. One directional light with a PCF shadow map fitted
-// around the camera target; static items merged per material so a map of hundreds of pieces
-// costs a few draw calls.
+// around the camera target. Static items are merged per material within square cells of the
+// map, so a map of thousands of pieces costs a few draw calls for the cells in view; cells past
+// the fog are not drawn, far cells and every shadow caster use the coarse meshes.
+//
+// How well it draws (multisampling, shadow map, level-of-detail distances, texture filtering) is
+// a RenderSettings, changeable between frames. Multisampling renders into an offscreen buffer
+// that is resolved into the window's, so the window itself never needs a multisampled buffer.
 //
 // Needs the Window's GL context current for its whole life (make it after the Window, destroy
 // it before). Main thread only.
@@ -10,6 +15,7 @@
 
 #include "platform/render/MeshLibrary.h"
 #include "platform/render/RenderFrame.h"
+#include "platform/render/RenderQuality.h"
 
 namespace hw {
 
@@ -37,6 +43,14 @@ public:
 
     // Counts of the last Draw; valid until the next Draw.
     const RenderStats& Stats() const;
+
+    // Takes effect from the next Draw. Multisampling is left to the window when the window's
+    // own buffer is multisampled already.
+    void SetSettings(const RenderSettings& settings);
+    const RenderSettings& Settings() const;
+    // The GL_RENDERER text of the context, and whether the CPU draws (Mesa's llvmpipe).
+    const std::string& GlRenderer() const;
+    bool IsSoftware() const;
 
 private:
     struct Impl;

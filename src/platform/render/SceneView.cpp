@@ -1,12 +1,44 @@
 #include "platform/render/SceneView.h"
 
+#include <glm/gtc/matrix_inverse.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/Renderer.h"
 
 namespace hw {
 namespace {
+
 glm::vec3 Rgb(Color c) { return {c.r, c.g, c.b}; }
+
+Mat4 PieceMatrix(const MeshRenderer& r) {
+    return r.transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), r.offset) *
+           glm::mat4_cast(QuatFromEulerDegrees(r.rotation));
+}
+
+const GameObject& RootOf(const GameObject& o) {
+    const GameObject* g = &o;
+    while (g->parent() != nullptr) g = g->parent();
+    return *g;
+}
+
+// A moving piece merges with its tree when it is plain and opaque: textures and blending keep
+// their own draw.
+bool Mergeable(const MeshRenderer& r) { return r.texture().empty() && r.colour().a >= 1.0f; }
+
+// FNV-1a, as the renderer's static signature.
+struct Hash {
+    std::uint64_t h = 1469598103934665603ull;
+    void Add(const void* data, std::size_t n) {
+        const auto* p = static_cast<const unsigned char*>(data);
+        for (std::size_t i = 0; i < n; ++i) {
+            h ^= p[i];
+            h *= 1099511628211ull;
+        }
+    }
+};
+
 }  // namespace
 
 void SceneView::Prepare(MeshRenderer& r) {
@@ -34,10 +66,13 @@ void SceneView::Prepare(MeshRenderer& r) {
         m.emissive = r.emissive();
         if (wantShared) {
             // Static pieces merge by material: equal materials must be one id, or a map of a
-            // hundred trees would still cost a hundred batches. A shared id is never changed;
-            // a recoloured static piece moves to the id of its new material.
-            const MaterialKey key{m.colour.r, m.colour.g, m.colour.b, m.colour.a, m.textureOffset.x,
-                                  m.textureOffset.y, m.textureTiling.x, m.textureTiling.y, m.emissive ? 1.0f : 0.0f, m.texture};
+            // hundred trees would still cost a hundred batches. The colour goes with each piece
+            // as its tint, so only the texture, its placement, the light and the opacity part
+            // them. A shared id is never changed; a changed static piece moves to the id of its
+            // new material.
+            m.colour = {1, 1, 1, r.colour().a};
+            const MaterialKey key{m.colour.a, m.textureOffset.x, m.textureOffset.y, m.textureTiling.x,
+                                  m.textureTiling.y, m.emissive ? 1.0f : 0.0f, m.texture};
             auto it = sharedByKey_.find(key);
             if (it == sharedByKey_.end()) {
                 const MaterialId id = renderer_.CreateMaterial(m);
@@ -83,16 +118,132 @@ void SceneView::Build(World& world, glm::ivec2 viewport, RenderFrame& frame) {
         frame.sky.top = Rgb(l->skyTop);
         frame.sky.horizon = Rgb(l->skyHorizon);
     }
+    ++frameNo_;
+    for (auto& [root, g] : groups_) g.pieces.clear();
     for (MeshRenderer* r : world.Service<GraphicsRegistry>().Renderers()) {
         Prepare(*r);
+        const bool isStatic = r->gameObject().isStatic;
+        if (!isStatic && Mergeable(*r)) {
+            Group& g = groups_[&RootOf(r->gameObject())];
+            g.pieces.push_back(r);
+            g.seenFrame = frameNo_;
+            continue;
+        }
         DrawItem item;
         item.mesh = r->gpuMesh;
         item.material = r->gpuMaterial;
-        item.world = r->transform().localToWorldMatrix() * glm::translate(Mat4(1.0f), r->offset) *
-                     glm::mat4_cast(QuatFromEulerDegrees(r->rotation));
-        item.isStatic = r->gameObject().isStatic;
+        item.world = PieceMatrix(*r);
+        item.isStatic = isStatic;
         item.castShadow = r->castShadow;
+        if (isStatic) item.tint = {r->colour().r, r->colour().g, r->colour().b, 1.0f};
         frame.items.push_back(item);
+    }
+    BuildGroups(frame);
+}
+
+void SceneView::BuildGroups(RenderFrame& frame) {
+    MeshLibrary& meshes = renderer_.Meshes();
+    if (mergedMaterial_[0] == kNoMaterial) {
+        mergedMaterial_[0] = renderer_.CreateMaterial(Material{});
+        mergedMaterial_[1] = renderer_.CreateMaterial(Material{.emissive = true});
+    }
+    mergedGroups_ = unmergedGroups_ = 0;
+    for (auto it = groups_.begin(); it != groups_.end();) {
+        Group& g = it->second;
+        if (g.seenFrame != frameNo_ || g.pieces.empty()) {
+            // The tree went away (or lost its last piece): keep its meshes for the next one.
+            for (MeshId& m : g.meshes)
+                if (m != kNoMesh) freeMeshes_.push_back(m);
+            it = groups_.erase(it);
+            continue;
+        }
+        const Mat4 rootWorld = it->first->transform().localToWorldMatrix();
+        const Mat4 toRoot = glm::inverse(rootWorld);
+        Hash h;
+        for (MeshRenderer* r : g.pieces) {
+            const Mat4 local = toRoot * PieceMatrix(*r);
+            const Color c = r->colour();
+            const unsigned char flags = static_cast<unsigned char>((r->emissive() ? 1 : 0) | (r->castShadow ? 2 : 0));
+            h.Add(&r, sizeof r);
+            h.Add(&r->gpuMesh, sizeof r->gpuMesh);
+            h.Add(&c, sizeof c);
+            h.Add(&flags, 1);
+            // Rounded, so the float noise of a root moving through the world does not count as
+            // the pieces moving against it.
+            for (int col = 0; col < 4; ++col)
+                for (int row = 0; row < 3; ++row) {
+                    const auto q = static_cast<std::int32_t>(std::lround(local[col][row] * 2048.0f));
+                    h.Add(&q, sizeof q);
+                }
+        }
+        const bool changed = h.h != g.signature;
+        g.signature = h.h;
+        g.changeRate = g.changeRate * 0.9f + (changed ? 0.1f : 0.0f);
+        if (changed) g.merged = false;
+        // A tree that keeps changing is not worth merging each frame.
+        const bool restless = g.changeRate > 0.25f;
+        if (!g.merged && !restless) {
+            Merge(g, toRoot, meshes);
+            g.merged = true;
+        }
+        if (g.merged) {
+            ++mergedGroups_;
+            for (int k = 0; k < 4; ++k) {
+                if (g.meshes[k] == kNoMesh) continue;
+                const MeshData* d = meshes.Find(g.meshes[k]);
+                if (d == nullptr || d->indices.empty()) continue;
+                DrawItem item;
+                item.mesh = g.meshes[k];
+                item.material = mergedMaterial_[k / 2];
+                item.world = rootWorld;
+                item.castShadow = (k % 2) != 0;
+                frame.items.push_back(item);
+            }
+        } else {
+            ++unmergedGroups_;
+            for (MeshRenderer* r : g.pieces) {
+                DrawItem item;
+                item.mesh = r->gpuMesh;
+                item.material = r->gpuMaterial;
+                item.world = PieceMatrix(*r);
+                item.castShadow = r->castShadow;
+                frame.items.push_back(item);
+            }
+        }
+        ++it;
+    }
+}
+
+void SceneView::Merge(Group& g, const Mat4& toRoot, MeshLibrary& meshes) {
+    MeshData parts[4];
+    for (MeshRenderer* r : g.pieces) {
+        const MeshData* d = meshes.Find(r->gpuMesh);
+        if (d == nullptr) continue;
+        const Mat4 local = toRoot * PieceMatrix(*r);
+        const glm::mat3 nm = glm::inverseTranspose(glm::mat3(local));
+        const Color c = r->colour();
+        const glm::vec4 tint(c.r, c.g, c.b, 1.0f);
+        MeshData& out = parts[(r->emissive() ? 2 : 0) + (r->castShadow ? 1 : 0)];
+        const auto base = static_cast<std::uint32_t>(out.vertices.size());
+        for (const MeshVertex& v : d->vertices) {
+            glm::vec3 n = nm * v.normal;
+            const float len = glm::length(n);
+            out.vertices.push_back({glm::vec3(local * glm::vec4(v.position, 1.0f)), len > 0.0f ? n / len : glm::vec3(0, 1, 0),
+                                    v.uv, v.colour * tint});
+        }
+        for (std::uint32_t i : d->indices) out.indices.push_back(base + i);
+    }
+    for (int k = 0; k < 4; ++k) {
+        if (parts[k].indices.empty() && g.meshes[k] == kNoMesh) continue;
+        if (g.meshes[k] == kNoMesh) {
+            if (!freeMeshes_.empty()) {
+                g.meshes[k] = freeMeshes_.back();
+                freeMeshes_.pop_back();
+            } else {
+                g.meshes[k] = meshes.Add({});
+            }
+        }
+        meshes.Replace(g.meshes[k], std::move(parts[k]));
     }
 }
 

@@ -1,5 +1,6 @@
 #include "platform/render/TextureLibrary.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include "platform/core/Log.h"
@@ -35,7 +36,26 @@ GLuint TextureLibrary::Get(const std::string& name) {
                          file.string() + "); drawing the checker instead");
         return Get("checker");
     }
-    return textures_.emplace(name, gl::UploadTexture(image, true, true)).first->second.Get();
+    const GLuint made = textures_.emplace(name, gl::UploadTexture(image, true, true)).first->second.Get();
+    ApplyFiltering(made);
+    return made;
+}
+
+void TextureLibrary::SetFiltering(bool trilinear, int anisotropy) {
+    if (trilinear == trilinear_ && anisotropy == anisotropy_) return;
+    trilinear_ = trilinear;
+    anisotropy_ = std::max(anisotropy, 1);
+    for (const auto& [name, texture] : textures_)
+        if (!name.empty()) ApplyFiltering(texture.Get());
+}
+
+void TextureLibrary::ApplyFiltering(GLuint texture) const {
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, trilinear_ ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+    static const bool hasAnisotropy = epoxy_has_gl_extension("GL_EXT_texture_filter_anisotropic") ||
+                                      epoxy_has_gl_extension("GL_ARB_texture_filter_anisotropic");
+    if (hasAnisotropy) glTexParameterf(GL_TEXTURE_2D, GL_TEXTURE_MAX_ANISOTROPY_EXT, static_cast<float>(anisotropy_));
+    glBindTexture(GL_TEXTURE_2D, 0);
 }
 
 }  // namespace hw

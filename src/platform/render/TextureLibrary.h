@@ -19,9 +19,15 @@ public:
     // Valid for the library's lifetime.
     GLuint Get(const std::string& name);
     GLuint White();
+    // Trilinear (two mipmap levels blended) or the nearest level only, and anisotropic
+    // filtering up to `anisotropy` (1: none); for the textures made and to come.
+    void SetFiltering(bool trilinear, int anisotropy);
 
 private:
+    void ApplyFiltering(GLuint texture) const;
     std::string directory_;
+    bool trilinear_ = true;
+    int anisotropy_ = 1;
     std::map<std::string, gl::Texture> textures_;
     std::set<std::string> missing_;
 };

@@ -1,0 +1,56 @@
+#include "platform/render/RenderQuality.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace hw {
+
+RenderSettings SettingsFor(RenderQuality quality, bool softwareRenderer) {
+    RenderSettings s;
+    switch (quality) {
+        case RenderQuality::Low:
+            // On llvmpipe multisampling multiplies the fill and a 2048 shadow map costs as much
+            // as the scene: one sample, a small map and one tap keep the frame under 33 ms.
+            s = {.msaaSamples = 0, .shadowMapSize = 1024, .softShadows = false, .lodDistance = 70,
+                 .smallPieceDistance = 160, .trilinear = false, .anisotropy = 1};
+            break;
+        case RenderQuality::Medium:
+            s = {.msaaSamples = 2, .shadowMapSize = 1536, .softShadows = true, .lodDistance = 100,
+                 .smallPieceDistance = 260, .trilinear = true, .anisotropy = 4};
+            break;
+        case RenderQuality::High: break;
+    }
+    if (softwareRenderer) s.anisotropy = 1;
+    return s;
+}
+
+std::optional<RenderQuality> ParseRenderQuality(std::string_view name) {
+    std::string lower(name);
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    if (lower == "low") return RenderQuality::Low;
+    if (lower == "medium") return RenderQuality::Medium;
+    if (lower == "high") return RenderQuality::High;
+    return std::nullopt;
+}
+
+const char* RenderQualityName(RenderQuality quality) {
+    switch (quality) {
+        case RenderQuality::Low: return "low";
+        case RenderQuality::Medium: return "medium";
+        case RenderQuality::High: return "high";
+    }
+    return "high";
+}
+
+bool IsSoftwareRenderer(std::string_view glRenderer) {
+    for (std::string_view needle : {"llvmpipe", "softpipe", "SwiftShader", "GDI Generic", "Software Rasterizer"})
+        if (glRenderer.find(needle) != std::string_view::npos) return true;
+    return false;
+}
+
+RenderQuality ChooseRenderQuality(std::optional<int> stored, bool softwareRenderer) {
+    if (stored && *stored >= 0 && *stored <= 2) return static_cast<RenderQuality>(*stored);
+    return softwareRenderer ? RenderQuality::Low : RenderQuality::High;
+}
+
+}  // namespace hw
