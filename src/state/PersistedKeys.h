@@ -28,6 +28,10 @@ inline constexpr std::string_view SFX = "SFX";
 inline constexpr std::string_view isAdsPlay = "isAdsPlay";
 // int: present once the privacy policy was accepted (only its presence is tested).
 inline constexpr std::string_view PP = "PP";
+// int: the driving aids that are no task's own; 0 switches one off, anything else (or absent)
+// leaves it on. Until the settings panel has switches for them, set them by hand.
+inline constexpr std::string_view MissedGateHelp = "MissedGateHelp";
+inline constexpr std::string_view ReversingAid = "ReversingAid";
 
 inline constexpr int kCoinsSeed = 1000;
 inline constexpr int kControlsDefault = 0;

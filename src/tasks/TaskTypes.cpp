@@ -3,7 +3,9 @@
 #include "tasks/ArrowFollowTarget.h"
 #include "tasks/ArrowFollowTargetManager.h"
 #include "tasks/CheckPointsManager.h"
+#include "tasks/MissedGateHelp.h"
 #include "tasks/PickableItems.h"
+#include "tasks/ReversingAid.h"
 #include "tasks/TrollyItems.h"
 #include "tasks/TruckBrakeHold.h"
 
@@ -16,6 +18,8 @@ void RegisterTaskTypes() {
     RegisterType<ArrowFollowTarget>("ArrowFollowTarget");
     RegisterType<ArrowFollowTargetManager>("ArrowFollowTargetManager");
     RegisterType<TruckBrakeHold>("TruckBrakeHold");
+    RegisterType<ReversingAid>("ReversingAid");
+    RegisterType<MissedGateHelp>("MissedGateHelp");
 }
 
 }  // namespace hw

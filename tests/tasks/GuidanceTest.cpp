@@ -53,7 +53,7 @@ TEST_F(GuidanceTest, GatesCountInOrderAndTheCompletePointEndsTheTask) {
     StartTask(0);
     EXPECT_EQ(Armed("CheckPath", 3), (std::vector<bool>{true, false, false}));
     EXPECT_FALSE(rig.Active("CheckPath/Complete"));
-    EXPECT_EQ(AimedAt(), Vec3(0, 0, 40));  // control point 3 (_startFollowPointNo)
+    EXPECT_EQ(AimedAt(), Vec3(0, 0, 50));  // control point 4 (_startFollowPointNo)
     struct Step {
         float z;               // drive to here
         const char* passed;    // counter after it
@@ -61,7 +61,7 @@ TEST_F(GuidanceTest, GatesCountInOrderAndTheCompletePointEndsTheTask) {
         Vec3 aim;
     };
     const Step steps[] = {
-        {38, "0", {true, false, false}, {0, 0, 40}},
+        {38, "0", {true, false, false}, {0, 0, 50}},
         {42, "1", {false, true, false}, {0, 0, 70}},
         {72, "2", {false, false, true}, {0, 0, 100}},
     };
@@ -178,6 +178,7 @@ TEST_F(GuidanceTest, ParkingFill) {
 // Enabling the path again restarts the guidance from gate 0, with a fresh aim point; a gate that
 // an earlier, unfinished run left armed stays armed.
 TEST_F(GuidanceTest, EnablingAgainRestarts) {
+    rig.store->SetInt(keys::MissedGateHelp, 0);  // the truck stands past the re-armed first gate
     StartTask(0);
     rig.SlideTruck(0, 42);
     ArrowFollowTargetManager& m = rig.Get<ArrowFollowTargetManager>("CheckPath");
@@ -190,7 +191,7 @@ TEST_F(GuidanceTest, EnablingAgainRestarts) {
     EXPECT_EQ(rig.TextOf("Canvas/CheckpointBar/Passed"), "0");
     EXPECT_EQ(Armed("CheckPath", 3), (std::vector<bool>{true, true, false}));
     EXPECT_NE(m.aimPoint(), firstAim);
-    EXPECT_EQ(AimedAt(), Vec3(0, 0, 40));
+    EXPECT_EQ(AimedAt(), Vec3(0, 0, 50));
 }
 
 }  // namespace
