@@ -83,7 +83,8 @@ public:
 };
 
 // Each area's commands, added by RegisterAll.
-void AddDrivingCommands();  // DrivingCommands.cpp
+void AddDrivingCommands();   // DrivingCommands.cpp
+void AddGameplayCommands();  // GameplayCommands.cpp
 
 // Splits one script line into words. Throws ScriptFailure on an unclosed quote.
 std::vector<std::string> SplitScriptLine(const std::string& line);

@@ -591,6 +591,7 @@ void ScriptCommands::RegisterAll() {
     AddObservationCommands();
     AddSoundCommands();
     AddDrivingCommands();
+    AddGameplayCommands();
 }
 
 }  // namespace hw
