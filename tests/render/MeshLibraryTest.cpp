@@ -17,6 +17,7 @@ struct Primitive {
 
 std::vector<Primitive> Primitives() {
     static const std::vector<glm::vec3> road = {{0, 0, 0}, {0, 0, 10}, {5, 0, 20}, {5, 1, 30}};
+    static const std::vector<float> hills = {0, 1, 0, 2, 3, 1, 0, 1, 0.5f};
     return {
         {"box", [](MeshLibrary& m) { return m.Box({2, 3, 4}); }, {2, 3, 4}},
         {"cylinder", [](MeshLibrary& m) { return m.Cylinder(0.5f, 2.0f, 16); }, {1, 2, 1}},
@@ -24,6 +25,7 @@ std::vector<Primitive> Primitives() {
         {"plane", [](MeshLibrary& m) { return m.Plane({10, 6}, {5, 3}); }, {10, 0, 6}},
         {"sphere", [](MeshLibrary& m) { return m.Sphere(1.5f, 20, 10); }, {3, 3, 3}},
         {"ribbon", [](MeshLibrary& m) { return m.Ribbon(road, 4.0f, 8.0f); }, {0, 0, 0}},
+        {"heightField", [](MeshLibrary& m) { return m.HeightField({20, 10}, 3, 3, hills); }, {20, 3, 10}},
     };
 }
 

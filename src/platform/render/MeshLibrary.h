@@ -54,6 +54,12 @@ public:
     // from left to right, v is the distance along the line divided by `uvLength` (the length
     // one texture repeat covers). Faces up. Fewer than two distinct points gives an empty mesh.
     MeshId Ribbon(std::span<const glm::vec3> points, float width, float uvLength);
+    // Ground from a height field: samplesX x samplesZ heights (row by row along Z, each row
+    // along X) spread over `size` and centred on the origin, split into triangles along the
+    // same diagonal as the physics' height field so the drawn ground is the ground the wheels
+    // touch. UVs run 0..1 across the whole field (a material's tiling repeats the texture).
+    // Counts that do not match the heights, or fewer than 2 per side, give an empty mesh.
+    MeshId HeightField(glm::vec2 size, int samplesX, int samplesZ, std::span<const float> heights);
     // Any other geometry; bounds are computed here.
     MeshId Add(MeshData data);
     // Gives a mesh made with Add new geometry (a merged mesh whose pieces changed); its

@@ -12,7 +12,8 @@ template <>
 inline std::span<const EnumName<MeshShape>> EnumNames<MeshShape>() {
     static const EnumName<MeshShape> names[] = {{"box", MeshShape::Box},       {"cylinder", MeshShape::Cylinder},
                                                 {"wheel", MeshShape::Wheel},   {"plane", MeshShape::Plane},
-                                                {"sphere", MeshShape::Sphere}, {"ribbon", MeshShape::Ribbon}};
+                                                {"sphere", MeshShape::Sphere}, {"ribbon", MeshShape::Ribbon},
+                                                {"heightField", MeshShape::HeightField}};
     return names;
 }
 
@@ -45,11 +46,16 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("size", &MeshRenderer::size);
     t.Field("radius", &MeshRenderer::radius);
     t.Field("height", &MeshRenderer::height);
+    t.Field("segments", &MeshRenderer::segments);
+    t.Field("rings", &MeshRenderer::rings);
     t.Field("offset", &MeshRenderer::offset);
     t.Field("rotation", &MeshRenderer::rotation);
     t.Field("points", &MeshRenderer::points);
     t.Field("width", &MeshRenderer::width);
     t.Field("uvLength", &MeshRenderer::uvLength);
+    t.Field("samplesX", &MeshRenderer::samplesX);
+    t.Field("samplesZ", &MeshRenderer::samplesZ);
+    t.Field("heights", &MeshRenderer::heights);
     t.Field("castShadow", &MeshRenderer::castShadow);
     t.Property("colour", &MeshRenderer::SetColour);
     t.Property("texture", &MeshRenderer::SetTexture);

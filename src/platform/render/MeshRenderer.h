@@ -13,7 +13,7 @@
 
 namespace hw {
 
-enum class MeshShape { Box, Cylinder, Wheel, Plane, Sphere, Ribbon };
+enum class MeshShape { Box, Cylinder, Wheel, Plane, Sphere, Ribbon, HeightField };
 
 // Drawn while enabled and active. Primitive sizes are in the object's local units (the
 // transform's scale applies on top).
@@ -23,11 +23,20 @@ public:
     Vec3 size{1, 1, 1};      // box; plane uses x and z
     float radius = 0.5f;     // cylinder, wheel, sphere
     float height = 1.0f;     // cylinder height, wheel width
+    // Round shapes: segments around (0: 24) and a sphere's rings (0: 12). Low counts keep far
+    // and plentiful props (trees, posts) cheap.
+    int segments = 0;
+    int rings = 0;
     Vec3 offset{0, 0, 0};    // local offset of the mesh from the object
     Vec3 rotation{0, 0, 0};  // local rotation of the mesh, Euler degrees
     std::vector<Vec3> points;  // ribbon: centre line in local space
     float width = 6.0f;        // ribbon width
     float uvLength = 6.0f;     // ribbon: world length of one texture repeat along it
+    // heightField: samplesX x samplesZ heights over size.x by size.z, as a TerrainCollider
+    // takes them (the same values give the same ground).
+    int samplesX = 0;
+    int samplesZ = 0;
+    std::vector<float> heights;
     bool castShadow = true;
 
     Color colour() const { return colour_; }
