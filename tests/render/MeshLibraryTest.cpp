@@ -99,6 +99,22 @@ TEST(MeshLibrary, DegenerateRibbonsAreEmpty) {
     EXPECT_EQ(lib.Find(lib.Ribbon(fine, 2, 1))->TriangleCount(), 2u);
 }
 
+TEST(MeshLibrary, HeightFieldUvsRepeatAsAskedAndNormalsLeanDownhill) {
+    MeshLibrary lib;
+    const std::vector<float> ramp = {0, 5, 10, 0, 5, 10};  // rising along +x by 1 in 2
+    const MeshData& m = *lib.Find(lib.HeightField({20, 10}, 3, 2, ramp, {5, 2.5f}));
+    ASSERT_EQ(m.vertices.size(), 6u);
+    EXPECT_FLOAT_EQ(m.vertices.front().uv.x, 0.0f);
+    EXPECT_FLOAT_EQ(m.vertices.back().uv.x, 5.0f);
+    EXPECT_FLOAT_EQ(m.vertices.back().uv.y, 2.5f);
+    EXPECT_FLOAT_EQ(m.vertices.back().position.x, 10.0f);
+    EXPECT_FLOAT_EQ(m.vertices.back().position.y, 10.0f);
+    for (const MeshVertex& v : m.vertices) {
+        EXPECT_NEAR(v.normal.x, -0.5f / std::sqrt(1.25f), 1e-5f);
+        EXPECT_NEAR(v.normal.z, 0.0f, 1e-6f);
+    }
+}
+
 }  // namespace
 }  // namespace hw
 

@@ -1,8 +1,1080 @@
 """The world layer: ground, roads, buildings, nature, stations' buildings, coins, obstacles,
-trolley and cargo markers, start points."""
-from .layout import Layout
+trolley and cargo markers, start points.
+
+The map is 1.5 km across (x and z in [-750, 750]); the ground goes on to 1 km from the centre
+so that the hills round the edge hide where it ends. Roads (see `plan_roads`):
+
+    ring      a rounded square of 1.2 km round the whole map
+    highway   west to east through the middle in long curves, joining the ring at both ends
+    town-*    a grid of streets in the south-west quarter, with links to the ring and highway
+    hill      from the highway up through the northern hills to a lookout and on to the ring
+    dirt      through the western fields and woods, past the farm, from the ring into town
+    yard-*    from the depot past the industrial yard to the ring
+
+Road surfaces follow a smoothed ground (`road_height`), and the ground is levelled across each
+road and under the town, depot, yard and stations, so drawn roads lie on the ground the wheels
+touch. Objects other layers rely on (by name):
+
+    Sun, Camera          the scene's light and the follow camera
+    Ground               the height field (TerrainCollider and its mesh)
+    Trolly               `_trollyModel`: the trolley with its TrailerHitch, joint, coupling
+                         point (tag "Attacher") and the cargo markers Trolly/Cargo/<Kind>
+    StartPoints          an object whose children are the truck's start points at the depot
+    Stations/FuelN, Stations/RepairN   the stations' buildings (no volumes: the play-screen
+                         layer puts those at layout.fuel_stations / repair_stations)
+"""
+import math
+import random
+
+from .layout import Layout, Road
+
+HALF = 750.0          # the playable map is [-HALF, HALF] on x and z
+WALL = 738.0          # the invisible walls stand here
+GROUND_HALF = 1000.0  # the ground goes on to here, behind the edge hills
+SAMPLES = 201         # per side: one every 10 m
+STEP = 4.0            # road centre lines get a point about every STEP metres
+SEED = 11
+
+# Components of other layers' behaviours, named here once they exist in the game: the coin's
+# pay-out and the cargo marker. None leaves them out (the objects are there all the same).
+COIN_COMPONENT = None          # "CoinsManager"
+TROLLY_ITEMS_COMPONENT = None  # "TrollyItems"
+ITEM_KINDS = ["Wood", "Crates", "Cylinders", "Drums"]  # `Items` in value order
+
+GRASS_METRES = 8.0     # one repeat of the grass texture, on the ground and in the parks
+CONCRETE_METRES = 8.0  # and of the concrete on every pad, yard and pavement
+ROAD_WIDTH = {"ring": 10.0, "highway": 12.0, "town": 9.0, "hill": 8.0, "dirt": 6.0, "yard": 9.0}
+ROAD_TEXTURE = {"ring": "road", "highway": "road", "town": "road", "hill": "road", "dirt": "dirt", "yard": "asphalt"}
+# Each kind a little above the last, so crossings draw one road cleanly over the other.
+ROAD_LIFT = {"dirt": 0.08, "hill": 0.09, "town": 0.09, "yard": 0.095, "ring": 0.1, "highway": 0.11}
+
+
+def r3(v):
+    return [round(float(c), 3) for c in v]
+
+
+def smooth(e0, e1, x):
+    t = min(1.0, max(0.0, (x - e0) / (e1 - e0)))
+    return t * t * (3 - 2 * t)
+
+
+def lerp(a, b, t):
+    return a + (b - a) * t
+
+
+# ---------------------------------------------------------------------------------------------
+# Ground
+
+# Flat places: (x0, z0, x1, z1, blend metres). Their height is the broad ground at their centre.
+FLATS = {
+    "town": (-340.0, -450.0, 90.0, -70.0, 90.0),
+    "depot": (110.0, -215.0, 250.0, -95.0, 60.0),
+    "yard": (290.0, -440.0, 510.0, -250.0, 70.0),
+    "fuel1": (-385.0, 48.0, -325.0, 92.0, 40.0),
+    "fuel2": (548.0, -235.0, 594.0, -175.0, 40.0),
+    "repair1": (186.0, -60.0, 240.0, -12.0, 40.0),
+    "repair2": (-330.0, -590.0, -270.0, -545.0, 40.0),
+    "farm": (-590.0, -365.0, -505.0, -255.0, 45.0),
+    "lookout": (-5.0, 430.0, 45.0, 470.0, 40.0),
+}
+
+
+def broad(x, z):
+    """The ground without its small bumps: what roads follow. Low and gentle in the south,
+    rising to rolling hills in the north, climbing steeply beyond the ring at the edge."""
+    north = smooth(-150.0, 350.0, z)
+    h = (2.0 + 3.5 * north) * math.sin(x / 190.0 + 0.7) * math.cos(z / 230.0 - 0.4)
+    h += 3.0 * math.sin((x - z) / 310.0 + 1.1)
+    h += 15.0 * smooth(80.0, 560.0, z) * (0.75 + 0.25 * math.sin(x / 160.0))
+    h += 4.5 * smooth(160.0, 420.0, z) * math.sin(x / 150.0) * math.sin(z / 130.0)
+    r = max(abs(x), abs(z))
+    h += 80.0 * smooth(680.0, 900.0, r) + 14.0 * smooth(700.0, 850.0, r) * math.sin(x / 61.0 + z / 47.0)
+    return h
+
+
+def detail(x, z):
+    """Small bumps of the open ground, a metre or two."""
+    return (1.3 * math.sin(x / 37.0 + z / 53.0) + 1.0 * math.cos(x / 29.0 - z / 41.0)
+            + 0.5 * math.sin(x / 13.0) * math.cos(z / 17.0))
+
+
+def _flat_heights():
+    out = {}
+    for name, (x0, z0, x1, z1, _) in FLATS.items():
+        out[name] = broad((x0 + x1) / 2, (z0 + z1) / 2)
+    return out
+
+
+FLAT_HEIGHT = _flat_heights()
+
+
+def flat_weight(x, z):
+    """(weight, height) of the flat places at a point: 1 inside one, falling to 0 over its
+    blend. Where two blends meet, their heights mix by weight, so the ground stays continuous."""
+    top, total, mixed = 0.0, 0.0, 0.0
+    for name, (x0, z0, x1, z1, blend) in FLATS.items():
+        dx = max(x0 - x, 0.0, x - x1)
+        dz = max(z0 - z, 0.0, z - z1)
+        d = math.hypot(dx, dz)
+        if d >= blend:
+            continue
+        w = 1.0 - smooth(0.0, blend, d)
+        top = max(top, w)
+        # A high power: inside one flat place its own height holds, a neighbour's blend adds
+        # nothing measurable.
+        total += w ** 8
+        mixed += w ** 8 * FLAT_HEIGHT[name]
+    return (top, mixed / total) if total > 0 else (0.0, 0.0)
+
+
+def flat_road_height(x, z):
+    w, h = flat_weight(x, z)
+    return lerp(broad(x, z), h, w)
+
+
+# Where roads meet, both must lie on the same ground: each junction is levelled to one height
+# over JUNCTION_FLAT metres round it, easing back to the roads' own climb by JUNCTION_BLEND.
+JUNCTION_FLAT = 28.0
+JUNCTION_BLEND = 110.0
+JUNCTIONS = []  # [(x, z, height)], filled by plan_roads
+
+
+def road_height(x, z):
+    """The height roads are laid at: the broad ground, levelled in the flat places and at the
+    junctions."""
+    h = flat_road_height(x, z)
+    for jx, jz, jh in JUNCTIONS:
+        d = math.hypot(x - jx, z - jz)
+        if d < JUNCTION_BLEND:
+            h = lerp(jh, h, smooth(JUNCTION_FLAT, JUNCTION_BLEND, d))
+    return h
+
+
+def open_height(x, z):
+    """The ground away from roads."""
+    w, h = flat_weight(x, z)
+    return lerp(broad(x, z) + detail(x, z), h, w)
+
+
+# ---------------------------------------------------------------------------------------------
+# Roads
+
+def catmull(points, per_metre=1.0 / STEP, closed=False):
+    """A smooth line through the control points (uniform Catmull-Rom), about STEP m apart."""
+    pts = list(points)
+    n = len(pts)
+    out = []
+    segs = n if closed else n - 1
+    for i in range(segs):
+        p0 = pts[(i - 1) % n] if (closed or i > 0) else (2 * pts[0][0] - pts[1][0], 2 * pts[0][1] - pts[1][1])
+        p1 = pts[i % n]
+        p2 = pts[(i + 1) % n]
+        if closed or i + 2 < n:
+            p3 = pts[(i + 2) % n]
+        else:
+            p3 = (2 * pts[-1][0] - pts[-2][0], 2 * pts[-1][1] - pts[-2][1])
+        length = math.dist(p1, p2)
+        k = max(2, int(length * per_metre))
+        for j in range(k):
+            t = j / k
+            t2, t3 = t * t, t * t * t
+            out.append(tuple(0.5 * (2 * p1[c] + (-p0[c] + p2[c]) * t + (2 * p0[c] - 5 * p1[c] + 4 * p2[c] - p3[c]) * t2
+                                    + (-p0[c] + 3 * p1[c] - 3 * p2[c] + p3[c]) * t3) for c in range(2)))
+    out.append(pts[0] if closed else pts[-1])
+    return out
+
+
+def straight(a, b):
+    n = max(1, int(math.dist(a, b) // STEP))
+    return [(a[0] + (b[0] - a[0]) * i / n, a[1] + (b[1] - a[1]) * i / n) for i in range(n + 1)]
+
+
+def ring_line(half=600.0, radius=160.0):
+    """The ring: a rounded square, anticlockwise seen from above, from the middle of the south
+    side."""
+    pts = []
+    inner = half - radius
+    corners = [(inner, -inner, -90), (inner, inner, 0), (-inner, inner, 90), (-inner, -inner, 180)]
+    pts += straight((0.0, -half), (inner, -half))[:-1]
+    for i, (cx, cz, a0) in enumerate(corners):
+        n = int(radius * math.pi / 2 / STEP)
+        for k in range(n):
+            a = math.radians(a0 + 90.0 * k / n)
+            pts.append((cx + radius * math.cos(a), cz + radius * math.sin(a)))
+        a = math.radians(a0 + 90.0)
+        start = (cx + radius * math.cos(a), cz + radius * math.sin(a))
+        nxt = corners[(i + 1) % 4]
+        na = math.radians(nxt[2])
+        end = (nxt[0] + radius * math.cos(na), nxt[1] + radius * math.sin(na))
+        if i == 3:
+            end = (0.0, -half)
+        pts += straight(start, end)[:-1]
+    pts.append(pts[0])
+    return pts
+
+
+TOWN_X = [-300.0, -210.0, -120.0, -30.0, 60.0]   # streets running north-south
+TOWN_Z = [-100.0, -180.0, -260.0, -340.0, -420.0]  # streets running east-west
+HIGHWAY_CONTROLS = [(-600.0, 40.0), (-470.0, 60.0), (-330.0, 35.0), (-180.0, 5.0), (-40.0, 10.0),
+                    (110.0, 45.0), (260.0, 130.0), (400.0, 190.0), (510.0, 150.0), (600.0, 110.0)]
+HILL_CONTROLS = [(-75.0, 8.0), (-70.0, 90.0), (-10.0, 170.0), (70.0, 240.0), (40.0, 330.0), (-40.0, 380.0),
+                 (10.0, 450.0), (-70.0, 520.0), (-180.0, 570.0), (-260.0, 600.0)]
+DIRT_CONTROLS = [(-600.0, -470.0), (-520.0, -430.0), (-470.0, -360.0), (-500.0, -250.0), (-440.0, -200.0),
+                 (-380.0, -185.0), (-300.0, -180.0)]
+DEPOT = (180.0, -155.0)
+YARD = (400.0, -345.0)
+
+
+def highway_line():
+    return catmull(HIGHWAY_CONTROLS)
+
+
+def nearest_on(line, x, z):
+    """(distance, index) of the nearest point of a polyline."""
+    best = (1e18, 0)
+    for i, (px, pz) in enumerate(line):
+        d = (px - x) ** 2 + (pz - z) ** 2
+        if d < best[0]:
+            best = (d, i)
+    return math.sqrt(best[0]), best[1]
+
+
+def plan_roads():
+    roads = []
+    ring = ring_line()
+    roads.append(Road("ring", "ring", ring, ROAD_WIDTH["ring"]))
+    hw = highway_line()
+    roads.append(Road("highway", "highway", hw, ROAD_WIDTH["highway"]))
+    # The town grid.
+    zn, zs = TOWN_Z[0], TOWN_Z[-1]
+    xw, xe = TOWN_X[0], TOWN_X[-1]
+    for i, x in enumerate(TOWN_X):
+        roads.append(Road(f"town-ns{i + 1}", "town", straight((x, zs), (x, zn)), ROAD_WIDTH["town"]))
+    for i, z in enumerate(TOWN_Z):
+        roads.append(Road(f"town-ew{i + 1}", "town", straight((xw, z), (xe, z)), ROAD_WIDTH["town"]))
+    # Links: north to the highway, south and west to the ring, east to the depot.
+    _, k = nearest_on(hw, -120.0, 10.0)
+    roads.append(Road("town-north", "town", straight((-120.0, zn), (-120.0, hw[k][1])), ROAD_WIDTH["town"]))
+    roads.append(Road("town-south", "town", straight((-120.0, zs), (-120.0, -600.0)), ROAD_WIDTH["town"]))
+    roads.append(Road("town-west", "town", straight((xw, -340.0), (-600.0, -340.0)), ROAD_WIDTH["town"]))
+    roads.append(Road("depot-west", "town", straight((xe, -180.0), (DEPOT[0] - 70.0, -180.0)), ROAD_WIDTH["town"]))
+    # The depot: a lane north to the highway, one east past the yard down to the ring.
+    _, k = nearest_on(hw, DEPOT[0], 40.0)
+    roads.append(Road("depot-north", "yard", straight((DEPOT[0], -95.0), (DEPOT[0], hw[k][1])), ROAD_WIDTH["yard"]))
+    roads.append(Road("yard-east", "yard", catmull([(250.0, -155.0), (300.0, -170.0), (340.0, -215.0), (350.0, -250.0)]),
+                      ROAD_WIDTH["yard"]))
+    roads.append(Road("yard-south", "yard", straight((400.0, -440.0), (400.0, -600.0)), ROAD_WIDTH["yard"]))
+    roads.append(Road("hill", "hill", catmull(HILL_CONTROLS), ROAD_WIDTH["hill"]))
+    roads.append(Road("dirt", "dirt", catmull(DIRT_CONTROLS), ROAD_WIDTH["dirt"]))
+    JUNCTIONS[:] = find_junctions(roads)
+    return roads
+
+
+def find_junctions(roads):
+    """The places where two roads meet or cross (outside the flat places, which are level
+    already): the middle of each run of points of one road that come within reach of another."""
+    found = []
+    for ai, a in enumerate(roads):
+        for b in roads[ai + 1:]:
+            reach = (a.width + b.width) / 2 + 6.0
+            run = []
+            for p in a.points + [None]:
+                near = p is not None and nearest_on(b.points, p[0], p[1])[0] < reach
+                if near:
+                    run.append(p)
+                elif run:
+                    x = sum(q[0] for q in run) / len(run)
+                    z = sum(q[1] for q in run) / len(run)
+                    run = []
+                    if flat_weight(x, z)[0] >= 0.999:
+                        continue
+                    if all(math.hypot(x - fx, z - fz) > 10.0 for fx, fz, _ in found):
+                        found.append((x, z, flat_road_height(x, z)))
+    return found
+
+
+class RoadIndex:
+    """Nearest road to a point, through a grid of buckets of segments."""
+
+    CELL = 40.0
+
+    def __init__(self, roads):
+        self.cells = {}
+        for road in roads:
+            pts = road.points
+            for a, b in zip(pts, pts[1:]):
+                for key in self._keys_of(a, b):
+                    self.cells.setdefault(key, []).append((a, b, road))
+
+    def _keys_of(self, a, b):
+        x0, x1 = sorted((a[0], b[0]))
+        z0, z1 = sorted((a[1], b[1]))
+        c = self.CELL
+        return {(i, j) for i in range(int(math.floor(x0 / c)), int(math.floor(x1 / c)) + 1)
+                for j in range(int(math.floor(z0 / c)), int(math.floor(z1 / c)) + 1)}
+
+    def nearest(self, x, z, reach=50.0):
+        """(distance to the centre line, nearest point, road) or (inf, None, None)."""
+        c = self.CELL
+        best = (math.inf, None, None)
+        r = int(math.ceil(reach / c))
+        ci, cj = int(math.floor(x / c)), int(math.floor(z / c))
+        for i in range(ci - r, ci + r + 1):
+            for j in range(cj - r, cj + r + 1):
+                for a, b, road in self.cells.get((i, j), ()):
+                    dx, dz = b[0] - a[0], b[1] - a[1]
+                    l2 = dx * dx + dz * dz
+                    t = 0.0 if l2 == 0 else max(0.0, min(1.0, ((x - a[0]) * dx + (z - a[1]) * dz) / l2))
+                    px, pz = a[0] + dx * t, a[1] + dz * t
+                    d = math.hypot(x - px, z - pz)
+                    if d < best[0]:
+                        best = (d, (px, pz), road)
+        return best
+
+    def clearance(self, x, z, reach=50.0):
+        """Distance from the road's edge (negative on the road)."""
+        d, _, road = self.nearest(x, z, reach)
+        return math.inf if road is None else d - road.width / 2
+
+
+def ground_samples(index):
+    n = SAMPLES
+    step = 2 * GROUND_HALF / (n - 1)
+    heights = []
+    for j in range(n):
+        z = -GROUND_HALF + j * step
+        for i in range(n):
+            x = -GROUND_HALF + i * step
+            h = open_height(x, z)
+            d, p, road = index.nearest(x, z, 45.0)
+            if road is not None:
+                half = road.width / 2
+                w = smooth(half + 14.0, half + 40.0, d)
+                h = lerp(road_height(p[0], p[1]), h, w)
+            heights.append(round(h, 2))
+    return heights
+
+
+class Ground:
+    """The ground as the physics builds it: the same triangles as the height field."""
+
+    def __init__(self, heights):
+        self.h = heights
+        self.n = SAMPLES
+        self.step = 2 * GROUND_HALF / (SAMPLES - 1)
+
+    def at(self, x, z):
+        n = self.n
+        fx = min(max((x + GROUND_HALF) / self.step, 0.0), n - 1.0)
+        fz = min(max((z + GROUND_HALF) / self.step, 0.0), n - 1.0)
+        i, j = min(int(fx), n - 2), min(int(fz), n - 2)
+        ax, az = fx - i, fz - j
+        h = self.h
+        a, b = h[j * n + i], h[j * n + i + 1]
+        c, d = h[(j + 1) * n + i], h[(j + 1) * n + i + 1]
+        # Split along (i + 1, j) - (i, j + 1), as the physics does.
+        if ax + az <= 1.0:
+            return a + (b - a) * ax + (c - a) * az
+        return d + (c - d) * (1.0 - ax) + (b - d) * (1.0 - az)
+
+
+# ---------------------------------------------------------------------------------------------
+# Objects
+
+def mesh(shape, colour=None, **fields):
+    f = {"shape": shape}
+    if colour:
+        f["colour"] = colour
+    f.update(fields)
+    return {"type": "MeshRenderer", "fields": f}
+
+
+def box_collider(size, centre):
+    return {"type": "BoxCollider", "fields": {"center": r3(centre), "size": r3(size)}}
+
+
+def obj(name, position, components=(), yaw=0.0, children=None, static=True, tag=None, rotation=None):
+    o = {"name": name}
+    if tag:
+        o["tag"] = tag
+    if static:
+        o["static"] = True
+    t = {"position": r3(position)}
+    if rotation is not None:
+        t["rotation"] = r3(rotation)
+    elif yaw:
+        t["rotation"] = [0, round(yaw, 2), 0]
+    o["transform"] = t
+    if components:
+        o["components"] = list(components)
+    if children:
+        o["children"] = children
+    return o
+
+
+def heading(a, b):
+    """Yaw in degrees of the direction from a to b (0 along +z, 90 along +x)."""
+    return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
+
+
+WALLS = ["#e9d8a6", "#d6ccc2", "#94d2bd", "#f4a261"]
+ROOFS = ["#868e96", "#9b2226", "#495057"]
+GLASS = "#2b3a4a"
+
+
+def building(name, x, z, base, w, d, h, wall, roof, yaw=0.0):
+    """A block with window bands and a flat roof, solid. It stands on a plinth that reaches a
+    metre into the ground, so a slope never shows a gap under it."""
+    comps = [box_collider([w, h + 1.0, d], [0, (h - 1.0) / 2, 0]),
+             mesh("box", wall, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0])),
+             mesh("box", roof, size=r3([w + 0.4, 0.35, d + 0.4]), offset=r3([0, h + 0.17, 0]))]
+    floors = max(1, int((h - 1.0) // 3.2))
+    for f in range(floors):
+        comps.append(mesh("box", GLASS, size=r3([w + 0.06, 1.1, d + 0.06]), offset=r3([0, 1.9 + 3.2 * f, 0])))
+    return obj(name, (x, base, z), comps, yaw=yaw)
+
+
+class World:
+    def __init__(self):
+        self.rng = random.Random(SEED)
+        self.roads = plan_roads()
+        self.index = RoadIndex(self.roads)
+        self.heights = ground_samples(self.index)
+        self.ground = Ground(self.heights)
+        self.objects = []
+        self.layout = Layout(roads=self.roads, size=2 * HALF, ground_height=self.ground.at,
+                             yard=YARD, depot=DEPOT)
+        self.occupied = []  # (x, z, radius): nothing else is put there
+
+    def free(self, x, z, radius, road_margin=3.0):
+        if self.index.clearance(x, z, radius + road_margin + 10.0) < radius + road_margin:
+            return False
+        return all(math.hypot(x - ox, z - oz) >= radius + orad for ox, oz, orad in self.occupied)
+
+    def claim(self, x, z, radius):
+        self.occupied.append((x, z, radius))
+
+    # ---- sky and camera
+    def sky(self):
+        self.objects.append(obj("Sun", (0, 0, 0), [{"type": "SceneLighting", "fields": {
+            "sunColour": "#f4ead8", "ambient": "#5c6675", "shadows": True, "shadowExtent": 45,
+            "fog": True, "fogColour": "#c4d4e6", "fogStart": 160, "fogEnd": 720,
+            "skyTop": "#3f7fd6", "skyHorizon": "#c4d4e6"}}], rotation=(50, 28, 0), static=False))
+        self.objects.append(obj("Camera", (DEPOT[0], 10, DEPOT[1] - 20), [
+            {"type": "SceneCamera", "fields": {"fieldOfView": 58, "nearPlane": 0.3, "farPlane": 1100}},
+            {"type": "FollowCamera", "fields": {"height": 8.5, "distance": 18, "lookHeight": 2.6,
+                                                "positionDamping": 4, "headingDamping": 2.5}}], static=False))
+
+    # ---- ground and roads
+    def terrain(self):
+        size = [2 * GROUND_HALF, 2 * GROUND_HALF]
+        self.objects.append(obj("Ground", (0, 0, 0), [
+            {"type": "TerrainCollider", "fields": {"size": size, "samplesX": SAMPLES, "samplesZ": SAMPLES,
+                                                   "heights": self.heights}},
+            mesh("heightField", "#ffffff", size=[size[0], 1, size[1]], samplesX=SAMPLES, samplesZ=SAMPLES,
+                 heights=self.heights, texture="grass", uvMetres=GRASS_METRES, castShadow=False)]))
+
+    def road_meshes(self):
+        children = []
+        for road in self.roads:
+            lift = ROAD_LIFT[road.kind]
+            # On the ground as built (not the ideal road height): the ribbon then meets the
+            # ground's own triangles wherever it runs.
+            pts = [r3([x, self.ground.at(x, z) + lift, z]) for x, z in road.points]
+            uv = 12.0 if road.kind != "dirt" else 8.0
+            children.append({"name": road.name, "static": True, "components": [
+                mesh("ribbon", "#ffffff", points=pts, width=road.width, uvLength=uv,
+                     texture=ROAD_TEXTURE[road.kind], castShadow=False)]})
+        self.objects.append(obj("Roads", (0, 0, 0), children=children))
+
+    def junctions(self):
+        """Plain asphalt squares where town streets cross, so no lane line runs through."""
+        kids = []
+        for x in TOWN_X:
+            for z in TOWN_Z:
+                kids.append(obj(f"Crossing{len(kids) + 1}", (x, road_height(x, z) + 0.09, z), [
+                    mesh("plane", "#ffffff", size=[9.6, 1, 9.6], texture="asphalt", castShadow=False)]))
+        self.objects.append(obj("Crossings", (0, 0, 0), children=kids))
+
+    def edge(self):
+        """Invisible walls just inside the map's edge; the hills beyond rise steeply."""
+        kids = []
+        for name, (x, z, sx, sz) in {"North": (0, WALL + 5, 2 * WALL + 20, 10), "South": (0, -WALL - 5, 2 * WALL + 20, 10),
+                                     "East": (WALL + 5, 0, 10, 2 * WALL + 20), "West": (-WALL - 5, 0, 10, 2 * WALL + 20)}.items():
+            kids.append(obj(f"Wall{name}", (x, 0, z), [box_collider([sx, 400, sz], [0, 100, 0])]))
+        self.objects.append(obj("Edge", (0, 0, 0), children=kids))
+
+    # ---- town
+    def town(self):
+        kids = []
+        rng = self.rng
+        base = FLAT_HEIGHT["town"]
+        blocks = []
+        for i in range(len(TOWN_X) - 1):
+            for j in range(len(TOWN_Z) - 1):
+                blocks.append((TOWN_X[i], TOWN_Z[j + 1], TOWN_X[i + 1], TOWN_Z[j]))
+        park = {5, 10}
+        n = 0
+        for bi, (x0, z0, x1, z1) in enumerate(blocks):
+            cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+            w, d = x1 - x0 - 10.0, z1 - z0 - 10.0
+            if bi in park:
+                kids.append(obj(f"Park{bi}", (cx, base + 0.04, cz), [
+                    mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="grass", uvMetres=GRASS_METRES, castShadow=False)]))
+                continue
+            kids.append(obj(f"Pavement{bi}", (cx, base + 0.04, cz), [
+                mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)]))
+            # Buildings along the block's four sides, facing the streets.
+            slots = [(x0 + 5 + 14, z1 - 5 - 10, 0), (x1 - 5 - 14, z1 - 5 - 10, 0),
+                     (x0 + 5 + 14, z0 + 5 + 10, 180), (x1 - 5 - 14, z0 + 5 + 10, 180)]
+            for sx, sz, yaw in slots:
+                if rng.random() < 0.15:
+                    continue
+                bw, bd = rng.uniform(18, 26), rng.uniform(12, 17)
+                h = rng.choice([5.5, 8.5, 8.5, 11.5, 14.5, 17.5])
+                if abs(cx + 120) < 100 and abs(cz + 220) < 90:
+                    h += 6.0  # taller in the middle of town
+                n += 1
+                kids.append(building(f"House{n}", sx, sz, base, bw, bd, h, rng.choice(WALLS), rng.choice(ROOFS), yaw))
+            self.claim(cx, cz, min(w, d) / 2)
+        self.objects.append(obj("Town", (0, 0, 0), children=kids))
+
+    # ---- depot, yard, stations
+    def depot(self):
+        base = FLAT_HEIGHT["depot"]
+        x0, z0, x1, z1, _ = FLATS["depot"]
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        kids = [obj("Apron", (cx, base + 0.05, cz), [
+            mesh("plane", "#ffffff", size=[x1 - x0, 1, z1 - z0], texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)])]
+        kids.append(building("Office", x0 + 22, z0 + 14, base, 30, 16, 7.5, "#f8f9fa", "#1d3557"))
+        kids.append(building("Shed", x1 - 24, z0 + 18, base, 36, 24, 9.0, "#d6ccc2", "#868e96"))
+        self.objects.append(obj("Depot", (0, 0, 0), children=kids))
+        self.claim(cx, cz, 70)
+        # Start points: bays along the north side, facing the lane to the highway.
+        points = []
+        for k in range(5):
+            x = DEPOT[0] - 40.0 + 16.0 * k
+            z = -115.0
+            if abs(x - DEPOT[0]) < 6:
+                continue
+            y = self.ground.at(x, z) + 1.0
+            points.append(obj(f"Start{len(points) + 1}", (x, y, z), yaw=0.0, static=False))
+            self.layout.spawn_points.append((x, z, 0.0))
+        self.objects.append(obj("StartPoints", (0, 0, 0), children=points, static=False))
+
+    def yard(self):
+        base = FLAT_HEIGHT["yard"]
+        x0, z0, x1, z1, _ = FLATS["yard"]
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        kids = [obj("Concrete", (cx, base + 0.05, cz), [
+            mesh("plane", "#ffffff", size=[x1 - x0, 1, z1 - z0], texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)])]
+        kids.append(building("Warehouse1", x0 + 40, z1 - 30, base, 60, 34, 12.0, "#adb5bd", "#495057"))
+        kids.append(building("Warehouse2", x1 - 35, z1 - 30, base, 44, 30, 10.0, "#d6ccc2", "#868e96"))
+        kids.append(building("Hall", x1 - 30, z0 + 35, base, 40, 50, 14.0, "#94d2bd", "#495057"))
+        self.objects.append(obj("Yard", (0, 0, 0), children=kids))
+        self.claim(cx, cz, 110)
+
+    # ---- helpers for things standing on the ground
+    def pad(self, name, flat, texture="concrete", tile=None):
+        tile = tile or CONCRETE_METRES
+        x0, z0, x1, z1, _ = FLATS[flat]
+        base = FLAT_HEIGHT[flat]
+        w, d = x1 - x0, z1 - z0
+        return obj(name, ((x0 + x1) / 2, base + 0.05, (z0 + z1) / 2), [
+            mesh("plane", "#ffffff", size=r3([w, 1, d]), texture=texture, uvMetres=tile, castShadow=False)])
+
+    def on_ground(self, x, z, lift=0.0):
+        return self.ground.at(x, z) + lift
+
+    # ---- stations
+    def fuel_station(self, name, flat, yaw):
+        """A pad with a red-trimmed canopy over two pump islands (a lane runs between them, along
+        `yaw`) and a shop at the back. Returns the stop point under the canopy."""
+        x0, z0, x1, z1, _ = FLATS[flat]
+        base = FLAT_HEIGHT[flat]
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        kids = [self.pad("Pad", flat)]
+        canopy = [mesh("box", "#f8f9fa", size=[16, 0.9, 24], offset=[0, 6.1, 0]),
+                  mesh("box", "#d62828", size=[16.2, 0.45, 24.2], offset=[0, 5.7, 0])]
+        for px in (-6.5, 6.5):
+            for pz in (-9.0, 9.0):
+                canopy.append(mesh("box", "#f8f9fa", size=[0.45, 5.6, 0.45], offset=[px, 2.8, pz]))
+        for px in (-4.6, 4.6):
+            canopy.append(mesh("box", "#adb5bd", size=[1.3, 0.22, 9.0], offset=[px, 0.11, 0]))
+            for pz in (-2.4, 2.4):
+                canopy.append(mesh("box", "#d62828", size=[0.8, 1.7, 0.6], offset=[px, 1.05, pz]))
+                canopy.append(mesh("box", "#f8f9fa", size=[0.82, 0.35, 0.62], offset=[px, 1.6, pz]))
+        canopy.append(box_collider([1.3, 1.8, 9.0], [-4.6, 0.9, 0]))
+        kids.append(obj("Canopy", (cx, base, cz), canopy, yaw=yaw))
+        # The shop and a price sign, to one side of the lane.
+        side = math.radians(yaw + 90.0)
+        sx, sz = cx + math.sin(side) * -14.0, cz + math.cos(side) * -14.0
+        kids.append(building("Shop", sx, sz, base, 9, 14, 4.2, "#f8f9fa", "#d62828", yaw))
+        px, pz = cx + math.sin(side) * 11.0 + math.sin(math.radians(yaw)) * 13.0, cz + math.cos(side) * 11.0 + math.cos(math.radians(yaw)) * 13.0
+        kids.append(obj("Sign", (px, base, pz), [
+            mesh("box", "#495057", size=[0.3, 7.0, 0.3], offset=[0, 3.5, 0]),
+            mesh("box", "#d62828", size=[2.6, 2.0, 0.3], offset=[0, 7.6, 0]),
+            mesh("box", "#fff3c4", size=[2.0, 0.5, 0.34], offset=[0, 7.9, 0], emissive=True, castShadow=False),
+            box_collider([0.4, 6, 0.4], [0, 3, 0])], yaw=yaw + 90.0))
+        self.objects.append(obj(name, (0, 0, 0), children=kids))
+        self.claim(cx, cz, 32)
+        return (round(cx, 2), round(cz, 2), yaw)
+
+    def repair_station(self, name, flat, yaw):
+        """A workshop: a blue hall with a wide open door facing along `yaw`, a sign over it,
+        stacks of tyres and a tool cabinet. Returns the stop point in front of the door, facing it."""
+        x0, z0, x1, z1, _ = FLATS[flat]
+        base = FLAT_HEIGHT[flat]
+        cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
+        kids = [self.pad("Pad", flat)]
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        hx, hz = cx - fx * 10.0, cz - fz * 10.0  # the hall stands back, its door towards the pad
+        hall = [box_collider([18, 8, 14], [0, 3.5, 0]),
+                mesh("box", "#457b9d", size=[18, 8.5, 14], offset=[0, 3.25, 0]),
+                mesh("box", "#1d3557", size=[18.6, 0.5, 14.6], offset=[0, 7.7, 0]),
+                mesh("box", "#1b1b1e", size=[9.0, 5.6, 0.2], offset=[0, 2.8, 7.0]),
+                mesh("box", "#ffd60a", size=[9.6, 0.35, 0.3], offset=[0, 5.75, 7.05]),
+                mesh("box", "#f8f9fa", size=[7.0, 1.3, 0.3], offset=[0, 6.7, 7.1]),
+                mesh("box", "#d62828", size=[1.1, 1.1, 0.34], offset=[-2.4, 6.7, 7.12], rotation=[0, 0, 45])]
+        kids.append(obj("Workshop", (hx, base, hz), hall, yaw=yaw))
+        rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))  # the hall's right
+        tyres = []
+        for k in range(4):
+            tyres.append(mesh("cylinder", "#1b1b1e", radius=0.45, height=0.3, segments=10, offset=[0, 0.15 + 0.3 * k, 0]))
+        for k in range(3):
+            tyres.append(mesh("cylinder", "#1b1b1e", radius=0.45, height=0.3, segments=10, offset=[1.0, 0.15 + 0.3 * k, 0.2]))
+        tyres.append(box_collider([2.0, 1.2, 1.0], [0.5, 0.6, 0.1]))
+        kids.append(obj("Tyres", (hx + rx * 11.0 + fx * 5.0, base, hz + rz * 11.0 + fz * 5.0), tyres, yaw=yaw))
+        kids.append(obj("Cabinet", (hx - rx * 10.5 + fx * 5.5, base, hz - rz * 10.5 + fz * 5.5), [
+            mesh("box", "#d62828", size=[1.0, 1.8, 0.7], offset=[0, 0.9, 0]), box_collider([1.0, 1.8, 0.7], [0, 0.9, 0])],
+            yaw=yaw))
+        self.objects.append(obj(name, (0, 0, 0), children=kids))
+        self.claim(cx, cz, 30)
+        sx, sz = hx + fx * 15.0, hz + fz * 15.0
+        return (round(sx, 2), round(sz, 2), (yaw + 180.0) % 360.0)
+
+    def stations(self):
+        kids = []
+        self.objects_at = len(self.objects)
+        self.layout.fuel_stations.append(self.fuel_station("Fuel1", "fuel1", 90.0))
+        self.layout.fuel_stations.append(self.fuel_station("Fuel2", "fuel2", 0.0))
+        self.layout.repair_stations.append(self.repair_station("Repair1", "repair1", -90.0))
+        self.layout.repair_stations.append(self.repair_station("Repair2", "repair2", 180.0))
+        kids = self.objects[self.objects_at:]
+        del self.objects[self.objects_at:]
+        self.objects.append(obj("Stations", (0, 0, 0), children=kids))
+
+    # ---- farm, fences, lamps, parked vehicles
+    def farm(self):
+        x0, z0, x1, z1, _ = FLATS["farm"]
+        base = FLAT_HEIGHT["farm"]
+        kids = []
+        # A red barn with a gable roof (a square beam turned 45 degrees), a house, two fields.
+        barn = [box_collider([14, 7, 22], [0, 3.0, 0]),
+                mesh("box", "#9b2226", size=[14, 7.0, 22], offset=[0, 2.5, 0]),
+                mesh("box", "#868e96", size=[10.3, 10.3, 22.6], offset=[0, 6.0, 0], rotation=[0, 0, 45]),
+                mesh("box", "#f8f9fa", size=[5.0, 4.5, 0.2], offset=[0, 2.25, 11.0])]
+        kids.append(obj("Barn", (x0 + 20, base, z0 + 25), barn, yaw=0))
+        kids.append(building("Farmhouse", x0 + 24, z1 - 20, base, 12, 10, 5.5, "#e9d8a6", "#9b2226", 90))
+        kids.append(obj("Silo", (x0 + 36, base, z0 + 12), [
+            box_collider([5, 14, 5], [0, 6, 0]),
+            mesh("cylinder", "#adb5bd", radius=2.6, height=14.0, segments=12, offset=[0, 6.0, 0]),
+            mesh("sphere", "#adb5bd", radius=2.6, segments=12, rings=5, offset=[0, 13.0, 0])]))
+        for k, (fx0, fz0, fx1, fz1) in enumerate([(-620.0, -250.0, -540.0, -140.0), (-700.0, -430.0, -610.0, -330.0)]):
+            w, d = fx1 - fx0, fz1 - fz0
+            cx, cz = (fx0 + fx1) / 2, (fz0 + fz1) / 2
+            # Fields follow the ground: a small height field of their own just above it.
+            n = 6
+            hs = []
+            for j in range(n):
+                for i in range(n):
+                    x = fx0 + w * i / (n - 1)
+                    z = fz0 + d * j / (n - 1)
+                    hs.append(round(self.ground.at(x, z) + 0.12, 2))
+            kids.append(obj(f"Field{k + 1}", (cx, 0, cz), [
+                mesh("heightField", "#ffffff", size=r3([w, 1, d]), samplesX=n, samplesZ=n, heights=hs,
+                     texture="dirt", uvMetres=10.0, castShadow=False)]))
+            self.claim(cx, cz, min(w, d) / 2)
+        self.objects.append(obj("Farm", (0, 0, 0), children=kids))
+        self.claim((x0 + x1) / 2, (z0 + z1) / 2, 55)
+
+    def fence_line(self, kids, a, b, colour="#8d6e4f", post_every=4.0, height=1.2, name="Fence", rails=2,
+                   shadow=True):
+        """Posts and rails from a to b, following the ground."""
+        length = math.dist(a, b)
+        n = max(1, int(length // post_every))
+        yaw = heading(a, b)
+        for k in range(n):
+            p = (a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n)
+            q = (a[0] + (b[0] - a[0]) * (k + 1) / n, a[1] + (b[1] - a[1]) * (k + 1) / n)
+            hp, hq = self.ground.at(*p), self.ground.at(*q)
+            seg = math.dist(p, q)
+            pitch = -math.degrees(math.atan2(hq - hp, seg))
+            mx, mz = (p[0] + q[0]) / 2, (p[1] + q[1]) / 2
+            parts = [mesh("box", colour, size=[0.12, height + 0.3, 0.12], offset=[0, (height - 0.3) / 2, -seg / 2],
+                          castShadow=shadow)]
+            if rails == 1:
+                parts.append(mesh("box", colour, size=[0.05, 0.3, seg], offset=[0, height * 0.75, 0], castShadow=shadow))
+            else:
+                parts.append(mesh("box", colour, size=[0.06, 0.12, seg], offset=[0, height * 0.45, 0], castShadow=shadow))
+                parts.append(mesh("box", colour, size=[0.06, 0.12, seg], offset=[0, height * 0.9, 0], castShadow=shadow))
+            kids.append(obj(f"{name}{len(kids) + 1}", (mx, (hp + hq) / 2, mz), parts, rotation=(pitch, yaw, 0)))
+
+    def fences(self):
+        kids = []
+        # The edge: a wooden fence just inside the walls, all the way round.
+        e = WALL - 2.0
+        corners = [(-e, -e), (e, -e), (e, e), (-e, e), (-e, -e)]
+        for a, b in zip(corners, corners[1:]):
+            length = math.dist(a, b)
+            n = int(length // 24.0)
+            for k in range(n):
+                p = (a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n)
+                q = (a[0] + (b[0] - a[0]) * (k + 1) / n, a[1] + (b[1] - a[1]) * (k + 1) / n)
+                self.fence_line(kids, p, q, post_every=12.0, rails=1, shadow=False)
+        # Round the farm's fields.
+        for fx0, fz0, fx1, fz1 in [(-622.0, -252.0, -538.0, -138.0), (-702.0, -432.0, -608.0, -328.0)]:
+            ring = [(fx0, fz0), (fx1, fz0), (fx1, fz1), (fx0, fz1), (fx0, fz0)]
+            for a, b in zip(ring, ring[1:]):
+                self.fence_line(kids, a, b, post_every=6.0)
+        self.objects.append(obj("Fences", (0, 0, 0), children=kids))
+        # Wire fences round the depot and the yard (grey), leaving their gates open.
+        wires = []
+        for flat, gaps in (("depot", [(DEPOT[0], -95.0), (110.0, -180.0), (250.0, -155.0)]),
+                           ("yard", [(350.0, -250.0), (400.0, -440.0)])):
+            x0, z0, x1, z1, _ = FLATS[flat]
+            ring = [(x0, z0), (x1, z0), (x1, z1), (x0, z1), (x0, z0)]
+            for a, b in zip(ring, ring[1:]):
+                length = math.dist(a, b)
+                n = max(1, int(length // 6.0))
+                for k in range(n):
+                    p = (a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n)
+                    q = (a[0] + (b[0] - a[0]) * (k + 1) / n, a[1] + (b[1] - a[1]) * (k + 1) / n)
+                    m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
+                    if any(math.dist(m, g) < 9.0 for g in gaps):
+                        continue
+                    self.fence_line(wires, p, q, colour="#868e96", post_every=6.0, height=2.0, name="Wire")
+        self.objects.append(obj("WireFences", (0, 0, 0), children=wires))
+
+    def lamps(self):
+        kids = []
+        for road in self.roads:
+            if road.kind not in ("town", "highway", "yard"):
+                continue
+            pts = road.points
+            every = 9 if road.kind == "town" else 12  # points (about 36 m or 48 m)
+            for k in range(3, len(pts) - 3, every):
+                a, b = pts[k], pts[k + 1]
+                yaw = heading(a, b)
+                side = 1 if (k // every) % 2 == 0 else -1
+                nx, nz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
+                off = road.width / 2 + 1.2
+                x, z = a[0] + nx * off, a[1] + nz * off
+                if self.index.clearance(x, z) < 0.8:
+                    continue  # at a junction: another road's verge
+                # The arm reaches over the road: the lamp's +z points back across it.
+                kids.append({"template": "LampPost", "name": f"Lamp{len(kids) + 1}", "static": True,
+                             "transform": {"position": r3([x, self.ground.at(x, z), z]),
+                                           "rotation": [0, round((yaw + (-90 if side > 0 else 90)) % 360, 1), 0]}})
+        self.objects.append(obj("Lamps", (0, 0, 0), children=kids))
+
+    def car(self, name, x, z, base, yaw, colour, kind="car"):
+        if kind == "van":
+            body = [mesh("box", colour, size=[2.0, 2.1, 5.2], offset=[0, 1.35, 0]),
+                    mesh("box", GLASS, size=[1.9, 0.7, 0.08], offset=[0, 1.9, 2.6]),
+                    box_collider([2.0, 2.4, 5.2], [0, 1.3, 0])]
+            wz, wx = 1.7, 0.85
+        else:
+            body = [mesh("box", colour, size=[1.8, 0.7, 4.3], offset=[0, 0.65, 0]),
+                    mesh("box", colour, size=[1.6, 0.62, 2.2], offset=[0, 1.3, -0.2]),
+                    mesh("box", GLASS, size=[1.64, 0.4, 2.0], offset=[0, 1.32, -0.2]),
+                    box_collider([1.8, 1.6, 4.3], [0, 0.8, 0])]
+            wz, wx = 1.35, 0.8
+        for sx in (-wx, wx):
+            for sz in (-wz, wz):
+                body.append(mesh("cylinder", "#1b1b1e", radius=0.34, height=0.22, segments=8, offset=[sx, 0.34, sz],
+                                 rotation=[0, 0, 90]))
+        return obj(name, (x, base, z), body, yaw=yaw)
+
+    def parked(self):
+        rng = self.rng
+        kids = []
+        colours = ["#d62828", "#f8f9fa", "#457b9d", "#1d3557", "#ffd60a", "#868e96"]
+        # Along the town's streets, by the kerb, now and then.
+        for road in self.roads:
+            if not road.name.startswith("town-ew") and not road.name.startswith("town-ns"):
+                continue
+            pts = road.points
+            for k in range(4, len(pts) - 4, 5):
+                if rng.random() < 0.62:
+                    continue
+                a, b = pts[k], pts[k + 1]
+                yaw = heading(a, b)
+                nx, nz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+                off = road.width / 2 + 1.3
+                x, z = a[0] + nx * off, a[1] + nz * off
+                if self.index.clearance(x, z) < 0.6:
+                    continue
+                kids.append(self.car(f"Car{len(kids) + 1}", x, z, self.ground.at(x, z), yaw, rng.choice(colours)))
+        # Vans in the depot and the yard.
+        for x, z, yaw in [(125.0, -145.0, 90.0), (125.0, -152.0, 90.0), (240.0, -120.0, 0.0),
+                          (305.0, -300.0, 0.0), (312.0, -300.0, 0.0), (319.0, -300.0, 0.0), (480.0, -410.0, 90.0)]:
+            kids.append(self.car(f"Van{len(kids) + 1}", x, z, self.ground.at(x, z), yaw, rng.choice(colours), "van"))
+        self.objects.append(obj("Parked", (0, 0, 0), children=kids))
+
+    # ---- trees
+    def trees(self):
+        rng = self.rng
+        kids = []
+        placed = []
+
+        def try_place(x, z, kind, min_gap=5.0):
+            if abs(x) > GROUND_HALF - 20 or abs(z) > GROUND_HALF - 20:
+                return False
+            if not self.free(x, z, 2.5, road_margin=5.0):
+                return False
+            # Keep the flat places open.
+            if flat_weight(x, z)[0] > 0.05:
+                return False
+            for px, pz in placed[-400:]:
+                if (px - x) ** 2 + (pz - z) ** 2 < min_gap * min_gap:
+                    return False
+            placed.append((x, z))
+            if max(abs(x), abs(z)) > WALL - 20.0:
+                kind += "Far"
+            s = round(rng.uniform(0.85, 1.3), 2)
+            kids.append({"template": kind, "name": f"{kind}{len(kids) + 1}", "static": True,
+                         "transform": {"position": r3([x, self.ground.at(x, z) - 0.1, z]),
+                                       "rotation": [0, rng.randrange(0, 360, 15), 0], "scale": [s, s, s]}})
+            return True
+
+        # The forest on the hills round the edge: thick, so the edge reads as woodland.
+        for _ in range(2600):
+            if len(kids) > 520:
+                break
+            side = rng.randrange(4)
+            along = rng.uniform(-950, 950)
+            depth = rng.uniform(655, 930) if rng.random() < 0.8 else rng.uniform(620, 700)
+            x, z = [(along, -depth), (along, depth), (depth, along), (-depth, along)][side]
+            try_place(x, z, "Fir" if rng.random() < 0.7 else "Oak", 11.0)
+        # Woods in the west round the dirt track, and copses in the northern hills.
+        for cx, cz, r, n in [(-470.0, -300.0, 90.0, 60), (-420.0, 200.0, 110.0, 50), (250.0, 420.0, 100.0, 45),
+                             (-200.0, 380.0, 80.0, 30), (480.0, 40.0, 70.0, 25), (120.0, -420.0, 60.0, 20)]:
+            count = 0
+            for _ in range(n * 8):
+                if count >= n:
+                    break
+                a, d = rng.uniform(0, 2 * math.pi), r * math.sqrt(rng.random())
+                if try_place(cx + d * math.cos(a), cz + d * math.sin(a), "Fir" if cz > 150 or rng.random() < 0.4 else "Oak", 7.0):
+                    count += 1
+        # Rows of oaks along the highway and the hill road.
+        for road in self.roads:
+            if road.kind not in ("highway", "hill", "ring"):
+                continue
+            pts = road.points
+            step = 6 if road.kind != "ring" else 9
+            for k in range(0, len(pts) - 1, step):
+                if rng.random() < 0.45:
+                    continue
+                a, b = pts[k], pts[k + 1]
+                yaw = heading(a, b)
+                side = rng.choice([-1, 1])
+                nx, nz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
+                off = road.width / 2 + rng.uniform(8.0, 16.0)
+                try_place(a[0] + nx * off, a[1] + nz * off, "Oak", 6.0)
+        # And a few trees in the town's parks.
+        self.objects.append(obj("Trees", (0, 0, 0), children=kids))
+
+    # ---- coins
+    def coin(self, kids, x, z, y, yaw, value):
+        n = len(kids) + 1
+        name = f"Coin{n}"
+        # The collect animation: up and spinning, then shrunk away; at its end the coin hides,
+        # so it can never be driven through again.
+        collect = {"type": "TweenAnimation", "fields": {
+            "playOnStart": False,
+            "steps": [
+                {"kind": "Move", "relative": True, "to": [0, 3.0, 0], "duration": 0.35, "ease": "OutBack"},
+                {"kind": "Rotate", "relative": True, "to": [0, 540, 0], "duration": 0.6, "ease": "OutQuad", "join": True},
+                {"kind": "Scale", "to": [0.05, 0.05, 0.05], "duration": 0.25, "ease": "InBack"}],
+            "onComplete": [{"target": f"Coins/{name}", "component": "GameObjectControl", "method": "SetActive", "arg": False}]}}
+        comps = [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 1.5}},
+                 mesh("cylinder", "#ffc300", radius=0.7, height=0.14, segments=12, rotation=[90, 0, 0], castShadow=False,
+                      emissive=True),
+                 collect, {"type": "GameObjectControl"}]
+        if COIN_COMPONENT:
+            comps.append({"type": COIN_COMPONENT, "fields": {"_coinsValue": value}})
+        kids.append(obj(name, (x, y + 1.3, z), comps, yaw=yaw, static=False, tag="Coins"))
+        self.layout.extra.setdefault("coins", []).append((round(x, 2), round(z, 2), value))
+
+    def coin_line(self, kids, road_name, start, count, value, spacing=2, side=1.0, lane=2.4):
+        """`count` coins along a road from point `start`, every `spacing` points, in the lane
+        on the `side` (1 right, -1 left, 0 the middle)."""
+        road = next(r for r in self.roads if r.name == road_name)
+        pts = road.points
+        for k in range(count):
+            i = start + k * spacing
+            if i + 1 >= len(pts):
+                break
+            a, b = pts[i], pts[i + 1]
+            yaw = heading(a, b)
+            rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+            x, z = a[0] + rx * lane * side, a[1] + rz * lane * side
+            self.coin(kids, x, z, self.ground.at(x, z), yaw, value)
+
+    def coin_arc(self, kids, cx, cz, radius, a0, a1, count, value):
+        """A detour: coins on an arc off the road, over the open ground."""
+        for k in range(count):
+            a = math.radians(a0 + (a1 - a0) * k / max(1, count - 1))
+            x, z = cx + radius * math.cos(a), cz + radius * math.sin(a)
+            yaw = math.degrees(a) * -1.0
+            self.coin(kids, x, z, self.ground.at(x, z), yaw, value)
+
+    def coins(self):
+        kids = []
+        # A short line straight out of the depot, close together: a first handful of coins.
+        self.coin_line(kids, "depot-north", 3, 6, 5, spacing=1, side=0.0)
+        for start, value in ((40, 5), (210, 5), (420, 10), (640, 5), (900, 10)):
+            self.coin_line(kids, "ring", start, 8, value, spacing=3)
+        for start, value in ((30, 5), (120, 10), (260, 10), (330, 5)):
+            self.coin_line(kids, "highway", start, 7, value, spacing=3, side=-1.0, lane=3.0)
+        for name, start, value in (("town-ew2", 10, 10), ("town-ns3", 20, 10), ("town-ew4", 50, 15), ("town-ns1", 8, 10)):
+            self.coin_line(kids, name, start, 6, value, spacing=2)
+        self.coin_line(kids, "hill", 30, 8, 20, spacing=4, side=0.0)
+        self.coin_line(kids, "hill", 150, 8, 25, spacing=4, side=0.0)
+        self.coin_line(kids, "dirt", 10, 7, 25, spacing=4, side=0.0)
+        self.coin_line(kids, "dirt", 90, 7, 30, spacing=4, side=0.0)
+        self.coin_line(kids, "yard-east", 4, 6, 15, spacing=2, side=0.0)
+        # Detours off the roads: round the lookout, over the meadows, behind the yard.
+        self.coin_arc(kids, 20.0, 450.0, 16.0, 0, 300, 8, 50)
+        self.coin_arc(kids, 330.0, 20.0, 40.0, 200, 320, 7, 40)
+        self.coin_arc(kids, -250.0, 260.0, 45.0, -30, 90, 7, 35)
+        self.coin_arc(kids, 460.0, -470.0, 22.0, 120, 300, 6, 30)
+        self.objects.append(obj("Coins", (0, 0, 0), children=kids, static=False))
+
+    # ---- obstacles
+    def put(self, kids, template, x, z, yaw=0.0):
+        kids.append({"template": template, "name": f"{template}{len(kids) + 1}",
+                     "transform": {"position": r3([x, self.ground.at(x, z), z]), "rotation": [0, round(yaw, 1), 0]}})
+
+    def along(self, road_name, i, side_m):
+        road = next(r for r in self.roads if r.name == road_name)
+        a, b = road.points[i], road.points[i + 1]
+        yaw = heading(a, b)
+        rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+        return a[0] + rx * side_m, a[1] + rz * side_m, yaw
+
+    def obstacles(self):
+        kids = []
+        # Road works on the ring's south side: cones closing the outer lane, barriers at the end.
+        for k in range(9):
+            x, z, yaw = self.along("ring", 60 + k * 2, 1.0 + min(k, 4) * 0.8)
+            self.put(kids, "Cone", x, z, yaw)
+        for k in range(2):
+            x, z, yaw = self.along("ring", 78, 2.2 + k * 2.1)
+            self.put(kids, "RoadBarrier", x, z, yaw + 90)
+        # A narrowing on the highway.
+        for k in range(6):
+            x, z, yaw = self.along("highway", 200 + k * 2, -(5.2 - min(k, 3) * 0.7))
+            self.put(kids, "Cone", x, z, yaw)
+        # Street works at a town crossing.
+        for k in range(4):
+            x, z, yaw = self.along("town-ew3", 40 + k, 2.6)
+            self.put(kids, "RoadBarrier", x, z, yaw)
+        for k in range(4):
+            x, z, yaw = self.along("town-ns4", 30 + 2 * k, -2.8)
+            self.put(kids, "Cone", x, z, yaw)
+        # The hill road's hairpin: barriers on the outside of the bend.
+        for k in range(3):
+            x, z, yaw = self.along("hill", 108 + 2 * k, 5.6)
+            self.put(kids, "RoadBarrier", x, z, yaw)
+        # Barrels and crates stacked about the yard and the depot, some on the dirt track.
+        for x, z in [(322.0, -262.0), (323.5, -262.5), (322.6, -263.8), (455.0, -262.0), (456.2, -263.0),
+                     (470.0, -330.0), (471.0, -331.4), (472.3, -330.2), (300.0, -420.0), (301.2, -421.0)]:
+            self.put(kids, "Barrel", x, z, 0)
+        for x, z in [(430.0, -400.0), (431.4, -400.0), (430.7, -401.5), (360.0, -300.0), (361.5, -300.3),
+                     (362.9, -300.1), (470.0, -360.0), (471.4, -361.0)]:
+            self.put(kids, "Crate", x, z, 15)
+        for x, z in [(205.0, -175.0), (206.4, -175.2), (205.7, -176.6), (232.0, -110.0)]:
+            self.put(kids, "Crate", x, z, 0)
+        for x, z in [(118.0, -110.0), (119.0, -111.3), (120.2, -110.2)]:
+            self.put(kids, "Barrel", x, z, 0)
+        for i, side in ((30, 3.8), (60, -3.8), (95, 3.6)):
+            x, z, yaw = self.along("dirt", i, side)
+            self.put(kids, "Barrel", x, z, yaw)
+            x, z, yaw = self.along("dirt", i + 1, side)
+            self.put(kids, "Crate", x, z, yaw)
+        self.objects.append(obj("Obstacles", (0, 0, 0), children=kids, static=False))
+
+    # ---- the trolley and its cargo markers
+    def trolley(self):
+        x, z, yaw = 232.0, -140.0, 0.0
+        y = self.ground.at(x, z) + 0.8
+        cargo = []
+        for i, kind in enumerate(ITEM_KINDS):
+            marker = {"name": kind, "components": []}
+            if TROLLY_ITEMS_COMPONENT:
+                marker["components"].append({"type": TROLLY_ITEMS_COMPONENT, "fields": {"_itemType": kind}})
+            marker["children"] = [{"template": f"Cargo{kind}", "name": f"Load{kind}"}]
+            if not marker["components"]:
+                del marker["components"]
+            cargo.append(marker)
+        wheels = [{"position": [-1.0, 0, -1.3], "radius": 0.45}, {"position": [1.0, 0, -1.3], "radius": 0.45},
+                  {"position": [-1.0, 0, 1.1], "radius": 0.45}, {"position": [1.0, 0, 1.1], "radius": 0.45}]
+        deck = [mesh("box", "#1d3557", size=[2.3, 0.2, 5.0], offset=[0, 0.1, 0]),
+                mesh("box", "#1b1b1e", size=[0.9, 0.25, 4.6], offset=[0, -0.12, 0]),
+                mesh("box", "#f4a261", size=[0.08, 0.3, 5.0], offset=[-1.13, 0.35, 0]),
+                mesh("box", "#f4a261", size=[0.08, 0.3, 5.0], offset=[1.13, 0.35, 0]),
+                mesh("box", "#f4a261", size=[2.3, 0.7, 0.08], offset=[0, 0.55, 2.46]),
+                mesh("box", "#1b1b1e", size=[0.16, 0.14, 0.95], offset=[0, 0.42, 2.92])]
+        for wx, wz in ((-1.0, -1.3), (1.0, -1.3), (-1.0, 1.1), (1.0, 1.1)):
+            deck.append(mesh("wheel", "#1b1b1e", radius=0.45, height=0.34, segments=12, offset=[wx, -0.34, wz]))
+        deck.append(mesh("box", "#ff2b2b", size=[0.28, 0.16, 0.05], offset=[-0.95, 0.1, -2.53], emissive=True, castShadow=False))
+        deck.append(mesh("box", "#ff2b2b", size=[0.28, 0.16, 0.05], offset=[0.95, 0.1, -2.53], emissive=True, castShadow=False))
+        trolly = {
+            "name": "Trolly", "tag": "Trailer",
+            "transform": {"position": r3([x, y, z]), "rotation": [0, yaw, 0]},
+            "components": [
+                {"type": "Rigidbody", "fields": {"mass": 1100, "centerOfMass": [0, -0.15, 0], "angularDrag": 0.2}},
+                {"type": "BoxCollider", "fields": {"center": [0, 0.75, -0.05], "size": [2.3, 1.5, 5.1]}},
+                # Motions: 0 locked, 1 limited, 2 free.
+                {"type": "ConfigurableJoint", "fields": {
+                    "anchor": [0, 0.45, 3.3], "autoConfigureConnectedAnchor": True,
+                    "xMotion": 0, "yMotion": 0, "zMotion": 0,
+                    "angularXMotion": 1, "lowAngularXLimit": -30, "highAngularXLimit": 30,
+                    "angularYMotion": 2, "angularZMotion": 1, "angularZLimit": 12}},
+                {"type": "TrailerHitch", "fields": {"hitchPoint": [0, 0.45, 3.3], "wheels": wheels,
+                                                    "suspensionRestLength": 0.4, "suspensionStiffness": 40}}],
+            "children": [
+                {"name": "Body", "components": deck},
+                # The coupling point at the end of the drawbar: the truck's own one couples on touch.
+                {"name": "Coupling", "tag": "Attacher", "transform": {"position": [0, 0.45, 3.3]},
+                 "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.8, 0.8, 0.8]}}]},
+                {"name": "Cargo", "transform": {"position": [0, 0.2, 0]}, "children": cargo}]}
+        self.objects.append(trolly)
+        self.layout.extra["trolley"] = (x, z, yaw)
+
+    def build(self):
+        self.sky()
+        self.terrain()
+        self.road_meshes()
+        self.junctions()
+        self.edge()
+        self.town()
+        self.depot()
+        self.yard()
+        self.stations()
+        self.farm()
+        self.fences()
+        self.lamps()
+        self.parked()
+        self.trees()
+        self.coins()
+        self.obstacles()
+        self.trolley()
+        return self.objects, self.layout
 
 
 def build():
     """Returns (objects, layout)."""
-    return [], Layout()
+    return World().build()

@@ -309,7 +309,7 @@ MeshId MeshLibrary::Ribbon(std::span<const glm::vec3> input, float width, float 
     return Add(std::move(b.mesh));
 }
 
-MeshId MeshLibrary::HeightField(glm::vec2 size, int nx, int nz, std::span<const float> heights) {
+MeshId MeshLibrary::HeightField(glm::vec2 size, int nx, int nz, std::span<const float> heights, glm::vec2 uvRepeat) {
     Builder b;
     const bool countsOk = nx >= 2 && nz >= 2 &&
                           heights.size() == static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz);
@@ -329,8 +329,8 @@ MeshId MeshLibrary::HeightField(glm::vec2 size, int nx, int nz, std::span<const 
                 const int z0 = std::max(z - 1, 0), z1 = std::min(z + 1, nz - 1);
                 const float sx = (h(x1, z) - h(x0, z)) / (static_cast<float>(x1 - x0) * dx);
                 const float sz = (h(x, z1) - h(x, z0)) / (static_cast<float>(z1 - z0) * dz);
-                const float u = static_cast<float>(x) / static_cast<float>(nx - 1);
-                const float v = static_cast<float>(z) / static_cast<float>(nz - 1);
+                const float u = uvRepeat.x * static_cast<float>(x) / static_cast<float>(nx - 1);
+                const float v = uvRepeat.y * static_cast<float>(z) / static_cast<float>(nz - 1);
                 b.Vertex({-0.5f * size.x + static_cast<float>(x) * dx, h(x, z), -0.5f * size.y + static_cast<float>(z) * dz},
                          glm::normalize(glm::vec3(-sx, 1.0f, -sz)), {u, v});
             }

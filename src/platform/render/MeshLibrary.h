@@ -57,9 +57,10 @@ public:
     // Ground from a height field: samplesX x samplesZ heights (row by row along Z, each row
     // along X) spread over `size` and centred on the origin, split into triangles along the
     // same diagonal as the physics' height field so the drawn ground is the ground the wheels
-    // touch. UVs run 0..1 across the whole field (a material's tiling repeats the texture).
-    // Counts that do not match the heights, or fewer than 2 per side, give an empty mesh.
-    MeshId HeightField(glm::vec2 size, int samplesX, int samplesZ, std::span<const float> heights);
+    // touch. UVs run 0..uvRepeat across the whole field. Counts that do not match the heights,
+    // or fewer than 2 per side, give an empty mesh.
+    MeshId HeightField(glm::vec2 size, int samplesX, int samplesZ, std::span<const float> heights,
+                       glm::vec2 uvRepeat = glm::vec2(1.0f));
     // Any other geometry; bounds are computed here.
     MeshId Add(MeshData data);
     // Gives a mesh made with Add new geometry (a merged mesh whose pieces changed); its

@@ -53,6 +53,7 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("points", &MeshRenderer::points);
     t.Field("width", &MeshRenderer::width);
     t.Field("uvLength", &MeshRenderer::uvLength);
+    t.Field("uvMetres", &MeshRenderer::uvMetres);
     t.Field("samplesX", &MeshRenderer::samplesX);
     t.Field("samplesZ", &MeshRenderer::samplesZ);
     t.Field("heights", &MeshRenderer::heights);

@@ -34,6 +34,9 @@ public:
     float uvLength = 6.0f;     // ribbon: world length of one texture repeat along it
     // heightField: samplesX x samplesZ heights over size.x by size.z, as a TerrainCollider
     // takes them (the same values give the same ground).
+    // plane, heightField: metres one texture repeat covers (0: the texture spans the whole
+    // mesh once). Pads of any size then share one material, so they batch together.
+    float uvMetres = 0.0f;
     int samplesX = 0;
     int samplesZ = 0;
     std::vector<float> heights;

@@ -45,15 +45,16 @@ void SceneView::Prepare(MeshRenderer& r) {
     if (r.gpuMesh < 0 || r.gpuMeshVersion != r.meshVersion()) {
         MeshLibrary& meshes = renderer_.Meshes();
         const int segments = r.segments > 0 ? r.segments : 24;
+        const glm::vec2 repeat = r.uvMetres > 0.0f ? glm::vec2(r.size.x, r.size.z) / r.uvMetres : glm::vec2(1.0f);
         switch (r.shape) {
             case MeshShape::Box: r.gpuMesh = meshes.Box(r.size); break;
             case MeshShape::Cylinder: r.gpuMesh = meshes.Cylinder(r.radius, r.height, segments); break;
             case MeshShape::Wheel: r.gpuMesh = meshes.Wheel(r.radius, r.height, segments); break;
-            case MeshShape::Plane: r.gpuMesh = meshes.Plane({r.size.x, r.size.z}); break;
+            case MeshShape::Plane: r.gpuMesh = meshes.Plane({r.size.x, r.size.z}, repeat); break;
             case MeshShape::Sphere: r.gpuMesh = meshes.Sphere(r.radius, segments, r.rings > 0 ? r.rings : 12); break;
             case MeshShape::Ribbon: r.gpuMesh = meshes.Ribbon(r.points, r.width, r.uvLength); break;
             case MeshShape::HeightField:
-                r.gpuMesh = meshes.HeightField({r.size.x, r.size.z}, r.samplesX, r.samplesZ, r.heights);
+                r.gpuMesh = meshes.HeightField({r.size.x, r.size.z}, r.samplesX, r.samplesZ, r.heights, repeat);
                 break;
         }
         r.gpuMeshVersion = r.meshVersion();
