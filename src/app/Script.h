@@ -85,6 +85,7 @@ public:
 // Each area's commands, added by RegisterAll.
 void AddDrivingCommands();   // DrivingCommands.cpp
 void AddGameplayCommands();  // GameplayCommands.cpp
+void AddMenuCommands();      // MenuCommands.cpp
 
 // Splits one script line into words. Throws ScriptFailure on an unclosed quote.
 std::vector<std::string> SplitScriptLine(const std::string& line);

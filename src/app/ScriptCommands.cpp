@@ -592,6 +592,7 @@ void ScriptCommands::RegisterAll() {
     AddSoundCommands();
     AddDrivingCommands();
     AddGameplayCommands();
+    AddMenuCommands();
 }
 
 }  // namespace hw

@@ -11,6 +11,7 @@
 
 #include "app/AdCards.h"
 #include "app/DrivingFrontEnd.h"
+#include "app/MenuKeys.h"
 #include "app/Session.h"
 #include "platform/ads/AdPlatform.h"
 #include "platform/core/Log.h"
@@ -23,6 +24,7 @@
 #include "platform/render/Window.h"
 #include "platform/services/Services.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiNavigation.h"
 #include "platform/ui/UiSystem.h"
 
 namespace hw {
@@ -76,6 +78,7 @@ int RunWindow(const AppOptions& options) {
     bool showStats = false;
     std::vector<UiCommand> uiCommands;
     DrivingFrontEnd driving;  // keyboard, gamepad and on-screen controls for the truck
+    MenuKeys menuKeys;        // arrows, Enter, Escape and the pad's d-pad, A and B in the menus
     UiSystem& ui = UiSystem::Of(world);
     const glm::ivec2 startSize = window->Size();
     ui.SetScreenSize({static_cast<float>(startSize.x), static_cast<float>(startSize.y)});
@@ -93,6 +96,7 @@ int RunWindow(const AppOptions& options) {
         view.Draw(world, window->DrawableSize());
         uiCommands.clear();
         ui.BuildDrawList(uiCommands);
+        UiNavigation::Of(world).AppendDrawList(uiCommands);
         driving.AppendDrawList({static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)}, uiCommands);
         adCards.Draw(Time::unscaledDeltaTime(), {static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)},
                      AdPlatform::Current() ? &AdPlatform::Current()->first() : nullptr, uiCommands);
@@ -134,7 +138,9 @@ int RunWindow(const AppOptions& options) {
     while (true) {
         bool quit = false;
         for (const InputEvent& e : window->PollEvents()) {
-            // Driving reads keys, pads and pointers first; what it uses up goes no further.
+            // The menus take their keys first (not while a truck drives); then driving reads keys,
+            // pads and pointers, and what it uses up goes no further.
+            if (menuKeys.Handle(e, world)) continue;
             if (e.type != InputEventType::PointerDown && driving.Handle(e, world, ui)) continue;
             switch (e.type) {
                 case InputEventType::Quit: quit = true; break;

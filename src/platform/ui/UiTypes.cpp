@@ -8,6 +8,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiNavigation.h"
 
 namespace hw {
 
@@ -19,6 +20,7 @@ void RegisterUiTypes() {
     RegisterType<Button>("Button");
     RegisterType<Slider>("Slider");
     RegisterType<GameObjectControl>("GameObjectControl");
+    RegisterType<UiNavHint>("UiNavHint");
 }
 
 }  // namespace hw

@@ -1,0 +1,37 @@
+// Play-script commands for working the menus by keyboard and gamepad.
+#include "app/MenuKeys.h"
+#include "app/Script.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/ui/UiNavigation.h"
+
+namespace hw {
+
+void AddMenuCommands() {
+    ScriptCommands::Add({"press-key", "press-key Up|Down|Left|Right|Return|Escape",
+                         "presses a menu key: Up, Down, Left, Right (move the focus), Return (press), Escape (back)", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const auto action = NavActionForKey(l.args[1]);
+                             if (!action) throw ScriptFailure("\"" + l.args[1] + "\" is not a menu key (Up, Down, Left, Right, Return, Escape)");
+                             ApplyNavAction(*env.world, *action);
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"press-pad", "press-pad dpup|dpdown|dpleft|dpright|a|b|back",
+                         "presses a gamepad button in the menus: dpup, dpdown, dpleft, dpright, a (press), b or back (back)", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const auto action = NavActionForPadButton(l.args[1]);
+                             if (!action) throw ScriptFailure("\"" + l.args[1] + "\" is not a menu button (dpup, dpdown, dpleft, dpright, a, b, back)");
+                             ApplyNavAction(*env.world, *action);
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-focus", "expect-focus PATH",
+                         "the keyboard and gamepad focus is on the control at PATH", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const Behaviour* focused = UiNavigation::Of(*env.world).Focused();
+                             const std::string found = focused ? focused->gameObject().Path() : std::string("nothing");
+                             if (found != l.args[1]) throw ScriptFailure("expected the focus on " + l.args[1] + ", found it on " + found);
+                             return nullptr;
+                         }});
+}
+
+}  // namespace hw

@@ -1,0 +1,29 @@
+#pragma once
+// The keys and gamepad buttons that work the menus: arrows or the d-pad move the focus, Enter
+// or A presses, Escape, B or the pad's back button is the back button. While a truck is being
+// driven (and the game is not paused) the arrows, Enter and A belong to the truck; the back
+// press still reaches a pause or close control.
+#include <optional>
+#include <string_view>
+
+#include "platform/render/InputEvent.h"
+
+namespace hw {
+
+class World;
+
+enum class NavAction { Up, Down, Left, Right, Submit, Cancel };
+
+std::optional<NavAction> NavActionForKey(std::string_view key);        // scancode names ("Return")
+std::optional<NavAction> NavActionForPadButton(std::string_view name); // SDL names ("dpup", "a")
+// Performs the action on the world's UiNavigation at once.
+void ApplyNavAction(World& world, NavAction action);
+
+class MenuKeys {
+public:
+    // Reads a key or pad button; true when it went to the menus (queued for the input phase).
+    // Pointer events hide the focus ring and are never used up here.
+    bool Handle(const InputEvent& e, World& world);
+};
+
+}  // namespace hw
