@@ -1,13 +1,35 @@
 #include "menus/MenuTypes.h"
 
+#include "menus/BannerRandom.h"
 #include "menus/GameLoader.h"
+#include "menus/GarageSelection.h"
+#include "menus/LevelSelection.h"
+#include "menus/MainMenuController.h"
+#include "menus/MenuScreensController.h"
+#include "menus/ModeSelection.h"
+#include "menus/SettingPannal.h"
+#include "menus/SocialMedia_Sharing.h"
 #include "menus/SplashManager.h"
+#include "menus/StoreManager.h"
 
 namespace hw {
 
 void RegisterMenuTypes() {
     RegisterType<SplashManager>("SplashManager");
     RegisterType<GameLoader>("GameLoader");
+    RegisterRecord<TruckData>("TruckData");
+    RegisterRecord<AdData>("AdData");
+    RegisterType<MenuScreen>("MenuScreen");
+    RegisterType<MenuScreensController>("MenuScreensController");
+    RegisterType<MainMenuController>("MainMenuController");
+    RegisterType<ModeSelection>("ModeSelection");
+    RegisterType<LevelSelection>("LevelSelection");
+    RegisterType<GarageSelection>("GarageSelection");
+    RegisterType<StoreManager>("StoreManager");
+    RegisterType<OfferPannels>("OfferPannels");
+    RegisterType<SettingPannal>("SettingPannal");
+    RegisterType<SocialMedia_Sharing>("SocialMedia_Sharing");
+    RegisterType<BannerRandom>("BannerRandom");
 }
 
 }  // namespace hw

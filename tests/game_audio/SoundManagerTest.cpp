@@ -7,6 +7,10 @@
 #include <limits>
 
 #include "SoundRig.h"
+#include "ads/AdsTypes.h"
+#include "menus/MenuTypes.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/TweenTypes.h"
 #include "platform/audio/BuiltInClips.h"
 #include "platform/core/Log.h"
 #include "state/PersistedKeys.h"
@@ -188,6 +192,11 @@ TEST(SoundManagerEffects, EffectsOverlapOnTheEffectsSourceAtTheEffectsVolume) {
 // radio tracks, and gets the player's music appended when it becomes Instance.
 TEST(SoundManagerCreation, TheMainMenuSceneHoldsTheManager) {
     SoundRig rig;
+    // The rest of the menu scene: its panels, the garage hall and the turning stand.
+    RegisterTweenTypes();
+    RegisterGraphicsTypes();
+    RegisterAdsTypes();
+    RegisterMenuTypes();
     SceneLibrary real;  // the game's own assets
     rig.world->SetSceneSource(&real);
     ASSERT_TRUE(rig.world->LoadScene("MainMenu"));

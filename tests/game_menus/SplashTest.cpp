@@ -15,6 +15,8 @@
 #include "platform/scene/SceneLibrary.h"
 #include "platform/services/Services.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/tween/TweenTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "state/PersistedKeys.h"
 
@@ -37,6 +39,8 @@ protected:
         RegisterMenuTypes();
         RegisterAdsTypes();
         RegisterSoundTypes();
+        RegisterTweenTypes();     // the main menu's turning stand
+        RegisterGraphicsTypes();  // and its garage hall
         dir_ = std::filesystem::temp_directory_path() /
                ("haulway-splash-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());

@@ -1,0 +1,109 @@
+#include "MenuRig.h"
+
+#include <fstream>
+#include <stdexcept>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "ads/AdsTypes.h"
+#include "audio/SoundTypes.h"
+#include "menus/MenuTypes.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Time.h"
+#include "platform/tween/TweenTypes.h"
+#include "platform/ui/UiTypes.h"
+#include "platform/render/MeshRenderer.h"
+#include "state/PersistedKeys.h"
+
+namespace hw::menutest {
+
+MenuRig::MenuRig(bool fixtures) {
+    Log::SetEcho(false);
+    Log::Clear();
+    RegisterUiTypes();
+    RegisterTweenTypes();
+    RegisterGraphicsTypes();
+    RegisterSoundTypes();
+    RegisterAdsTypes();
+    RegisterMenuTypes();
+    Selections::ResetToDefaults();
+    Random::Seed(1);
+
+    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    dataDir = std::filesystem::temp_directory_path() / ("haulway-menus-" + std::to_string(::getpid()) + "-" + test);
+    std::filesystem::remove_all(dataDir);
+    store = KeyValueStore::Open(dataDir / "data");
+    KeyValueStore::SetCurrent(store.get());
+    Services::Options o;
+    o.dataDir = dataDir / "data";
+    o.headless = true;
+    services = std::make_unique<Services>(o);
+    Services::SetCurrent(services.get());
+    audio = std::make_unique<AudioPlatform>(std::make_unique<RecordingBackend>(), ClipLibrary(dataDir / "music"));
+    AudioPlatform::SetCurrent(audio.get());
+
+    assetDir = fixtures ? dataDir / "assets" : SceneLibrary::DefaultAssetDir();
+    if (fixtures) std::filesystem::create_directories(assetDir / "scenes");
+    scenes = std::make_unique<SceneLibrary>(assetDir);
+    world = std::make_unique<World>(std::make_unique<ManualClock>(kDt));
+    world->SetSceneSource(scenes.get());
+    Time::SetTimeScale(1.0f);
+}
+
+MenuRig::~MenuRig() {
+    world.reset();
+    scenes.reset();
+    AudioPlatform::SetCurrent(nullptr);
+    audio.reset();
+    Services::SetCurrent(nullptr);
+    services.reset();
+    KeyValueStore::SetCurrent(nullptr);
+    store.reset();
+    std::filesystem::remove_all(dataDir);
+    Selections::ResetToDefaults();
+}
+
+void MenuRig::WriteScene(const std::string& name, const std::string& json) {
+    std::ofstream(assetDir / "scenes" / (name + ".scene.json")) << json;
+}
+
+bool MenuRig::Load(const std::string& name) {
+    if (!world->LoadScene(name)) return false;
+    Frame(2);  // builds the scene, then runs its starts
+    return world->ActiveSceneName() == name;
+}
+
+void MenuRig::Frame(int frames) {
+    for (int i = 0; i < frames; ++i) {
+        world->Step();
+        audio->Update(kDt);
+    }
+}
+
+void MenuRig::RunReal(double seconds) {
+    const double until = Time::realtimeSinceStartup() + seconds - 1e-9;
+    while (Time::realtimeSinceStartup() < until) Frame();
+}
+
+GameObject& MenuRig::Find(const std::string& path) {
+    GameObject* o = world->Find(path);
+    if (!o) throw std::runtime_error("no object " + path);
+    return *o;
+}
+
+int MenuRig::Clicks() const {
+    int n = 0;
+    for (const AudioEvent& e : audio->recording()->EventsOf(AudioEvent::Kind::Start))
+        if (e.clip == "click") ++n;
+    return n;
+}
+
+float MenuRig::Decibels(const std::string& parameter) const {
+    float db = 12345.0f;
+    audio->mixer().GetFloat(parameter, db);
+    return db;
+}
+
+}  // namespace hw::menutest

@@ -1,0 +1,682 @@
+#!/usr/bin/env python3
+"""Writes assets/scenes/MainMenu.scene.json, assets/templates/SettingsPanel.json and the menu's
+pictures in assets/sprites/: the main menu scene.
+
+The backdrop is a garage hall: the truck on show stands on a slowly turning stand, lit from
+skylights, with shelves, tyres and a roller door around it. Over it lie the menu's panels, one
+per screen kind, switched by the MenuScreensController on its stack; a bar at the top holds the
+back button (caption "Exit" on the main menu, "Back" elsewhere) and the coin balance.
+
+The garage shows the four trucks of the play scene in the same order (ids 0 to 3): the models
+on the stand are the truck templates' visual parts (assets/templates/Truck0..3.json, or the
+one Truck.json while those do not exist), without their physics. Regenerate after a truck
+template changes.
+
+The settings panel is a template, so the play scene's pause panel can carry the same panel.
+
+Addresses behind the link buttons are placeholders under example.com (reserved for examples):
+the studio has no site yet. The promoted titles are made up; their package names start with
+"invalid.".
+
+Deterministic: the committed files regenerate byte for byte.
+
+    tools/gen_mainmenu.py            # writes into assets/
+    tools/gen_mainmenu.py --check    # fails when the committed files differ from a fresh run
+"""
+import argparse
+import json
+import math
+import os
+import re
+import sys
+import tempfile
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import menu_art  # noqa: E402
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+
+PRIVACY_URL = "https://www.example.com/haulway/privacy"
+RATE_URL = "https://www.example.com/haulway/rate"
+MORE_GAMES_URL = "https://www.example.com/haulway/games"
+SHARE_TEXT = "Haul cargo across the map in Haulway: https://www.example.com/haulway"
+
+# The garage list: position = the play scene's truck list position. Prices in coins; the bars
+# are 0..1.
+TRUCKS = [
+    dict(id=0, name="Box Runner", price=0, bars=(0.55, 0.7, 0.6, 0.3)),
+    dict(id=1, name="Flatbed Hauler", price=1000, bars=(0.65, 0.6, 0.65, 0.45)),
+    dict(id=2, name="Tipper Titan", price=2500, bars=(0.6, 0.5, 0.8, 0.6)),
+    dict(id=3, name="Road King", price=5000, bars=(0.9, 0.75, 0.85, 0.9)),
+]
+LEVELS = 12
+SCHEMES = ["BUTTONS", "TILT", "WHEEL", "JOYSTICK"]
+
+# Colours
+INK = "#0b132b"
+CARD = "#1c2541e6"
+CARD_SOLID = "#1c2541"
+EDGE = "#3a506b"
+LIGHT = "#f1faee"
+MUTED = "#a8b3c7"
+AMBER = "#ffb703"
+AMBER_DARK = "#fb8500"
+TEAL = "#2a9d8f"
+RED = "#e63946"
+BLUE = "#457b9d"
+
+
+def strip_comments(text):
+    return "\n".join(line for line in text.split("\n") if not line.lstrip().startswith("//"))
+
+
+# ---- interface helpers
+
+def layout(anchor=(0.5, 0.5), size=(100, 100), pos=(0, 0), pivot=None, anchor_max=None):
+    f = {"anchorMin": list(anchor), "anchorMax": list(anchor_max or anchor), "sizeDelta": list(size),
+         "anchoredPosition": list(pos)}
+    if pivot is not None:
+        f["pivot"] = list(pivot)
+    return {"type": "UiLayout", "fields": f}
+
+
+def fill():
+    return {"type": "UiLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
+
+
+def image(colour, sprite="rounded", raycast=True, **extra):
+    f = {"colour": colour, "raycastTarget": raycast}
+    if sprite:
+        f["sprite"] = sprite
+    f.update(extra)
+    return {"type": "Image", "fields": f}
+
+
+def text(value, size=24, colour=LIGHT, bold=False, align=None, valign=None, wrap=False):
+    f = {"text": value, "fontSize": size, "colour": colour}
+    if bold:
+        f["bold"] = True
+    if align:
+        f["alignment"] = align
+    if valign:
+        f["verticalAlignment"] = valign
+    if wrap:
+        f["wrap"] = True
+    return {"type": "Text", "fields": f}
+
+
+def call(target, component, method, arg=None):
+    b = {"target": target, "component": component, "method": method}
+    if arg is not None:
+        b["arg"] = arg
+    return b
+
+
+def obj(name, components=(), children=(), active=True, **extra):
+    o = {"name": name}
+    if not active:
+        o["active"] = False
+    o.update(extra)
+    o["components"] = list(components)
+    if children:
+        o["children"] = list(children)
+    return o
+
+
+def label(name, value, anchor, box, pos=(0, 0), pivot=None, **kw):
+    return obj(name, [layout(anchor, box, pos, pivot), text(value, **kw)])
+
+
+def button(name, caption, on_click, anchor, size, pos=(0, 0), pivot=None, colour=TEAL, font=24,
+           text_colour=LIGHT, nav=None, extra=(), children=()):
+    comps = [layout(anchor, size, pos, pivot), image(colour), {"type": "Button", "fields": {"onClick": on_click}}]
+    if nav:
+        comps.append({"type": "UiNavHint", "fields": nav})
+    comps.extend(extra)
+    kids = list(children)
+    if caption is not None:
+        kids.append(obj("Label", [text(caption, font, text_colour, bold=True)]))
+    return obj(name, comps, kids)
+
+
+def card(name, anchor, size, pos=(0, 0), pivot=None, colour=CARD, children=(), active=True, extra=()):
+    return obj(name, [layout(anchor, size, pos, pivot), image(colour)] + list(extra), children, active=active)
+
+
+def panel(name, screen_type, children, extra=()):
+    """A full-screen menu panel of one screen kind, hidden until the controller shows it."""
+    return obj(name, [fill(), {"type": "MenuScreen", "fields": {"_ScreenType": screen_type}}] + list(extra),
+               children, active=False)
+
+
+def heading(value, subtitle=None):
+    kids = [label("Heading", value, (0.5, 0), (900, 60), (0, 96), (0.5, 0), size=44, bold=True)]
+    if subtitle:
+        kids.append(label("Subtitle", subtitle, (0.5, 0), (900, 30), (0, 152), (0.5, 0), size=20, colour=MUTED))
+    return kids
+
+
+def open_panel(path):
+    return [call(path, "MenuScreen", "Open")]
+
+
+def close_control(path):
+    return [call(path, "GameObjectControl", "SetActive", False)]
+
+
+# ---- the 3D backdrop
+
+def mesh(shape, colour, **fields):
+    f = {"shape": shape, "colour": colour}
+    f.update(fields)
+    return {"type": "MeshRenderer", "fields": f}
+
+
+def look_rotation(eye, target):
+    dx, dy, dz = (target[i] - eye[i] for i in range(3))
+    n = math.sqrt(dx * dx + dy * dy + dz * dz)
+    yaw = math.degrees(math.atan2(dx, dz))
+    pitch = -math.degrees(math.asin(dy / n))
+    return [round(pitch, 3), round(yaw, 3), 0]
+
+
+def truck_model(template_dir, position_index):
+    """The visual part of a truck template: its children's meshes, without physics."""
+    names = [f"Truck{position_index}.json", "Truck.json"]
+    for n in names:
+        path = os.path.join(template_dir, n)
+        if os.path.exists(path):
+            break
+    with open(path, encoding="utf-8") as f:
+        t = json.loads(strip_comments(f.read()))
+
+    def visual(o):
+        out = {"name": o["name"]}
+        if "transform" in o:
+            out["transform"] = o["transform"]
+        if o.get("active") is False:
+            out["active"] = False
+        out["components"] = [c for c in o.get("components", []) if c["type"] == "MeshRenderer"]
+        kids = [visual(k) for k in o.get("children", []) if "template" not in k]
+        if kids:
+            out["children"] = kids
+        return out
+
+    model = visual({"name": f"Truck{position_index}", "children": t.get("children", [])})
+    model["transform"] = {"position": [0, 1.1, 0]}
+    if position_index != 0:
+        model["active"] = False
+    return model, os.path.splitext(n)[0]
+
+
+def backdrop(template_dir):
+    eye = (-6.5, 4.4, -16.5)
+    target = (-3.6, 1.7, 0.0)
+    objects = [
+        obj("Sun", [{"type": "SceneLighting", "fields": {
+            "sunColour": "#fff1dc", "ambient": "#4a5468", "shadows": True, "shadowExtent": 22,
+            "fog": True, "fogColour": "#1b2233", "fogStart": 30, "fogEnd": 90,
+            "skyTop": "#141a29", "skyHorizon": "#2a3447"}}], transform={"rotation": [58, 32, 0]}),
+        obj("MenuCamera", [{"type": "SceneCamera", "fields": {"fieldOfView": 50, "nearPlane": 0.3, "farPlane": 200}}],
+            transform={"position": list(eye), "rotation": look_rotation(eye, target)}),
+    ]
+    hall = []
+    hall.append(obj("Floor", [mesh("plane", "#b9bec6", size=[60, 1, 60], texture="concrete",
+                                   textureTiling=[12, 12], castShadow=False)]))
+    hall.append(obj("BackWall", [mesh("box", "#3d4a5c", size=[44, 12, 0.4], offset=[0, 6, 14])]))
+    hall.append(obj("LeftWall", [mesh("box", "#34404f", size=[0.4, 12, 40], offset=[-16, 6, 0])]))
+    hall.append(obj("RightWall", [mesh("box", "#34404f", size=[0.4, 12, 40], offset=[16, 6, 0])]))
+    # A roller door in the back wall, its slats in two greys.
+    slats = [mesh("box", "#8d99ae" if k % 2 == 0 else "#7b8799", size=[9, 0.5, 0.1], offset=[6, 0.25 + 0.5 * k, 13.75])
+             for k in range(12)]
+    hall.append(obj("RollerDoor", slats))
+    # Light strips under the roof, and their glow on the back wall.
+    strips = [mesh("box", "#fff8e1", size=[0.35, 0.12, 9], offset=[x, 9.5, 2], emissive=True, castShadow=False)
+              for x in (-7, 0, 7)]
+    hall.append(obj("Lights", strips))
+    # A floor marking round the stand and the parking lines.
+    hall.append(obj("Markings", [
+        mesh("box", AMBER, size=[0.25, 0.01, 12], offset=[-7.5, 0.01, 0], castShadow=False),
+        mesh("box", AMBER, size=[0.25, 0.01, 12], offset=[7.5, 0.01, 0], castShadow=False),
+        mesh("box", "#e9ecef", size=[15, 0.01, 0.25], offset=[0, 0.01, 7], castShadow=False)]))
+    # Shelves with boxes along the left wall, tyres and drums on the right.
+    shelf = [mesh("box", "#495057", size=[1.2, 0.1, 8], offset=[-15, h, 4]) for h in (0.6, 2.0, 3.4)]
+    shelf += [mesh("box", "#495057", size=[1.2, 4, 0.12], offset=[-15, 2, z]) for z in (0.1, 4, 7.9)]
+    colours = ["#bc6c25", "#dda15e", "#606c38", "#bc6c25", "#dda15e"]
+    for k in range(9):
+        shelf.append(mesh("box", colours[k % len(colours)], size=[0.9, 0.8, 1.1],
+                          offset=[-15, 1.05 + 1.4 * (k % 3), 1 + 0.95 * (k // 3) * 2.1]))
+    hall.append(obj("Shelves", shelf))
+    tyres = []
+    for stack, (x, z) in enumerate([(11.5, 9.5), (13, 7.6), (12.2, 11.4)]):
+        for k in range(3 + stack % 2):
+            tyres.append(mesh("wheel", "#1b1b1e", radius=0.55, height=0.42, offset=[x, 0.22 + 0.44 * k, z],
+                              rotation=[0, 0, 90]))
+    hall.append(obj("Tyres", tyres))
+    drums = [mesh("cylinder", c, radius=0.35, height=1.0, offset=[x, 0.5, z])
+             for c, x, z in (("#1d3557", 13.5, 3), ("#e63946", 12.7, 2.2), ("#1d3557", 13.6, 1.4))]
+    hall.append(obj("Drums", drums))
+    hall.append(obj("Toolbox", [mesh("box", RED, size=[1.4, 1.1, 0.7], offset=[-12.5, 0.55, 12.6]),
+                                mesh("box", "#9d0208", size=[1.45, 0.08, 0.72], offset=[-12.5, 0.7, 12.6])]))
+    objects.append(obj("Hall", children=hall, static=True))
+
+    models, used = [], []
+    for i in range(len(TRUCKS)):
+        m, t = truck_model(template_dir, i)
+        models.append(m)
+        used.append(t)
+    stand = obj("Stand", [
+        mesh("cylinder", "#2b2d42", radius=5.2, height=0.3, offset=[0, 0.15, 0]),
+        mesh("cylinder", AMBER, radius=5.3, height=0.08, offset=[0, 0.04, 0], castShadow=False),
+        {"type": "TweenAnimation", "fields": {
+            "kind": "Rotate", "from": [0, 0, 0], "to": [0, 360, 0], "useFrom": True, "duration": 40,
+            "ease": "Linear", "loops": -1, "useRealTime": True}}],
+        models)
+    objects.append(stand)
+    return objects, used
+
+
+# ---- panels
+
+def top_bar():
+    coins = card("Coins", (1, 0), (250, 56), (-24, 20), (1, 0), colour="#0b132bd9", children=[
+        obj("Icon", [layout((0, 0.5), (38, 38), (12, 0), (0, 0.5)), image("#ffffff", "coin", raycast=False)]),
+        obj("Value", [layout((0, 0.5), (140, 44), (58, 0), (0, 0.5)), text("0", 28, AMBER, bold=True, align="Left")]),
+        button("Add", "+", open_panel("Canvas/CoinsShop"), (1, 0.5), (44, 44), (-6, 0), (1, 0.5), colour=TEAL, font=30),
+    ], extra=[{"type": "StoreManager", "fields": {"CoinsText": {"ref": "Canvas/TopBar/Coins/Value"}}}])
+    back = button("Back", None, [call("Menu", "MenuScreensController", "CloseScreen")], (0, 0), (150, 56), (24, 20),
+                  (0, 0), colour="#0b132bd9", nav={"cancel": True},
+                  children=[obj("Label", [text("Exit", 26, LIGHT, bold=True)])])
+    return obj("TopBar", [fill()], [back, coins])
+
+
+def main_menu_panel():
+    x0 = 70
+    buttons = []
+    items = [("Play", "PLAY", open_panel("Canvas/Garage"), AMBER, INK, 84),
+             ("Shop", "COIN SHOP", open_panel("Canvas/CoinsShop"), CARD_SOLID, LIGHT, 64),
+             ("Settings", "SETTINGS", open_panel("Canvas/Settings"), CARD_SOLID, LIGHT, 64),
+             ("OurGames", "OUR GAMES", open_panel("Canvas/MoreGames"), CARD_SOLID, LIGHT, 64)]
+    y = 250
+    for name, caption, click, colour, ink, h in items:
+        buttons.append(button(name, caption, click, (0, 0), (360, h), (x0, y), (0, 0), colour=colour,
+                              text_colour=ink, font=34 if name == "Play" else 26,
+                              nav={"default": True} if name == "Play" else None))
+        y += h + 16
+    links = []
+    for k, (name, caption, click) in enumerate([
+            ("Privacy", "PRIVACY", [call("Canvas/MainMenu", "MainMenuController", "OpenLink", PRIVACY_URL)]),
+            ("Rate", "RATE US", [call("Canvas/MainMenu", "MainMenuController", "OpenLink", RATE_URL)]),
+            ("MoreGamesLink", "MORE GAMES", [call("Canvas/MainMenu", "MainMenuController", "OpenLink", MORE_GAMES_URL)]),
+            ("Share", "SHARE", [call("Canvas/MainMenu", "SocialMedia_Sharing", "ShareOnAllAppsInstalled")])]):
+        links.append(button(name, caption, click, (0, 1), (170, 46), (x0 + k * 184, -28), (0, 1), colour="#0b132bcc",
+                            font=18))
+    banner = promo_banner("Banner", (1, 1), (360, 210), (-28, -28), (1, 1), rotating=True)
+    kids = [
+        label("Title", "HAULWAY", (0, 0), (600, 100), (x0 - 4, 96), (0, 0), size=88, bold=True, colour=AMBER,
+              align="Left"),
+        label("Tagline", "Trucks, cargo and the open road", (0, 0), (600, 34), (x0, 196), (0, 0), size=24,
+              colour=LIGHT, align="Left"),
+    ] + buttons + links + [banner]
+    return panel("MainMenu", "MainMenu", kids, extra=[
+        {"type": "MainMenuController"},
+        {"type": "SocialMedia_Sharing", "fields": {"AppstoreLink": SHARE_TEXT, "_name": "Haulway"}}])
+
+
+def promo_banner(name, anchor, size, pos, pivot, rotating, only=None):
+    promos = menu_art.PROMOS if only is None else [menu_art.PROMOS[only]]
+    ads = [{"NativeAD": p[0], "ADPackageName": p[1], "ADTitle": p[2]} for p in promos]
+    w, h = size
+    return obj(name, [layout(anchor, size, pos, pivot), image(CARD_SOLID)], [
+        obj("Picture", [layout((0.5, 0), (w - 16, h - 58), (0, 8), (0.5, 0)), image("#ffffff", promos[0][0]),
+                        {"type": "BannerRandom", "fields": {
+                            "Ads": ads, "randFlag": rotating,
+                            "caption": {"ref": f"{BANNER_PATHS[name]}/Caption"}}},
+                        {"type": "Button", "fields": {"onClick": [
+                            call(f"{BANNER_PATHS[name]}/Picture", "BannerRandom", "RateLinks")]}}]),
+        obj("Caption", [layout((0, 1), (w - 110, 40), (14, -6), (0, 1)), text(promos[0][2], 20, LIGHT, bold=True,
+                                                                                align="Left")]),
+        obj("Tag", [layout((1, 1), (84, 30), (-10, -12), (1, 1)), image(AMBER, raycast=False)],
+            [obj("Label", [text("NEW", 16, INK, bold=True)])]),
+    ])
+
+
+BANNER_PATHS = {"Banner": "Canvas/MainMenu/Banner"}
+for _k in range(len(menu_art.PROMOS)):
+    BANNER_PATHS[f"Game{_k}"] = f"Canvas/MoreGames/Games/Game{_k}"
+
+
+def bar(name, caption, y):
+    return obj(name, [layout((0, 0), (360, 40), (24, y), (0, 0))], [
+        label("Caption", caption, (0, 0), (360, 18), (0, 0), (0, 0), size=16, colour=MUTED, align="Left"),
+        obj("Track", [layout((0, 1), (360, 14), (0, 0), (0, 1)), image("#0b132b", raycast=False)]),
+        obj("Fill", [layout((0, 1), (360, 14), (0, 0), (0, 1)),
+                     image(AMBER, raycast=False, fillMethod="Horizontal")]),
+    ])
+
+
+def garage_panel():
+    info = card("Info", (0, 0), (410, 420), (40, 100), (0, 0), children=[
+        label("Name", "", (0, 0), (330, 48), (24, 20), (0, 0), size=34, bold=True, align="Left"),
+        obj("Lock", [layout((1, 0), (52, 52), (-20, 18), (1, 0)), image("#ffffff", "menu_lock", raycast=False)]),
+        obj("PriceRow", [layout((0, 0), (360, 40), (24, 76), (0, 0))], [
+            obj("Icon", [layout((0, 0.5), (32, 32), (0, 0), (0, 0.5)), image("#ffffff", "coin", raycast=False)]),
+            obj("Price", [layout((0, 0.5), (300, 40), (42, 0), (0, 0.5)), text("", 28, AMBER, bold=True, align="Left")]),
+        ]),
+        bar("TopSpeed", "TOP SPEED", 140),
+        bar("Handling", "HANDLING", 200),
+        bar("Brakes", "BRAKES", 260),
+        bar("Nitro", "NITRO", 320),
+    ])
+    garage = "Canvas/Garage"
+    kids = heading("Garage", "Pick your truck") + [
+        info,
+        button("Prev", "<", [call(garage, "GarageSelection", "PrevTruck")], (0, 0.5), (72, 72), (480, 0), (0, 0.5),
+               colour="#0b132bcc", font=40),
+        button("Next", ">", [call(garage, "GarageSelection", "NextTruck")], (1, 0.5), (72, 72), (-40, 0), (1, 0.5),
+               colour="#0b132bcc", font=40),
+        button("Buy", "BUY", [call(garage, "GarageSelection", "BuyTruck")], (1, 1), (300, 76), (-40, -36), (1, 1),
+               colour=AMBER, text_colour=INK, font=32),
+        button("PlayButton", "SELECT & PLAY",
+               [call(garage, "GarageSelection", "OnPlay")] + open_panel("Canvas/ModeSelection"),
+               (1, 1), (300, 76), (-40, -36), (1, 1), colour=TEAL, font=28, nav={"default": True}),
+    ]
+    fields = {
+        "TruckNameText": {"ref": f"{garage}/Info/Name"},
+        "TruckPriceText": {"ref": f"{garage}/Info/PriceRow/Price"},
+        "LockerImage": {"ref": f"{garage}/Info/Lock"},
+        "TopSpeedImage": {"ref": f"{garage}/Info/TopSpeed/Fill"},
+        "HandlingImage": {"ref": f"{garage}/Info/Handling/Fill"},
+        "BreakImage": {"ref": f"{garage}/Info/Brakes/Fill"},
+        "nitroImage": {"ref": f"{garage}/Info/Nitro/Fill"},
+        "Locked": "menu_lock", "UnLocked": "menu_unlock",
+        "PlayButton": {"ref": f"{garage}/PlayButton"},
+        "BuyButton": {"ref": f"{garage}/Buy"},
+        "TruckInfo": [{
+            "TruckID": t["id"], "TruckName": t["name"], "TruckPrice": t["price"],
+            "TruckModel": {"ref": f"Stand/Truck{i}"},
+            "TopSpeedValue": t["bars"][0], "HandlingValue": t["bars"][1],
+            "BreakValue": t["bars"][2], "NitroValue": t["bars"][3]} for i, t in enumerate(TRUCKS)],
+    }
+    return panel("Garage", "Garage", kids, extra=[{"type": "GarageSelection", "fields": fields}])
+
+
+def mode_card(name, title, body, click, x, colour, default=False):
+    return button(name, None, click, (0.5, 0.5), (420, 300), (x, 30), colour=colour,
+                  nav={"default": True} if default else None, children=[
+                      label("Title", title, (0.5, 0), (380, 60), (0, 40), (0.5, 0), size=40, bold=True),
+                      label("Body", body, (0.5, 0), (360, 120), (0, 120), (0.5, 0), size=22, wrap=True),
+                  ])
+
+
+def mode_panel():
+    kids = heading("Choose a mode") + [
+        mode_card("FreeMode", "FREE ROAM", "Drive the open map and take any job you find on the way.",
+                  [call("Canvas/ModeSelection", "ModeSelection", "OnMode", 0)], -230, TEAL, default=True),
+        mode_card("Career", "LEVELS", "Twelve jobs in a row. Finish one to open the next.",
+                  [call("Canvas/ModeSelection", "ModeSelection", "OnMode", 1)] + open_panel("Canvas/LevelSelection"),
+                  230, BLUE),
+    ]
+    return panel("ModeSelection", "ModeSelction", kids, extra=[{"type": "ModeSelection"}])
+
+
+def level_panel():
+    tiles = []
+    cols, size, gap = 6, 132, 22
+    width = cols * size + (cols - 1) * gap
+    for i in range(LEVELS):
+        r, c = divmod(i, cols)
+        x = -width / 2 + size / 2 + c * (size + gap)
+        y = -70 + r * (size + gap)
+        tiles.append(obj(f"Level{i + 1}", [
+            layout((0.5, 0.5), (size, size), (x, y)), image(TEAL),
+            {"type": "Button", "fields": {"onClick": [call("Canvas/LevelSelection", "LevelSelection", "onPlay", i)]}}
+        ] + ([{"type": "UiNavHint", "fields": {"default": True}}] if i == 0 else []), [
+            obj("Number", [layout((0.5, 0.5), (size, 70), (0, -12)), text(str(i + 1), 48, LIGHT, bold=True)]),
+            obj("Lock", [layout((0.5, 1), (44, 44), (0, -10), (0.5, 1)), image("#ffffff", "menu_lock", raycast=False)]),
+            obj("Open", [layout((0.5, 1), (36, 36), (0, -12), (0.5, 1)), image("#ffffff", "menu_star", raycast=False)]),
+        ]))
+    kids = heading("Choose a level", "Finish a level to open the next one") + [
+        obj("Levels", [layout((0.5, 0.5), (width, 2 * size + gap), (0, 40))], tiles)]
+    return panel("LevelSelection", "LevelSelection", kids, extra=[{"type": "LevelSelection", "fields": {
+        "LevelsParent": {"ref": "Canvas/LevelSelection/Levels"}, "UnPlayedImage": "menu_level_next"}}])
+
+
+SHOP = "Canvas/CoinsShop"
+
+
+def shop_card(name, title, body, action, click, x, y, colour, extra=()):
+    """A shop offer: title, a line of text and its action button."""
+    return card(name, (0.5, 0.5), (250, 190), (x, y), children=[
+        label("Title", title, (0.5, 0), (230, 40), (0, 14), (0.5, 0), size=26, bold=True, colour=AMBER),
+        label("Body", body, (0.5, 0), (226, 60), (0, 56), (0.5, 0), size=18, wrap=True),
+        button("Action", action, click, (0.5, 1), (210, 52), (0, -14), (0.5, 1), colour=colour, font=20,
+               extra=extra),
+    ])
+
+
+def shop_panel():
+    videos = []
+    for k, (title, reward) in enumerate([("BAG", 250), ("SACK", 500), ("CHEST", 1000)]):
+        videos.append(shop_card(f"Video{k + 1}", f"+{reward}", f"A {title.lower()} of coins for one video.",
+                                "WATCH VIDEO", [], -270 + 270 * k, -70, TEAL,
+                                extra=[{"type": "WatchVideo", "fields": {"RewadFunction": [
+                                    call(SHOP, "StoreManager", "WatchvideoReward", reward),
+                                    call(SHOP, "StoreManager", "PushAnalytics", f"ShopVideo{reward}")]}}]))
+    unlocks = []
+    for k, (name, title, body, method, event) in enumerate([
+            ("Levels", "ALL LEVELS", "Open all twelve levels now.", "UnlockAllLevels", "ShopUnlockLevels"),
+            ("Trucks", "ALL TRUCKS", "Every truck in the garage is yours.", "UnlockAlltrucks", "ShopUnlockTrucks"),
+            ("Everything", "EVERYTHING", "All trucks and all levels.", "UnlockAllGame", "ShopUnlockGame"),
+            ("NoAds", "NO ADS", "Banners and breaks gone for good.", "RemoveAds", "ShopRemoveAds")]):
+        unlocks.append(shop_card(name, title, body, "GET", [
+            call(SHOP, "StoreManager", "ButtonSound"), call(SHOP, "StoreManager", method),
+            call(SHOP, "StoreManager", "PushAnalytics", event)], -405 + 270 * k, 140, AMBER_DARK))
+    balance = card("Balance", (0.5, 0), (300, 56), (0, 160), (0.5, 0), colour="#0b132bd9", children=[
+        obj("Icon", [layout((0, 0.5), (36, 36), (16, 0), (0, 0.5)), image("#ffffff", "coin", raycast=False)]),
+        obj("Value", [layout((0, 0.5), (220, 44), (64, 0), (0, 0.5)), text("0", 30, AMBER, bold=True, align="Left")]),
+    ])
+    kids = [label("Heading", "Coin shop", (0.5, 0), (900, 60), (0, 96), (0.5, 0), size=44, bold=True), balance] + \
+        videos + unlocks
+    return panel("CoinsShop", "CoinsShop", kids, extra=[
+        {"type": "StoreManager", "fields": {"CoinsText": {"ref": f"{SHOP}/Balance/Value"}}}])
+
+
+def settings_panel_wrapper():
+    return panel("Settings", "Setting", [
+        label("Heading", "Settings", (0.5, 0), (900, 60), (0, 90), (0.5, 0), size=44, bold=True),
+        {"template": "SettingsPanel", "name": "Panel"},
+    ])
+
+
+def exit_panel():
+    return panel("Exit", "Exit", [
+        obj("Dim", [fill(), image("#0b132b99", None)]),
+        card("Question", (0.5, 0.5), (560, 280), children=[
+            label("Title", "Leave Haulway?", (0.5, 0), (500, 60), (0, 36), (0.5, 0), size=40, bold=True),
+            label("Body", "Your coins, trucks and settings are kept.", (0.5, 0), (500, 40), (0, 100), (0.5, 0),
+                  size=22, colour=MUTED),
+            button("Yes", "YES", [call(SHOP, "StoreManager", "OnExitYes")], (0.5, 1), (200, 64), (-115, -32),
+                   (0.5, 1), colour=RED, font=28),
+            button("No", "NO", [call("Menu", "MenuScreensController", "CloseScreen")], (0.5, 1), (200, 64),
+                   (115, -32), (0.5, 1), colour=TEAL, font=28, nav={"default": True}),
+        ]),
+    ])
+
+
+def more_games_panel():
+    tiles = []
+    for k in range(len(menu_art.PROMOS)):
+        tiles.append(promo_banner(f"Game{k}", (0.5, 0.5), (270, 200), (-435 + 290 * k, 0), None, rotating=False,
+                                  only=k))
+    return panel("MoreGames", "MoreGames", heading("More from our garage", "Tap a game to see it in the store") + [
+        obj("Games", [layout((0.5, 0.5), (1200, 220), (0, -10))], tiles),
+        button("AllGames", "ALL OUR GAMES", [call("Canvas/MainMenu", "MainMenuController", "OpenLink", MORE_GAMES_URL)],
+               (0.5, 1), (320, 64), (0, -60), (0.5, 1), colour=AMBER, text_colour=INK, font=26),
+    ])
+
+
+def loading_panel():
+    return obj("Loading", [fill(), image("#0b132bf2", None), {"type": "MenuScreen", "fields": {"_ScreenType": "Loading"}}], [
+        label("Title", "HAULWAY", (0.5, 0.5), (800, 100), (0, -60), size=72, bold=True, colour=AMBER),
+        label("Label", "Loading the map...", (0.5, 0.5), (800, 40), (0, 20), size=28),
+        label("Tip", "Tip: fuel and repair stations are marked on the minimap.", (0.5, 1), (1000, 30), (0, -60),
+              (0.5, 1), size=20, colour=MUTED),
+    ], active=False)
+
+
+def offers():
+    """Three offers; the holder shows one, drawn at random, each time the menu opens."""
+    panels = []
+    specs = [
+        ("StarterBag", "Starter bag", "Watch one video and get 500 coins for your next truck.", "WATCH VIDEO",
+         [], [{"type": "WatchVideo", "fields": {"RewadFunction": [
+             call(SHOP, "StoreManager", "WatchvideoReward", 500), call(SHOP, "StoreManager", "PushAnalytics", "OfferVideo")]}}]),
+        ("AllLevels", "Every level, today", "Open all twelve levels and play them in any order.", "OPEN ALL",
+         [call(SHOP, "StoreManager", "UnlockAllLevels"), call(SHOP, "StoreManager", "PushAnalytics", "OfferLevels")], []),
+        ("NoAds", "Quiet roads", "No more banners or breaks between jobs.", "REMOVE ADS",
+         [call(SHOP, "StoreManager", "RemoveAds"), call(SHOP, "StoreManager", "PushAnalytics", "OfferNoAds")], []),
+    ]
+    for name, title, body, action, click, extra in specs:
+        path = f"Canvas/Offers/{name}"
+        panels.append(obj(name, [fill(), {"type": "GameObjectControl"}], [
+            obj("Dim", [fill(), image("#0b132bb3", None)]),
+            card("Card", (0.5, 0.5), (600, 330), colour=CARD_SOLID, children=[
+                obj("Ribbon", [layout((0.5, 0), (600, 52), (0, 0), (0.5, 0)), image(AMBER, raycast=False)],
+                    [obj("Label", [text("SPECIAL OFFER", 22, INK, bold=True)])]),
+                label("Title", title, (0.5, 0), (540, 50), (0, 70), (0.5, 0), size=36, bold=True),
+                label("Body", body, (0.5, 0), (520, 70), (0, 128), (0.5, 0), size=22, wrap=True, colour=MUTED),
+                button("Action", action, click + close_control(path), (0.5, 1), (280, 64), (0, -28), (0.5, 1),
+                       colour=TEAL, font=26, extra=extra, nav={"default": True}),
+                button("Close", "X", close_control(path), (1, 0), (52, 52), (10, -10), (1, 0), colour=RED, font=26,
+                       nav={"cancel": True}),
+            ]),
+        ], active=False))
+    return obj("Offers", [fill(), {"type": "OfferPannels", "fields": {
+        "_offerPannel": [{"ref": f"Canvas/Offers/{s[0]}"} for s in specs]}}], panels, active=False)
+
+
+# ---- the settings template
+
+def settings_template():
+    root = "SettingsPanel"
+
+    def slider(name, caption, key, y):
+        return obj(name, [layout((0, 0), (860, 56), (50, y), (0, 0))], [
+            label("Caption", caption, (0, 0.5), (220, 40), (0, 0), (0, 0.5), size=26, bold=True, align="Left"),
+            obj("Slider", [layout((0, 0.5), (520, 44), (240, 0), (0, 0.5)), {"type": "Slider", "fields": {
+                "value": 0.7, "minValue": 0, "maxValue": 1, "trackColour": "#0b132b", "fillColour": AMBER,
+                "onValueChanged": [call(root, "SettingPannal", "SoundControl", key)]}}]),
+        ])
+
+    schemes = []
+    for k, caption in enumerate(SCHEMES):
+        schemes.append(obj(f"Scheme{k}", [
+            layout((0, 0), (190, 84), (50 + 210 * k, 250), (0, 0)), image(CARD_SOLID),
+            {"type": "Button", "fields": {"onClick": [call(root, "SettingPannal", "SetupControlButton", k)]}}], [
+            obj("Selected", [fill(), image(AMBER, raycast=False)], [
+                obj("Inner", [layout((0.5, 0.5), (180, 74)), image(CARD_SOLID, raycast=False)]),
+                obj("Check", [layout((1, 0), (30, 30), (8, -8), (1, 0)), image("#ffffff", "menu_check", raycast=False)]),
+            ], active=k == 0),
+            obj("Label", [text(caption, 22, LIGHT, bold=True)]),
+        ]))
+    kids = [
+        slider("Music", "MUSIC", "Volume", 40),
+        slider("Effects", "EFFECTS", "SFX", 110),
+        label("ControlsCaption", "ON-SCREEN CONTROLS", (0, 0), (860, 36), (50, 200), (0, 0), size=22, bold=True,
+              colour=MUTED, align="Left"),
+    ] + schemes
+    return obj(root, [
+        layout((0.5, 0.5), (960, 400), (0, 40)), image(CARD),
+        {"type": "SettingPannal", "fields": {
+            "Volumeslider": {"ref": f"{root}/Music/Slider"},
+            "Sfx_Slider": {"ref": f"{root}/Effects/Slider"},
+            "controlButton": [{"ref": f"{root}/Scheme{k}"} for k in range(len(SCHEMES))]}}], kids)
+
+
+# ---- the scene
+
+def sound_manager():
+    return obj("SoundManager", [{"type": "SoundManager", "fields": {
+        "masterMixer": "Master",
+        "audio_SourceBG": {"ref": "SoundManager/Music"},
+        "audio_SourceSFX": {"ref": "SoundManager/Effects"},
+        "sound_MainMenuClip": "Open Road",
+        "sound_ButtonClip": "click",
+        "sound_CoinsCollectClip": "coin",
+        "sound_CheckPointClip": "checkpoint",
+        "sound__hipHopClips": ["Sunrise Overdrive", "Night Convoy", "Boulevard Bounce", "Gravel Road Boogie"],
+        "lowestDeciblesBeforeMute": -20,
+        "appendPlayerMusic": True}}], [
+        obj("Music", [{"type": "AudioSource", "fields": {"group": "BG", "loop": True}}]),
+        obj("Effects", [{"type": "AudioSource", "fields": {"group": "SFX"}}]),
+    ])
+
+
+SCREENS = ["MainMenu", "ModeSelection", "LevelSelection", "CoinsShop", "Garage", "Settings", "Exit", "Loading",
+           "MoreGames"]
+
+
+def scene(template_dir):
+    world, used = backdrop(template_dir)
+    canvas = obj("Canvas", [{"type": "Canvas"}], [
+        main_menu_panel(), mode_panel(), level_panel(), shop_panel(), garage_panel(), settings_panel_wrapper(),
+        more_games_panel(), exit_panel(), top_bar(), offers(), loading_panel()])
+    menu = obj("Menu", [{"type": "MenuScreensController", "fields": {
+        "_Screens": [{"ref": f"Canvas/{s}"} for s in SCREENS],
+        "defaultScreen": {"ref": "Canvas/MainMenu"},
+        "_OfferPannels": {"ref": "Canvas/Offers"},
+        "LoadingScreen": {"ref": "Canvas/Loading"},
+        "backbuttonText": {"ref": "Canvas/TopBar/Back/Label"}}}])
+    return [sound_manager()] + world + [canvas, menu], used
+
+
+def write_json(path, header, value, top_level_list=None):
+    compact = dict(separators=(", ", ": "))
+    with open(path, "w", encoding="utf-8") as f:
+        f.write(header)
+        if top_level_list is None:
+            f.write(json.dumps(value, indent=1) + "\n")
+            return
+        f.write('{"objects": [\n')
+        for i, o in enumerate(top_level_list):
+            f.write(" " + json.dumps(o, **compact) + ("," if i + 1 < len(top_level_list) else "") + "\n")
+        f.write("]}\n")
+
+
+def generate(assets, template_source):
+    os.makedirs(os.path.join(assets, "scenes"), exist_ok=True)
+    os.makedirs(os.path.join(assets, "templates"), exist_ok=True)
+    menu_art.write_all(os.path.join(assets, "sprites"))
+    objects, used = scene(template_source)
+    write_json(os.path.join(assets, "scenes", "MainMenu.scene.json"),
+               "// Generated by tools/gen_mainmenu.py from the truck templates " + ", ".join(used) +
+               ". Do not edit.\n", None, objects)
+    write_json(os.path.join(assets, "templates", "SettingsPanel.json"),
+               "// The settings panel, in the main menu and in the play scene's pause panel.\n"
+               "// Generated by tools/gen_mainmenu.py. Do not edit.\n", settings_template())
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--check", action="store_true")
+    a = ap.parse_args()
+    templates = os.path.join(ROOT, "assets", "templates")
+    if not a.check:
+        generate(os.path.join(ROOT, "assets"), templates)
+        return
+    with tempfile.TemporaryDirectory() as tmp:
+        generate(tmp, templates)
+        bad = []
+        for sub in ("scenes", "templates", "sprites"):
+            for name in sorted(os.listdir(os.path.join(tmp, sub))):
+                fresh = open(os.path.join(tmp, sub, name), "rb").read()
+                mine = os.path.join(ROOT, "assets", sub, name)
+                if not os.path.exists(mine) or open(mine, "rb").read() != fresh:
+                    bad.append(f"assets/{sub}/{name}")
+        if bad:
+            sys.exit("gen_mainmenu: out of date, run tools/gen_mainmenu.py: " + ", ".join(bad))
+
+
+if __name__ == "__main__":
+    main()
