@@ -6,15 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include "ads/AdsTypes.h"
-#include "audio/SoundTypes.h"
-#include "menus/MenuTypes.h"
+#include "app/Session.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
-#include "platform/tween/TweenTypes.h"
-#include "platform/ui/UiTypes.h"
-#include "platform/render/MeshRenderer.h"
 #include "state/PersistedKeys.h"
 
 namespace hw::menutest {
@@ -22,12 +17,7 @@ namespace hw::menutest {
 MenuRig::MenuRig(bool fixtures) {
     Log::SetEcho(false);
     Log::Clear();
-    RegisterUiTypes();
-    RegisterTweenTypes();
-    RegisterGraphicsTypes();
-    RegisterSoundTypes();
-    RegisterAdsTypes();
-    RegisterMenuTypes();
+    RegisterAllTypes();  // the play scene too: free mode and the levels load it
     Selections::ResetToDefaults();
     Random::Seed(1);
 
