@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 
+#include "content/GameSounds.h"
 #include "platform/audio/AudioService.h"
 #include "platform/audio/BuiltInClips.h"
 #include "platform/audio/RecordingBackend.h"
@@ -72,6 +73,7 @@ void BM_MixerChangeReappliesGains(benchmark::State& state) {
 BENCHMARK(BM_MixerChangeReappliesGains)->Arg(64)->Unit(benchmark::kMicrosecond);
 
 const int kRegistered = [] {
+    hw::RegisterGameSounds();
     for (std::string_view name : hw::BuiltInClips::Names())
         benchmark::RegisterBenchmark(("BM_RenderClip/" + std::string(name)).c_str(), BM_RenderClip, std::string(name))
             ->Unit(benchmark::kMillisecond)

@@ -3,6 +3,8 @@
 #include "app/Session.h"
 #include "ads/AdsTypes.h"
 #include "audio/SoundTypes.h"
+#include "content/GameIcons.h"
+#include "content/GameSounds.h"
 #include "effects/EffectsTypes.h"
 #include "gameplay/GameplayTypes.h"
 #include "menus/MenuTypes.h"
@@ -31,6 +33,9 @@ void RegisterAllTypes() {
     RegisterTaskTypes();
     RegisterEffectsTypes();
     RegisterGameplayTypes();
+    // The game's own content, made by code on first use.
+    RegisterGameSounds();
+    RegisterGameIcons();
 }
 
 }  // namespace hw

@@ -14,6 +14,7 @@
 #include "app/MenuKeys.h"
 #include "app/Session.h"
 #include "platform/ads/AdPlatform.h"
+#include "platform/audio/ClipLibrary.h"
 #include "platform/core/Log.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
@@ -29,6 +30,9 @@
 
 namespace hw {
 namespace {
+
+// Taken while the program starts (static initialisation), for the first picture's figure.
+const std::chrono::steady_clock::time_point kProcessStart = std::chrono::steady_clock::now();
 
 std::string TimestampedName(const char* prefix) {
     const std::time_t now = std::time(nullptr);
@@ -91,6 +95,7 @@ int RunWindow(const AppOptions& options) {
     std::size_t noticesSeen = 0;
     float noticeLeft = 0;  // seconds the current notice stays up
 
+    bool firstPicture = true;
     auto drawFrame = [&] {
         window->BeginFrame();
         view.Draw(world, window->DrawableSize());
@@ -128,6 +133,14 @@ int RunWindow(const AppOptions& options) {
             keyScreenshot.clear();
         }
         window->Present();
+        if (firstPicture) {
+            firstPicture = false;
+            const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - kProcessStart);
+            Log::Info("Window: first picture " + std::to_string(ms.count()) + " ms after start");
+            // The music renders in the background from now on, so the menu theme and the radio
+            // are ready when they are first played; until now the cores drew the first picture.
+            ClipLibrary::Prewarm();
+        }
     };
     world.SetDrawCallback(drawFrame);
 

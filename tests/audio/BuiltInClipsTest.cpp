@@ -1,8 +1,9 @@
+// Clips registered by code: listed by role, handed out deferred, rendered once on first need.
 #include <gtest/gtest.h>
 
-#include <algorithm>
-#include <cmath>
-#include <cstdlib>
+#include <atomic>
+#include <thread>
+#include <vector>
 
 #include "platform/audio/BuiltInClips.h"
 #include "platform/audio/ClipLibrary.h"
@@ -10,99 +11,97 @@
 namespace hw {
 namespace {
 
-double Rms(const AudioClip& clip, std::size_t firstFrame, std::size_t frames) {
-    const auto& s = clip.Samples();
-    const std::size_t ch = static_cast<std::size_t>(clip.Channels());
-    double sum = 0.0;
-    std::size_t n = 0;
-    for (std::size_t i = firstFrame * ch; i < std::min(s.size(), (firstFrame + frames) * ch); ++i, ++n)
-        sum += static_cast<double>(s[i]) * s[i];
-    return n ? std::sqrt(sum / static_cast<double>(n)) / 32768.0 : 0.0;
+std::atomic<int> renders{0};
+
+// One second of a quiet stereo ramp; every call counts.
+ClipPtr Ramp(const char* name) {
+    ++renders;
+    std::vector<std::int16_t> s(2 * AudioClip::kSampleRate);
+    for (std::size_t i = 0; i < s.size(); ++i) s[i] = static_cast<std::int16_t>(i % 1000);
+    return AudioClip::FromSamples(name, std::move(s), 2);
+}
+ClipPtr TestBeep() { return Ramp("test beep"); }
+ClipPtr TestSongA() { return Ramp("test song a"); }
+ClipPtr TestSongB() { return Ramp("test song b"); }
+ClipPtr TestTheme() { return Ramp("test theme"); }
+ClipPtr Broken() { return nullptr; }
+
+class BuiltInClipsTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        // Radio first and the effect last: the lists order by role, then by registration.
+        BuiltInClips::Register("test song a", ClipRole::Radio, &TestSongA);
+        BuiltInClips::Register("test song b", ClipRole::Radio, &TestSongB);
+        BuiltInClips::Register("test theme", ClipRole::Theme, &TestTheme);
+        BuiltInClips::Register("test beep", ClipRole::Effect, &TestBeep);
+        BuiltInClips::Register("test beep", ClipRole::Radio, &TestSongA);  // a second recipe is ignored
+        BuiltInClips::Register("test broken", ClipRole::Effect, &Broken);
+    }
+};
+
+// This suite's names only: other tests of the program register their own.
+std::vector<std::string_view> Ours(const std::vector<std::string_view>& names) {
+    std::vector<std::string_view> out;
+    for (std::string_view n : names)
+        if (n.starts_with("test ")) out.push_back(n);
+    return out;
 }
 
-// Pearson correlation of the left channels over the first `frames` frames.
-double Correlation(const AudioClip& a, const AudioClip& b, std::size_t frames) {
-    double sa = 0, sb = 0, saa = 0, sbb = 0, sab = 0;
-    for (std::size_t i = 0; i < frames; ++i) {
-        const double x = a.Samples()[2 * i], y = b.Samples()[2 * i];
-        sa += x;
-        sb += y;
-        saa += x * x;
-        sbb += y * y;
-        sab += x * y;
-    }
-    const double n = static_cast<double>(frames);
-    return (sab - sa * sb / n) / std::sqrt((saa - sa * sa / n) * (sbb - sb * sb / n));
-}
-
-TEST(BuiltInClips, EveryNameRendersAnAudibleClipOfItsKind) {
-    struct Case {
-        std::string_view name;
-        double minSeconds, maxSeconds;
-    };
-    const Case cases[] = {{clip_names::kClick, 0.02, 0.2},        {clip_names::kCoin, 0.2, 1.0},
-                          {clip_names::kCheckpoint, 0.3, 1.5},    {clip_names::kTaskComplete, 1.0, 3.0},
-                          {clip_names::kMainTheme, 30.0, 60.0}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.name));
-        const ClipPtr clip = ClipLibrary::BuiltIn(c.name);
-        ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->Name(), c.name);
-        EXPECT_GE(clip->LengthSeconds(), c.minSeconds);
-        EXPECT_LE(clip->LengthSeconds(), c.maxSeconds);
-        EXPECT_EQ(clip->SampleRate(), AudioClip::kSampleRate);
-        EXPECT_FALSE(clip->IsStreamed());
-        EXPECT_GT(Rms(*clip, 0, clip->Frames()), 0.02);  // about -34 dBFS or louder
-    }
+TEST_F(BuiltInClipsTest, NamesAreListedByRoleInRegistrationOrder) {
+    EXPECT_EQ(Ours(BuiltInClips::Names()), (std::vector<std::string_view>{"test beep", "test broken", "test theme", "test song a", "test song b"}));
+    EXPECT_EQ(Ours(BuiltInClips::RadioTracks()), (std::vector<std::string_view>{"test song a", "test song b"}));
+    EXPECT_TRUE(BuiltInClips::Has("test theme"));
+    EXPECT_FALSE(BuiltInClips::Has("no such clip"));
     EXPECT_EQ(BuiltInClips::Generate("no such clip"), nullptr);
     EXPECT_EQ(ClipLibrary::BuiltIn("no such clip"), nullptr);
 }
 
-TEST(BuiltInClips, RadioTracksAreDistinctSeamlessSongs) {
-    const auto& titles = BuiltInClips::RadioTracks();
-    ASSERT_GE(titles.size(), 3u);
-    ClipLibrary::Prewarm(titles);
-    std::vector<ClipPtr> tracks;
-    for (std::string_view t : titles) tracks.push_back(ClipLibrary::BuiltIn(t));
+TEST_F(BuiltInClipsTest, AClipRendersOnFirstNeedAndOnlyOnce) {
+    const int before = renders;
+    const ClipPtr clip = ClipLibrary::BuiltIn("test theme");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_EQ(clip->Name(), "test theme");
+    EXPECT_FALSE(clip->IsStreamed());
+    EXPECT_FALSE(clip->IsRendered());
+    EXPECT_EQ(renders, before) << "handing a clip out renders nothing";
+    ClipLibrary library("");
+    EXPECT_EQ(library.Get("test theme"), clip) << "one clip per name for the whole process";
 
-    for (const ClipPtr& track : tracks) {
-        SCOPED_TRACE(track->Name());
-        EXPECT_GE(track->LengthSeconds(), 30.0);
-        EXPECT_LE(track->LengthSeconds(), 60.0);
-        EXPECT_EQ(track->Channels(), 2);
-        // Music all the way through: every five seconds is audible, none clips hard.
-        const std::size_t window = 5 * AudioClip::kSampleRate;
-        for (std::size_t start = 0; start + window <= track->Frames(); start += window)
-            EXPECT_GT(Rms(*track, start, window), 0.05) << "silent near " << start / AudioClip::kSampleRate << " s";
-        const auto& s = track->Samples();
-        const auto fullScale = std::count_if(s.begin(), s.end(), [](std::int16_t v) { return std::abs(v) >= 32767; });
-        EXPECT_LT(fullScale, static_cast<long>(s.size() / 10000));
-        // Looping: the jump from the last frame back to the first is no bigger than the song's
-        // own loudest step from one frame to the next.
-        int biggestStep = 0;
-        for (std::size_t i = 2; i < s.size(); ++i) biggestStep = std::max(biggestStep, std::abs(s[i] - s[i - 2]));
-        for (std::size_t ch = 0; ch < 2; ++ch)
-            EXPECT_LE(std::abs(s[ch] - s[s.size() - 2 + ch]), biggestStep);
-    }
-    // Different songs, not one song renamed: unlike waveforms, unlike lengths.
-    for (std::size_t i = 0; i < tracks.size(); ++i)
-        for (std::size_t j = i + 1; j < tracks.size(); ++j) {
-            SCOPED_TRACE(tracks[i]->Name() + " / " + tracks[j]->Name());
-            EXPECT_NE(tracks[i]->Name(), tracks[j]->Name());
-            EXPECT_LT(std::abs(Correlation(*tracks[i], *tracks[j], 10 * AudioClip::kSampleRate)), 0.3);
-        }
+    // Many threads needing it at once: one render, everyone sees its samples.
+    std::vector<std::thread> threads;
+    std::atomic<int> sawFrames{0};
+    for (int i = 0; i < 8; ++i)
+        threads.emplace_back([&] { sawFrames += clip->Frames() == static_cast<std::size_t>(AudioClip::kSampleRate) ? 1 : 0; });
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(sawFrames, 8);
+    EXPECT_TRUE(clip->IsRendered());
+    EXPECT_DOUBLE_EQ(clip->LengthSeconds(), 1.0);
+    EXPECT_EQ(clip->Channels(), 2);
+    EXPECT_EQ(renders, before + 1);
 }
 
-TEST(BuiltInClips, RenderingIsRepeatableAndCachedOncePerProcess) {
-    const ClipPtr a = BuiltInClips::Generate(clip_names::kTaskComplete);
-    const ClipPtr b = BuiltInClips::Generate(clip_names::kTaskComplete);
-    ASSERT_NE(a, b);
-    EXPECT_EQ(a->Samples(), b->Samples());  // no clock, no unseeded noise
-
-    const ClipPtr first = ClipLibrary::BuiltIn(clip_names::kCoin);
-    EXPECT_EQ(ClipLibrary::BuiltIn(clip_names::kCoin), first);
+TEST_F(BuiltInClipsTest, PrewarmRendersInTheBackgroundAndThePlaylistWaitsForNothing) {
+    const int before = renders;
     ClipLibrary library("");
-    EXPECT_EQ(library.Get(clip_names::kCoin), first);
+    const std::vector<ClipPtr> playlist = library.RadioPlaylist();
+    ASSERT_GE(playlist.size(), 2u);
+    ClipLibrary::Prewarm({"test song a", "test song b", "no such clip"});
+    for (const ClipPtr& track : playlist) {
+        if (!track->Name().starts_with("test ")) continue;
+        EXPECT_EQ(track->Frames(), static_cast<std::size_t>(AudioClip::kSampleRate));
+    }
+    EXPECT_EQ(renders, before + 2);
+}
+
+TEST_F(BuiltInClipsTest, ARecipeThatMakesNothingIsReportedByName) {
+    const ClipPtr clip = ClipLibrary::BuiltIn("test broken");
+    ASSERT_NE(clip, nullptr);
+    try {
+        (void)clip->Samples();
+        FAIL() << "expected an error";
+    } catch (const std::logic_error& e) {
+        EXPECT_NE(std::string(e.what()).find("\"test broken\""), std::string::npos) << e.what();
+    }
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(SdlMixerBackendTest, PlaysOnTheDummyDriver) {
     AudioService audio(std::move(device));
     const AudioSourceHandle music = audio.CreateSource("BG");
     const AudioSourceHandle sfx = audio.CreateSource("SFX");
-    audio.SetClip(music, ClipLibrary::BuiltIn(clip_names::kMainTheme));
+    audio.SetClip(music, AudioClip::FromSamples("theme", Sine(2.0), 2));
     audio.SetLoop(music, true);
     audio.Play(music);
     EXPECT_TRUE(audio.IsPlaying(music));

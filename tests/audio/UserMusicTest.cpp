@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "AudioTestSupport.h"
+#include "platform/audio/BuiltInClips.h"
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/UserMusic.h"
 #include "platform/core/Log.h"
@@ -35,7 +36,11 @@ TEST(UserMusic, MusicFilesAreListedSortedAndStreamed) {
     EXPECT_TRUE(ListUserMusic(dir.Path() / "missing").empty());
 }
 
+ClipPtr Silence() { return AudioClip::FromSamples("silence", std::vector<std::int16_t>(2), 2); }
+
 TEST(UserMusic, PlayerTracksFollowTheBuiltInRadio) {
+    BuiltInClips::Register("zz built-in song", ClipRole::Radio, &Silence);
+    BuiltInClips::Register("zz built-in effect", ClipRole::Effect, &Silence);
     test::TempDir dir;
     for (const char* f : {"a.ogg", "b.mp3", "c.flac", "notes.txt"}) dir.Write(f, "");
     ClipLibrary library(dir.Path());

@@ -5,6 +5,7 @@
 
 #include "SoundRig.h"
 #include "platform/audio/AudioSource.h"
+#include "content/GameSounds.h"
 #include "platform/audio/BuiltInClips.h"
 #include "platform/core/Log.h"
 

@@ -8,6 +8,7 @@
 
 #include "SoundRig.h"
 #include "ads/AdsTypes.h"
+#include "content/GameSounds.h"
 #include "menus/MenuTypes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenTypes.h"

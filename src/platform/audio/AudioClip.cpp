@@ -27,8 +27,40 @@ ClipPtr AudioClip::FromFile(std::string name, std::filesystem::path file) {
     return clip;
 }
 
+ClipPtr AudioClip::Deferred(std::string name, std::function<ClipPtr()> render) {
+    if (!render) throw std::invalid_argument("AudioClip \"" + name + "\": deferred without a render");
+    std::shared_ptr<AudioClip> clip(new AudioClip());
+    clip->name_ = std::move(name);
+    clip->render_ = std::move(render);
+    return clip;
+}
+
+const AudioClip& AudioClip::Pcm() const {
+    if (!render_) return *this;
+    if (ready_.load(std::memory_order_acquire)) return *rendered_;
+    std::call_once(once_, [this] {
+        ClipPtr made = render_();
+        // A render that fails or makes a streamed clip is a bug in the recipe; say which clip.
+        if (!made || made->IsStreamed() || made->render_)
+            throw std::logic_error("AudioClip \"" + name_ + "\": its render made no in-memory clip");
+        rendered_ = std::move(made);
+        ready_.store(true, std::memory_order_release);
+    });
+    return *rendered_;
+}
+
+bool AudioClip::IsRendered() const {
+    return !render_ || ready_.load(std::memory_order_acquire);
+}
+
+std::size_t AudioClip::Frames() const {
+    const AudioClip& pcm = Pcm();
+    return pcm.channels_ > 0 ? pcm.samples_.size() / static_cast<std::size_t>(pcm.channels_) : 0;
+}
+
 double AudioClip::LengthSeconds() const {
-    return static_cast<double>(Frames()) / static_cast<double>(sampleRate_);
+    const AudioClip& pcm = Pcm();
+    return static_cast<double>(pcm.Frames()) / static_cast<double>(pcm.sampleRate_);
 }
 
 }  // namespace hw

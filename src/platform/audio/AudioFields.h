@@ -25,7 +25,7 @@ struct MixerRef {
 template <>
 struct FieldCodec<ClipPtr> {
     static CheckResult Check(const Json& v, const LoadContext&);
-    // Renders a built-in clip on its first use in the process (see ClipLibrary::Prewarm).
+    // Hands out the built-in clip deferred: it renders when first played (see ClipLibrary).
     static void Apply(ClipPtr& out, const Json& v, LoadContext&);
 };
 

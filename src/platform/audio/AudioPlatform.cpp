@@ -46,7 +46,6 @@ std::unique_ptr<AudioPlatform> InstallAudio(bool headless, const std::filesystem
     } else {
         device = std::make_unique<SdlMixerBackend>();  // logs the driver it opened, or its fallback
     }
-    ClipLibrary::Prewarm();
     auto platform = std::make_unique<AudioPlatform>(std::move(device), ClipLibrary(dir));
     Log::Info("Audio: " + platform->service().Device().Name() + ", " +
               std::to_string(platform->clips().UserTracks().size()) + " track(s) of the player's music");

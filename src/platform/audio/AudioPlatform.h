@@ -55,8 +55,8 @@ private:
     ClipLibrary clips_;
 };
 
-// Builds the platform for a front end, makes it current and starts rendering the built-in clips
-// in the background, so the menu music and the radio are ready by the time they are needed.
+// Builds the platform for a front end and makes it current. Nothing is rendered yet: built-in
+// clips render on first play, or earlier through ClipLibrary::Prewarm.
 //   headless: a RecordingBackend; the player's music only from `musicDir` (runs stay repeatable)
 //   window:   the SDL_mixer device (SDL's silent dummy driver when there is no sound card); the
 //             player's music from `musicDir`, else from their music folder (UserMusicDir)

@@ -1,9 +1,13 @@
 #pragma once
-// The game's own sounds, synthesised in code: interface and pickup effects, the main-menu theme
-// and the radio tracks. Nothing is read from disk, so a fresh checkout has all its music.
+// Clips made by code rather than read from disk: the game registers a recipe per name at start-up
+// (the synthesiser in Synth.h renders them), and the platform finds them by name.
 //
 // Generate() renders from scratch every time (tens of milliseconds for a song); the game gets its
-// clips through ClipLibrary, which renders each one once per process.
+// clips through ClipLibrary, which hands out one deferred clip per name and renders it once, on
+// first need.
+//
+// Register every recipe on the main thread before the first clip is asked for; after that the
+// table is only read, from any thread.
 #include <string_view>
 #include <vector>
 
@@ -11,23 +15,24 @@
 
 namespace hw {
 
-namespace clip_names {
-inline constexpr std::string_view kClick = "click";
-inline constexpr std::string_view kCoin = "coin";
-inline constexpr std::string_view kCheckpoint = "checkpoint";
-inline constexpr std::string_view kTaskComplete = "task_complete";
-// The main-menu theme; its name is also its title.
-inline constexpr std::string_view kMainTheme = "Open Road";
-}  // namespace clip_names
+// What a recipe is for: it decides where Names() and RadioTracks() list it.
+enum class ClipRole { Effect, Theme, Radio };
 
 class BuiltInClips {
 public:
-    // Every built-in clip name: effects, the theme, then the radio tracks in playlist order.
+    using Recipe = ClipPtr (*)();
+
+    // Adds `name` (a literal: the table keeps the view) made by `make`. A name already
+    // registered keeps its first recipe, so registering twice is harmless.
+    static void Register(std::string_view name, ClipRole role, Recipe make);
+
+    // Every registered name: effects, themes, then the radio tracks, each in registration order.
+    // Valid until the next Register.
     static const std::vector<std::string_view>& Names();
     // Radio track titles in playlist order; the first is what gameplay starts with.
     static const std::vector<std::string_view>& RadioTracks();
     static bool Has(std::string_view name);
-    // A freshly rendered clip, or nullptr for a name that is not built in.
+    // A freshly rendered clip, or nullptr for a name that is not registered.
     static ClipPtr Generate(std::string_view name);
 };
 

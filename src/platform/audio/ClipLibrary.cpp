@@ -4,6 +4,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "platform/audio/UserMusic.h"
 #include "platform/core/Log.h"
@@ -11,15 +12,26 @@
 namespace hw {
 namespace {
 
-// One entry per built-in name, made by whoever asks first; the rest wait on its future.
+// One deferred clip per registered name, made by whoever asks first. Background renders started
+// by Prewarm are kept here so process exit waits for them (no thread outlives main()).
 struct Cache {
     std::mutex mutex;
-    std::map<std::string, std::shared_future<ClipPtr>, std::less<>> clips;
+    std::map<std::string, ClipPtr, std::less<>> clips;
+    std::vector<std::future<void>> renders;
 };
 
 Cache& TheCache() {
     static Cache cache;
     return cache;
+}
+
+// Under the cache's lock.
+ClipPtr FindOrMake(Cache& cache, std::string_view name) {
+    auto it = cache.clips.find(name);
+    if (it != cache.clips.end()) return it->second;
+    ClipPtr clip = AudioClip::Deferred(std::string(name), [n = std::string(name)] { return BuiltInClips::Generate(n); });
+    cache.clips.emplace(std::string(name), clip);
+    return clip;
 }
 
 }  // namespace
@@ -35,29 +47,8 @@ void ClipLibrary::RescanUserMusic() { userTracks_ = ListUserMusic(userMusicDir_)
 ClipPtr ClipLibrary::BuiltIn(std::string_view name) {
     if (!BuiltInClips::Has(name)) return nullptr;
     Cache& cache = TheCache();
-    std::promise<ClipPtr> promise;
-    std::shared_future<ClipPtr> future;
-    bool render = false;
-    {
-        std::lock_guard lock(cache.mutex);
-        auto it = cache.clips.find(name);
-        if (it != cache.clips.end()) {
-            future = it->second;
-        } else {
-            future = promise.get_future().share();
-            cache.clips.emplace(std::string(name), future);
-            render = true;
-        }
-    }
-    if (render) {
-        // Outside the lock: other clips can be fetched or rendered meanwhile.
-        try {
-            promise.set_value(BuiltInClips::Generate(name));
-        } catch (...) {
-            promise.set_exception(std::current_exception());
-        }
-    }
-    return future.get();
+    std::lock_guard lock(cache.mutex);
+    return FindOrMake(cache, name);
 }
 
 void ClipLibrary::Prewarm() { Prewarm(BuiltInClips::Names()); }
@@ -66,11 +57,11 @@ void ClipLibrary::Prewarm(const std::vector<std::string_view>& names) {
     Cache& cache = TheCache();
     std::lock_guard lock(cache.mutex);
     for (std::string_view name : names) {
-        if (!BuiltInClips::Has(name) || cache.clips.count(name)) continue;
-        // The cache keeps the future to the end of the process; its destructor then waits for a
-        // render still running, so no thread outlives main().
-        cache.clips.emplace(std::string(name),
-                            std::async(std::launch::async, [n = std::string(name)] { return BuiltInClips::Generate(n); }).share());
+        if (!BuiltInClips::Has(name)) continue;
+        ClipPtr clip = FindOrMake(cache, name);
+        if (clip->IsRendered()) continue;
+        // A clip asked for meanwhile waits inside its own render, not on this lock.
+        cache.renders.push_back(std::async(std::launch::async, [clip] { (void)clip->Frames(); }));
     }
 }
 
@@ -84,7 +75,6 @@ ClipPtr ClipLibrary::Get(std::string_view name) {
 
 std::vector<ClipPtr> ClipLibrary::RadioPlaylist() {
     const std::vector<std::string_view>& names = BuiltInClips::RadioTracks();
-    Prewarm(names);  // the missing ones render side by side
     std::vector<ClipPtr> playlist;
     for (std::string_view name : names) playlist.push_back(BuiltIn(name));
     playlist.insert(playlist.end(), userTracks_.begin(), userTracks_.end());
