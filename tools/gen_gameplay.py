@@ -30,8 +30,12 @@ def write_scene(path, objects):
 def generate(assets):
     template_dir = os.path.join(assets, "templates")
     os.makedirs(template_dir, exist_ok=True)
-    names = trucks.write_templates(template_dir)
     objects, layout = world.build()
+    park = None
+    if layout.spawn_points:
+        x, z, _ = layout.spawn_points[0]
+        park = (x, layout.height(x, z) + 1.2, z)
+    names = trucks.write_templates(template_dir, park) if park else trucks.write_templates(template_dir)
     task_objects = tasks.build(layout)  # first: it tells the play screen its template by the layout
     hud.write_assets(assets)
     objects += hud.build(layout, names, objects)

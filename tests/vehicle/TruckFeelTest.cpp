@@ -74,7 +74,6 @@ protected:
         f.brakeFrom80 = stop80 < 0 ? -1 : Seconds(stop80);
         Until(*v, full, Above, 52);
         Until(*v, none, Below, 50);
-        for (int k = 0; k < 20 && std::getenv("FEEL_DEBUG"); ++k) { std::printf("  t=%d %.1f km/h gear %d rpm %.0f\n", k*2, v->speedKmh(), v->gear(), v->rpm()); Until(*v, none, Below, -1, 100); }
         const int coast = Until(*v, none, Below, 1, 6000);
         f.coastFrom50 = coast < 0 ? -1 : Seconds(coast);
         world->Destroy(truck);

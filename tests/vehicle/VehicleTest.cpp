@@ -130,6 +130,21 @@ TEST_F(VehicleTest, DryTankCreepsOnTheReserveUntilRefuelled) {
     EXPECT_LT(v.fuelTank(), 100.1f);
 }
 
+// The low-beam flag shows the beams' object and hides it again, in the frame it changes.
+TEST_F(VehicleTest, LowBeamFlagShowsTheBeams) {
+    PlayerVehicle& v = Truck();
+    GameObject& beams = world->CreateObject("LowBeam");
+    beams.SetParent(&v.gameObject());
+    v.lowBeams = &beams;
+    Steps(2);
+    EXPECT_FALSE(beams.activeSelf());
+    for (bool on : {true, false, true}) {
+        v.lowBeamHeadlights = on;
+        Steps(1);
+        EXPECT_EQ(beams.activeSelf(), on);
+    }
+}
+
 // Body drag, as the game uses it: 500 holds the truck even under full throttle, 2 makes a moving
 // truck coast to a stop, 0.01 lets it roll on as its tyres and engine allow.
 TEST_F(VehicleTest, DragTable) {

@@ -5,7 +5,20 @@ tanks and mudguards; a cab with its windscreen, side windows, grille, lamps and 
 exhaust stack; wheels with tyres and rims; and the truck's own load body. They differ in size,
 colour and cab and drive differently: mass, torque, gearing, top speed and thirst.
 
-Every truck carries the tag "Player"; its `PlayerVehicle.hitchPoint` sits on the tow bar.
+Every truck carries the tag "Player" and what the play scene needs of it:
+
+    TriggerManager   coins, damage and the follow camera's distances with and without the
+                     trolley (further back and higher when towing)
+    HeadLightsOnOff  blinks the low beams (PlayerVehicle.lowBeamHeadlights shows "LowBeam");
+                     it also puts the truck on its park spot whenever the truck is enabled, so
+                     that spot is the depot's first start point (the spawner then moves the
+                     truck to its chosen start)
+    Hitch            the coupling point on the tow bar: tag "Attacher", a trigger volume with
+                     `AttachTriggerManager`; `PlayerVehicle.hitchPoint` sits on it
+    TrollyPoint      where the trolley model is placed when cargo is loaded: its own coupling
+                     (3.3 m ahead of its origin) then meets the hitch
+    Arrow            the guidance arrow above the cab (`ArrowFollowTarget`), hidden until a
+                     task guides
 
 The origin is the top of the suspension; forward is +Z. Visual wheels sit where the springs hold
 them at rest (they do not spin). The sandbox's "Truck" is truck 0 without the play scene's
@@ -73,7 +86,7 @@ TRUCKS = [
          cab="bonnet", width=2.4, cab_len=1.8, cab_h=1.9, front=4.4, rear=-3.9, axles=[3.2, -1.6, -2.8],
          wheel=0.55, mass=6400, torque=850, gears=[2.9, 2.15, 1.65, 1.32, 1.08, 0.93], final=3.0,
          top=100, brake=35000, fuel=(0.02, 0.26), air=6.0, box_colour="#6b4f3a"),
-    Spec(name="Truck3", title="Sleeper tractor", colour="#2d6a4f", trim="#1b4332", body="tractor",
+    Spec(name="Truck3", title="Sleeper tractor", colour="#2f855a", trim="#1e5c3c", body="tractor",
          cab="sleeper", width=2.45, cab_len=2.6, cab_h=2.5, front=3.2, rear=-3.3, axles=[2.0, -1.9],
          wheel=0.58, mass=4600, torque=800, gears=[2.7, 2.0, 1.55, 1.25, 1.02, 0.86], final=2.9,
          top=118, brake=26500, fuel=(0.03, 0.34), air=5.5, box_colour="#1b4332"),
@@ -256,7 +269,38 @@ def hitch_point(s):
     return r([0, 0.3, s.rear - 0.3])
 
 
-def truck(s, play=True):
+def play_children(s):
+    hitch = hitch_point(s)
+    arrow_y = s.cab_h + (2.9 if s.cab == "sleeper" else 2.4)
+    arrow = [box([0.32, 0.14, 1.3], [0, 0, -0.35], "#3ddc84", emissive=True, castShadow=False),
+             box([0.3, 0.14, 1.0], [-0.28, 0, 0.45], "#3ddc84", rotation=[0, 40, 0], emissive=True, castShadow=False),
+             box([0.3, 0.14, 1.0], [0.28, 0, 0.45], "#3ddc84", rotation=[0, -40, 0], emissive=True, castShadow=False)]
+    return [
+        {"name": "Hitch", "tag": "Attacher", "transform": {"position": hitch}, "components": [
+            {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.8, 0.8, 0.8]}},
+            {"type": "AttachTriggerManager", "fields": {"_autoJointAnchor": True}}]},
+        {"name": "TrollyPoint", "id": "trolly",
+         "transform": {"position": r([0, TROLLEY_HEIGHT - 0.95, hitch[2] - TROLLEY_HITCH_Z])}},
+        {"name": "Arrow", "id": "arrow", "active": False, "transform": {"position": r([0, arrow_y, s.axles[0] - 1.0])},
+         "components": [{"type": "ArrowFollowTarget"}] + arrow},
+    ]
+
+
+def low_beams(s):
+    """The beams: the lamps' faces light up white and throw a soft pool on the road ahead."""
+    front = s.front + 0.08 if s.cab != "bonnet" else s.front - 0.05
+    y = 0.55 if s.cab != "bonnet" else 0.95
+    x = s.width / 2 - (0.38 if s.cab != "bonnet" else 0.28)
+    road = -(wheel_drop(2 * len(s.axles)) + s.wheel) + 0.04
+    return {"name": "LowBeam", "id": "lowbeam", "active": False, "components": [
+        lamp([0.36, 0.16, 0.02], [-x, y, front], "#ffffff"),
+        lamp([0.36, 0.16, 0.02], [x, y, front], "#ffffff"),
+        {"type": "MeshRenderer", "fields": {"shape": "plane", "size": [s.width + 0.6, 1, 7.0],
+                                            "offset": r([0, road, s.front + 4.2]), "colour": [1.0, 0.95, 0.75, 0.14],
+                                            "emissive": True, "castShadow": False}}]}
+
+
+def truck(s, play=True, park=(0.0, 1.0, 0.0)):
     cab_parts, behind = cab(s)
     height = 2.9 if s.body in ("box", "tank") else s.cab_h + 0.8
     length = s.front - s.rear
@@ -272,7 +316,9 @@ def truck(s, play=True):
         "fuelUseFull": s.fuel[1],
         "airDragArea": s.air,
         "hitchPoint": hitch_point(s),
+        "lowBeams": {"ref": "#lowbeam"},
     }
+    length_back = 11.0 + (s.front - s.rear - 7.6) * 0.8  # longer trucks are seen from further back
     obj = {
         "name": s.name if play else "Truck",
         "tag": "Player",
@@ -281,14 +327,20 @@ def truck(s, play=True):
             {"type": "BoxCollider", "fields": {"center": r([0, 1.2, (s.front + s.rear) / 2]),
                                                "size": r([s.width + 0.05, height, length])}},
             {"type": "PlayerVehicle", "fields": vehicle},
-        ],
+        ] + ([
+            {"type": "TriggerManager", "fields": {
+                "_arrowIndicator": {"ref": "#arrow"}, "_trollyPositionPoint": {"ref": "#trolly"}, "vehicle_Damage": 0.2,
+                "deAttach_distance": round(length_back, 2), "deAttach_Height": round(4.6 + s.cab_h * 0.2, 2),
+                "Attach_distance": round(length_back + 7.5, 2), "Attach_Height": round(6.5 + s.cab_h * 0.2, 2)}},
+            {"type": "HeadLightsOnOff", "fields": {"_transform": r(park)}},
+        ] if play else []),
         "children": [
             {"name": "Chassis", "components": chassis(s)},
             {"name": "Cab", "components": cab_parts},
             {"name": "Body", "components": load_body(s, behind)},
             {"name": "Wheels", "components": wheel_visuals(s)},
-            {"name": "Lights", "components": rear_lamps(s)},
-        ],
+            {"name": "Lights", "components": rear_lamps(s), "children": [low_beams(s)]},
+        ] + (play_children(s) if play else []),
     }
     return obj
 
@@ -320,11 +372,12 @@ def write_template(path, obj, title):
         f.write("\n")
 
 
-def write_templates(template_dir):
-    """Writes the truck templates into template_dir; returns their names in garage order."""
+def write_templates(template_dir, park=(0.0, 1.0, 0.0)):
+    """Writes the truck templates into template_dir; returns their names in garage order. `park`
+    is where a truck stands when it is enabled, before the spawner places it (world X, Y, Z)."""
     names = []
     for s in TRUCKS:
-        write_template(os.path.join(template_dir, s.name + ".json"), truck(s), s.title)
+        write_template(os.path.join(template_dir, s.name + ".json"), truck(s, park=park), s.title)
         names.append(s.name)
     # The sandbox's truck tows its trolley from the start, with the torque the game gives a truck
     # that tows.

@@ -71,6 +71,7 @@ void PlayerVehicle::Describe(TypeBuilder<PlayerVehicle>& t) {
     t.Field("reserveTorque", &PlayerVehicle::reserveTorque);
     t.Field("reserveSpeedKmh", &PlayerVehicle::reserveSpeedKmh);
     t.Field("lowBeamHeadlights", &PlayerVehicle::lowBeamHeadlights);
+    t.Field("lowBeams", &PlayerVehicle::lowBeams);
     t.Field("hitchPoint", &PlayerVehicle::hitchPoint);
     t.Property("maxEngineTorque", &PlayerVehicle::SetMaxEngineTorque);
     t.Property("fuelTank", &PlayerVehicle::SetFuelTank);
@@ -196,6 +197,12 @@ void PlayerVehicle::OnDisable() {
 }
 
 PlayerVehicle::~PlayerVehicle() = default;
+
+void PlayerVehicle::OnLateFrame() {
+    // After every frame's switching (a blink routine, a button), so the beams show the flag.
+    if (GameObject* beams = lowBeams.Get(); beams != nullptr && beams->activeSelf() != lowBeamHeadlights)
+        beams->SetActive(lowBeamHeadlights);
+}
 
 float PlayerVehicle::DrivenRadius() const {
     float radius = 0;

@@ -26,6 +26,8 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Handle.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/RaycastVehicle.h"
@@ -86,6 +88,7 @@ public:
     float reserveTorque = 0.3f;      // of the torque, while the tank is dry
     float reserveSpeedKmh = 20;
     bool lowBeamHeadlights = false;
+    Ref<GameObject> lowBeams;  // shown while lowBeamHeadlights is on (the lamps' beams), if set
     Vec3 hitchPoint{0, 0.4f, -4.2f};  // where a trailer couples, local to the truck
 
     // ---- operations
@@ -116,6 +119,7 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnPhysicsStep() override;
+    void OnLateFrame() override;
     ~PlayerVehicle() override;
 
 private:
