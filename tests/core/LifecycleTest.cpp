@@ -237,5 +237,34 @@ TEST_F(Lifecycle, ObjectDestroyingItselfAndComponentDestroyedAloneFollowTheSameR
     EXPECT_EQ(Take(), (Lines{"Stays.OnFrame", "Stays.OnLateFrame"}));
 }
 
+TEST_F(Lifecycle, TagSearchesSeeOnlyActiveObjectsInHierarchyOrder) {
+    // Tagged: a live root with a live child, a root switched off, the child of a root switched
+    // off, an object switched off under a live parent, and a root being destroyed.
+    auto tagged = [&](std::string name, GameObject* parent = nullptr) -> GameObject& {
+        GameObject& o = world.CreateObject(std::move(name));
+        o.SetParent(parent);
+        o.tag = "Triggers";
+        return o;
+    };
+    GameObject& first = tagged("First");
+    GameObject& firstChild = tagged("FirstChild", &first);
+    tagged("Off").SetActive(false);
+    GameObject& offParent = world.CreateObject("OffParent");
+    tagged("UnderOff", &offParent);
+    offParent.SetActive(false);
+    tagged("OffChild", &first).SetActive(false);
+    GameObject& last = tagged("Last");
+    world.Destroy(tagged("Leaving"));
+    world.CreateObject("Untagged");
+
+    EXPECT_EQ(world.FindWithTag("Triggers"), &first);
+    EXPECT_EQ(world.FindAllWithTag("Triggers"), (std::vector<GameObject*>{&first, &firstChild, &last}));
+    first.SetActive(false);
+    EXPECT_EQ(world.FindWithTag("Triggers"), &last);
+    EXPECT_EQ(world.FindAllWithTag("Triggers"), (std::vector<GameObject*>{&last}));
+    EXPECT_EQ(world.FindWithTag("Nothing"), nullptr);
+    EXPECT_TRUE(world.FindAllWithTag("Nothing").empty());
+}
+
 }  // namespace
 }  // namespace hw::coretest

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <fstream>
 
 #include "store/TempDir.h"
@@ -82,10 +84,34 @@ TEST(DeviceInfo, ProfileFileIsReadAndAMissingOneNamed) {
         DeviceProfileError);
 }
 
+TEST(DeviceInfo, MemoryIsReadInTheMegabytesTheAdGatingComparesWith) {
+    // /proc/meminfo counts in kB; the gating keeps phones under 600 MB ad-free.
+    struct Case {
+        const char* meminfo;
+        int mb;
+    };
+    const Case cases[] = {
+        {"MemTotal:         614400 kB\nMemFree:          1024 kB\n", 600},
+        {"MemTotal:         613375 kB\n", 598},
+        {"MemFree:  1024 kB\nMemTotal:       24678064 kB\n", 24099},
+        {"MemFree:  1024 kB\n", 0},
+        {"", 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(DeviceInfo::MemoryMBFromMeminfo(c.meminfo), c.mb) << c.meminfo;
+}
+
 TEST(DeviceInfo, MachineDefaultsHaveAModelMemoryAndTheDesktopApiLevel) {
     const DeviceInfo d = DeviceInfo::FromMachine();
     EXPECT_FALSE(d.model.empty());
-    EXPECT_GT(d.memoryMB, 0);
+    // Between 64 MB and the machine's physical memory in MB: memory read as kB or bytes would
+    // be a thousand or a million times too large.
+    const long pages = sysconf(_SC_PHYS_PAGES);
+    const long pageSize = sysconf(_SC_PAGE_SIZE);
+    ASSERT_GT(pages, 0);
+    ASSERT_GT(pageSize, 0);
+    const double physicalMB = static_cast<double>(pages) * static_cast<double>(pageSize) / (1024.0 * 1024.0);
+    EXPECT_GE(d.memoryMB, 64);
+    EXPECT_LE(d.memoryMB, physicalMB + 1.0);
     EXPECT_EQ(d.apiLevel, DeviceInfo::kDesktopApiLevel);
     EXPECT_FALSE(d.apiReadFails);
 }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <limits>
+#include <sstream>
 #include <nlohmann/json.hpp>
 
 namespace hw {
@@ -34,17 +35,9 @@ std::string MachineModel() {
 }
 
 int MachineMemoryMB() {
-    std::uint64_t kib = 0;
     std::ifstream in("/proc/meminfo");
-    std::string name;
-    while (in >> name) {
-        if (name == "MemTotal:") {
-            in >> kib;
-            break;
-        }
-        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
-    }
-    std::uint64_t mb = kib / 1024;
+    const std::string text{std::istreambuf_iterator<char>(in), {}};
+    std::uint64_t mb = static_cast<std::uint64_t>(DeviceInfo::MemoryMBFromMeminfo(text));
     if (mb == 0) {
         const long pages = sysconf(_SC_PHYS_PAGES);
         const long pageSize = sysconf(_SC_PAGE_SIZE);
@@ -71,6 +64,21 @@ DeviceInfo DeviceInfo::FromMachine() {
     info.model = MachineModel();
     info.memoryMB = MachineMemoryMB();
     return info;
+}
+
+int DeviceInfo::MemoryMBFromMeminfo(std::string_view meminfo) {
+    std::istringstream in{std::string(meminfo)};
+    std::string name;
+    while (in >> name) {
+        if (name == "MemTotal:") {
+            std::uint64_t kib = 0;
+            if (!(in >> kib)) return 0;
+            const std::uint64_t mb = kib / 1024;
+            return mb > INT_MAX ? INT_MAX : static_cast<int>(mb);
+        }
+        in.ignore(std::numeric_limits<std::streamsize>::max(), '\n');
+    }
+    return 0;
 }
 
 DeviceInfo DeviceInfo::LoadProfile(const std::filesystem::path& file, const DeviceInfo& base) {

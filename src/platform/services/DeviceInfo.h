@@ -26,6 +26,9 @@ struct DeviceInfo {
 
     // Model from the DMI product name (hostname when there is none), memory from /proc/meminfo.
     static DeviceInfo FromMachine();
+    // Whole megabytes (MiB) of the MemTotal line of /proc/meminfo text (which counts in kB);
+    // 0 when there is no such line.
+    static int MemoryMBFromMeminfo(std::string_view meminfo);
 
     // A JSON object with any of "model" (text), "memoryMB" (whole number >= 0), "apiLevel"
     // (whole number >= 1), "apiReadFails" (true/false); comments are allowed. Fields left out keep
