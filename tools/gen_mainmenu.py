@@ -33,6 +33,7 @@ import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import menu_art  # noqa: E402
+from gameplay import trucks  # noqa: E402
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
@@ -41,14 +42,23 @@ RATE_URL = "https://www.example.com/haulway/rate"
 MORE_GAMES_URL = "https://www.example.com/haulway/games"
 SHARE_TEXT = "Haul cargo across the map in Haulway: https://www.example.com/haulway"
 
-# The garage list: position = the play scene's truck list position. Prices in coins; the bars
-# are 0..1.
-TRUCKS = [
-    dict(id=0, name="Box Runner", price=0, bars=(0.55, 0.7, 0.6, 0.3)),
-    dict(id=1, name="Flatbed Hauler", price=1000, bars=(0.65, 0.6, 0.65, 0.45)),
-    dict(id=2, name="Tipper Titan", price=2500, bars=(0.6, 0.5, 0.8, 0.6)),
-    dict(id=3, name="Road King", price=5000, bars=(0.9, 0.75, 0.85, 0.9)),
-]
+# The garage list: position = the play scene's truck list position, so the names and bars come
+# from the truck templates' own figures (tools/gameplay/trucks.py). Prices in coins; the bars are
+# 0..1: top speed, handling (lighter trucks turn in quicker), brakes (brake force per tonne) and
+# pull (torque per tonne), the game's "nitro" bar.
+PRICES = [0, 1000, 2500, 5000]
+
+
+def garage_trucks():
+    out = []
+    for i, s in enumerate(trucks.TRUCKS):
+        bars = (s.top / 130.0, 1.0 - s.mass / 12000.0, s.brake / s.mass / 7.0, s.torque / s.mass * 5.0)
+        out.append(dict(id=i, name=s.title.title().replace("-N", "-n"), price=PRICES[i],
+                        bars=tuple(round(min(max(b, 0.05), 1.0), 2) for b in bars)))
+    return out
+
+
+TRUCKS = garage_trucks()
 LEVELS = 12
 SCHEMES = ["BUTTONS", "TILT", "WHEEL", "JOYSTICK"]
 
@@ -334,9 +344,10 @@ def promo_banner(name, anchor, size, pos, pivot, rotating, only=None):
                             "caption": {"ref": f"{BANNER_PATHS[name]}/Caption"}}},
                         {"type": "Button", "fields": {"onClick": [
                             call(f"{BANNER_PATHS[name]}/Picture", "BannerRandom", "RateLinks")]}}]),
-        obj("Caption", [layout((0, 1), (w - 110, 40), (14, -6), (0, 1)), text(promos[0][2], 20, LIGHT, bold=True,
-                                                                                align="Left")]),
-        obj("Tag", [layout((1, 1), (84, 30), (-10, -12), (1, 1)), image(AMBER, raycast=False)],
+        obj("Caption", [layout((0, 1), (w - 28, 40), (14, -6), (0, 1)), text(promos[0][2], 20, LIGHT, bold=True,
+                                                                               align="Left")]),
+        # On the picture's corner, so the whole title fits below it.
+        obj("Tag", [layout((1, 0), (72, 28), (-16, 16), (1, 0)), image(AMBER, raycast=False)],
             [obj("Label", [text("NEW", 16, INK, bold=True)])]),
     ])
 
@@ -459,7 +470,7 @@ def shop_panel():
     videos = []
     for k, (title, reward) in enumerate([("BAG", 250), ("SACK", 500), ("CHEST", 1000)]):
         videos.append(shop_card(f"Video{k + 1}", f"+{reward}", f"A {title.lower()} of coins for one video.",
-                                "WATCH VIDEO", [], -270 + 270 * k, -70, TEAL,
+                                "WATCH VIDEO", [], -270 + 270 * k, -45, TEAL,
                                 extra=[{"type": "WatchVideo", "fields": {"RewadFunction": [
                                     call(SHOP, "StoreManager", "WatchvideoReward", reward),
                                     call(SHOP, "StoreManager", "PushAnalytics", f"ShopVideo{reward}")]}}]))
@@ -471,12 +482,12 @@ def shop_panel():
             ("NoAds", "NO ADS", "Banners and breaks gone for good.", "RemoveAds", "ShopRemoveAds")]):
         unlocks.append(shop_card(name, title, body, "GET", [
             call(SHOP, "StoreManager", "ButtonSound"), call(SHOP, "StoreManager", method),
-            call(SHOP, "StoreManager", "PushAnalytics", event)], -405 + 270 * k, 140, AMBER_DARK))
-    balance = card("Balance", (0.5, 0), (300, 56), (0, 160), (0.5, 0), colour="#0b132bd9", children=[
+            call(SHOP, "StoreManager", "PushAnalytics", event)], -405 + 270 * k, 155, AMBER_DARK))
+    balance = card("Balance", (0.5, 0), (300, 56), (0, 150), (0.5, 0), colour="#0b132bd9", children=[
         obj("Icon", [layout((0, 0.5), (36, 36), (16, 0), (0, 0.5)), image("#ffffff", "coin", raycast=False)]),
         obj("Value", [layout((0, 0.5), (220, 44), (64, 0), (0, 0.5)), text("0", 30, AMBER, bold=True, align="Left")]),
     ])
-    kids = [label("Heading", "Coin shop", (0.5, 0), (900, 60), (0, 96), (0.5, 0), size=44, bold=True), balance] + \
+    kids = [label("Heading", "Coin shop", (0.5, 0), (900, 60), (0, 84), (0.5, 0), size=44, bold=True), balance] + \
         videos + unlocks
     return panel("CoinsShop", "CoinsShop", kids, extra=[
         {"type": "StoreManager", "fields": {"CoinsText": {"ref": f"{SHOP}/Balance/Value"}}}])
@@ -558,13 +569,19 @@ def offers():
 
 # ---- the settings template
 
-def settings_template():
-    root = "SettingsPanel"
+SETTINGS_W, SETTINGS_H = 1000, 480
+# The settings pages, one tab each: (object name, tab caption, builder). Each page fills the area
+# under the tab strip; the first is shown when the panel opens.
+SETTINGS_ROOT = "SettingsPanel"
+
+
+def sound_page(root):
+    page = f"{root}/Sound"
 
     def slider(name, caption, key, y):
-        return obj(name, [layout((0, 0), (860, 56), (50, y), (0, 0))], [
+        return obj(name, [layout((0, 0), (900, 56), (50, y), (0, 0))], [
             label("Caption", caption, (0, 0.5), (220, 40), (0, 0), (0, 0.5), size=26, bold=True, align="Left"),
-            obj("Slider", [layout((0, 0.5), (520, 44), (240, 0), (0, 0.5)), {"type": "Slider", "fields": {
+            obj("Slider", [layout((0, 0.5), (560, 44), (240, 0), (0, 0.5)), {"type": "Slider", "fields": {
                 "value": 0.7, "minValue": 0, "maxValue": 1, "trackColour": "#0b132b", "fillColour": AMBER,
                 "onValueChanged": [call(root, "SettingPannal", "SoundControl", key)]}}]),
         ])
@@ -572,26 +589,59 @@ def settings_template():
     schemes = []
     for k, caption in enumerate(SCHEMES):
         schemes.append(obj(f"Scheme{k}", [
-            layout((0, 0), (190, 84), (50 + 210 * k, 250), (0, 0)), image(CARD_SOLID),
+            layout((0, 0), (200, 84), (50 + 225 * k, 210), (0, 0)), image(CARD_SOLID),
             {"type": "Button", "fields": {"onClick": [call(root, "SettingPannal", "SetupControlButton", k)]}}], [
             obj("Selected", [fill(), image(AMBER, raycast=False)], [
-                obj("Inner", [layout((0.5, 0.5), (180, 74)), image(CARD_SOLID, raycast=False)]),
+                obj("Inner", [layout((0.5, 0.5), (190, 74)), image(CARD_SOLID, raycast=False)]),
                 obj("Check", [layout((1, 0), (30, 30), (8, -8), (1, 0)), image("#ffffff", "menu_check", raycast=False)]),
             ], active=k == 0),
             obj("Label", [text(caption, 22, LIGHT, bold=True)]),
         ]))
     kids = [
-        slider("Music", "MUSIC", "Volume", 40),
-        slider("Effects", "EFFECTS", "SFX", 110),
-        label("ControlsCaption", "ON-SCREEN CONTROLS", (0, 0), (860, 36), (50, 200), (0, 0), size=22, bold=True,
+        slider("Music", "MUSIC", "Volume", 14),
+        slider("Effects", "EFFECTS", "SFX", 84),
+        label("ControlsCaption", "ON-SCREEN CONTROLS", (0, 0), (900, 36), (50, 166), (0, 0), size=22, bold=True,
               colour=MUTED, align="Left"),
     ] + schemes
+    return kids, page
+
+
+SETTINGS_PAGES = [("Sound", "SOUND", sound_page)]
+
+
+def settings_template():
+    root = SETTINGS_ROOT
+    pages, names = [], [p[0] for p in SETTINGS_PAGES]
+    for k, (name, _, build) in enumerate(SETTINGS_PAGES):
+        kids, _path = build(root)
+        pages.append(obj(name, [layout((0, 0), (SETTINGS_W, 330), (0, 76), (0, 0)), {"type": "GameObjectControl"}],
+                         kids, active=k == 0))
+    tabs = []
+    # The tabs share the strip left of the close control (top right: on the play screen the
+    # lower corners belong to the on-screen driving controls).
+    tab_w = (SETTINGS_W - 30 - 200 - 15 * (len(SETTINGS_PAGES) - 1)) // max(len(SETTINGS_PAGES), 1)
+    if len(SETTINGS_PAGES) > 1:
+        for k, (name, caption, _) in enumerate(SETTINGS_PAGES):
+            # A tab shows its page and hides the others; the marks follow.
+            click = [call(f"{root}/{n}", "GameObjectControl", "SetActive", n == name) for n in names]
+            click += [call(f"{root}/Tabs/{n}/Selected", "GameObjectControl", "SetActive", n == name) for n in names]
+            tabs.append(obj(name, [layout((0, 0), (tab_w, 48), (30 + (tab_w + 15) * k, 0), (0, 0)), image(CARD_SOLID),
+                                   {"type": "Button", "fields": {"onClick": click}}], [
+                obj("Selected", [layout((0, 1), (tab_w, 6), (0, 0), (0, 1)), image(AMBER, raycast=False),
+                                 {"type": "GameObjectControl"}], active=k == 0),
+                obj("Label", [text(caption, 20, LIGHT, bold=True)]),
+            ]))
+    kids = [obj("Tabs", [layout((0, 0), (SETTINGS_W, 48), (0, 16), (0, 0))], tabs)] + pages + [
+        button("Done", "DONE", [call(root, "SettingPannal", "Close")], (1, 0), (160, 48), (-24, 16), (1, 0),
+               colour=TEAL, font=22, nav={"cancel": True}),
+    ]
     return obj(root, [
-        layout((0.5, 0.5), (960, 400), (0, 40)), image(CARD),
+        layout((0.5, 0.5), (SETTINGS_W, SETTINGS_H), (0, 30)), image(CARD_SOLID),
+        {"type": "GameObjectControl"},  # the pause panel's settings button switches it on
         {"type": "SettingPannal", "fields": {
-            "Volumeslider": {"ref": f"{root}/Music/Slider"},
-            "Sfx_Slider": {"ref": f"{root}/Effects/Slider"},
-            "controlButton": [{"ref": f"{root}/Scheme{k}"} for k in range(len(SCHEMES))]}}], kids)
+            "Volumeslider": {"ref": f"{root}/Sound/Music/Slider"},
+            "Sfx_Slider": {"ref": f"{root}/Sound/Effects/Slider"},
+            "controlButton": [{"ref": f"{root}/Sound/Scheme{k}"} for k in range(len(SCHEMES))]}}], kids)
 
 
 # ---- the scene

@@ -1,6 +1,7 @@
 #include "menus/SettingPannal.h"
 
 #include "audio/SoundManager.h"
+#include "menus/MenuScreensController.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Slider.h"
@@ -25,6 +26,7 @@ void SettingPannal::Describe(TypeBuilder<SettingPannal>& t) {
     t.Field("controlButton", &SettingPannal::controlButton);
     t.Method("SoundControl", &SettingPannal::SoundControl);
     t.Method("SetupControlButton", &SettingPannal::SetupControlButton);
+    t.Method("Close", &SettingPannal::Close);
 }
 
 void SettingPannal::OnEnable() {
@@ -71,6 +73,15 @@ void SettingPannal::SetupControlButton(int val) {
         chosen->children()[0]->SetActive(true);
     KeyValueStore::Current().SetInt(keys::Controls, val);
     CallPlaySceneController("SetMobileController", val);
+}
+
+void SettingPannal::Close() {
+    if (MenuScreensController* menu = MenuScreensController::Instance.Get()) {
+        menu->CloseScreen();
+        return;
+    }
+    PlayMenuClick();
+    gameObject().SetActive(false);
 }
 
 }  // namespace hw

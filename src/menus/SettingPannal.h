@@ -28,6 +28,9 @@ public:
     // Marks, stores and applies scheme `val`. A number with no button is refused (logged) and
     // changes nothing; a stored number with no button is read as the default scheme.
     void SetupControlButton(int val);
+    // The panel's own close control. In the main menu the panel lives in a menu screen, so this
+    // is the back button there; elsewhere (the pause panel) it switches the panel off.
+    void Close();
 
     static void Describe(TypeBuilder<SettingPannal>& t);
 

@@ -33,6 +33,7 @@ constexpr const char* kLevels = "Canvas/LevelSelection";
 constexpr const char* kGarage = "Canvas/Garage";
 constexpr const char* kShop = "Canvas/CoinsShop";
 constexpr const char* kSettings = "Canvas/Settings/Panel";
+constexpr const char* kSound = "Canvas/Settings/Panel/Sound";
 
 void Open(MenuRig& rig, const std::string& panel) {
     rig.Get<MenuScreen>(panel).Open();
@@ -413,14 +414,14 @@ TEST_P(SettingsSliderTest, EveryMoveIsStoredAndSetsTheMixer) {
     MenuRig rig;
     ASSERT_TRUE(rig.Load("MainMenu"));
     Open(rig, "Canvas/Settings");
-    rig.Get<Slider>(std::string(kSettings) + "/" + c.slider + "/Slider").SetValue(c.value);
+    rig.Get<Slider>(std::string(kSound) + "/" + c.slider + "/Slider").SetValue(c.value);
     EXPECT_FLOAT_EQ(rig.store->GetFloat(c.key, -1), c.value);
     EXPECT_EQ(rig.Decibels(c.mixer), c.decibels);
     // Shown again later: the slider reads the stored value back.
     rig.Get<MenuScreen>("Canvas/MainMenu").Open();
     rig.Frame();
     Open(rig, "Canvas/Settings");
-    EXPECT_FLOAT_EQ(rig.Get<Slider>(std::string(kSettings) + "/" + c.slider + "/Slider").value(), c.value);
+    EXPECT_FLOAT_EQ(rig.Get<Slider>(std::string(kSound) + "/" + c.slider + "/Slider").value(), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, SettingsSliderTest, ::testing::Values(
@@ -455,6 +456,19 @@ TEST(Settings, SchemesAreMarkedAndStoredAndNumbersWithoutAButtonAreRefused) {
     Open(rig, "Canvas/Settings");
     for (std::size_t k = 0; k < 4; ++k) EXPECT_EQ(s.controlButton[k]->children()[0]->activeSelf(), k == 0);
     EXPECT_EQ(rig.store->GetInt(keys::Controls), 0);
+}
+
+TEST(Settings, TheCloseControlIsTheBackButtonInTheMenu) {
+    MenuRig rig;
+    ASSERT_TRUE(rig.Load("MainMenu"));
+    Open(rig, "Canvas/Settings");
+    ASSERT_TRUE(rig.Active("Canvas/Settings"));
+    rig.Get<SettingPannal>(kSettings).Close();
+    rig.Frame();
+    EXPECT_TRUE(rig.Active("Canvas/MainMenu"));
+    EXPECT_FALSE(rig.Active("Canvas/Settings"));
+    // The panel inside the menu screen stays on, ready for the next visit.
+    EXPECT_TRUE(rig.Find(kSettings).activeSelf());
 }
 
 // ---- offers, banner, sharing

@@ -27,7 +27,7 @@ dicts put on that frame (with the zoom button at "Canvas/Minimap/Zoom").
 The task points come from the tasks layer: the template it names in
 `layout.extra["all_points_template"]` becomes `_allPointsPrefeb` (gen_gameplay.py runs the tasks
 layer before this one). The pause panel holds the menus' settings panel when the template
-"SettingPannal" exists in assets/templates.
+"SettingsPanel" exists in assets/templates.
 
 Names other layers may rely on: "GameController", "Canvas", "PlayerSpawner",
 "StationVolumes/Fuel<i>" and "StationVolumes/Repair<i>" (i from 1), "Canvas/TaskPopup/Start".
@@ -381,7 +381,8 @@ def build(layout, truck_templates, world_objects=()):
     trolley ("Trolly") by name."""
     trolley = next((o["name"] for o in world_objects if o.get("name") in ("Trolly", "Trolley")), None)
     all_points = layout.extra.get("all_points_template")
-    settings = "SettingPannal" if os.path.exists(os.path.join(ROOT, "assets", "templates", "SettingPannal.json")) else None
+    # The menus write their settings panel as the template "SettingsPanel"; it has its own close control.
+    settings = "SettingsPanel" if os.path.exists(os.path.join(ROOT, "assets", "templates", "SettingsPanel.json")) else None
     minimap = layout.extra.get("minimap", [])
     return [sound_manager(), controller(truck_templates, trolley, all_points), canvas(settings, minimap), spawner(layout),
             stations(layout)]
