@@ -175,6 +175,25 @@ TEST(UiPainter, UnknownSpriteDrawsAPlainRect) {
     EXPECT_TRUE(IsGreen(img.At(60, 60)));
 }
 
+TEST(UiPainter, PillEndsAreAsCrispAsItsLongSides) {
+    // A rounded sprite stretched into a pill keeps its corners and stretches the middle. Across
+    // the middle of an end the edge must fade in as it does across the middle of a long side:
+    // a blurrier end (a minified middle slice) shows as a dark notch sticking out of the pill.
+    HW_REQUIRE_WINDOW(window);
+    SpriteLibrary sprites;
+    for (int height : {70, 77, 90, 110}) {
+        const UiRect rect{40, 20, 240, static_cast<float>(height)};
+        const PixelImage img =
+            Paint(*window, sprites, {UiImage{.rect = rect, .sprite = "rounded", .colour = kGreen}});
+        const int midX = 160, midY = 20 + height / 2;
+        for (int step = -2; step < 4; ++step) {
+            const int side = img.At(midX, 20 + step).g;  // into the pill from the top
+            const int end = img.At(40 + step, midY).g;   // into the pill from the left end
+            EXPECT_NEAR(end, side, 12) << "pill " << height << " px high, " << step << " px in";
+        }
+    }
+}
+
 TEST(UiPainter, NonFiniteValuesFromDataDrawNothing) {
     HW_REQUIRE_WINDOW(window);
     SpriteLibrary sprites;

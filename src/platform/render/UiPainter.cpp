@@ -60,19 +60,23 @@ struct Painter {
     }
 
     // Keeps the corners of a bordered sprite at their own size and stretches the middle.
+    // The middle row and column sample one line through the sprite's middle: a middle slice
+    // squeezed from the whole band (a pill's short ends) is minified, its mip level blurs the
+    // sprite's transparent edge outward, and a dark notch sticks out of each end.
     void NineSlice(const SpriteInfo& s, const UiRect& r, ImU32 col) {
         const float b = std::min({static_cast<float>(s.border), r.w * 0.5f, r.h * 0.5f});
         const float ub = static_cast<float>(s.border) / static_cast<float>(s.width);
         const float vb = static_cast<float>(s.border) / static_cast<float>(s.height);
         const float xs[4] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w};
         const float ys[4] = {r.y, r.y + b, r.y + r.h - b, r.y + r.h};
-        const float us[4] = {0.0f, ub, 1.0f - ub, 1.0f};
-        const float vs[4] = {0.0f, vb, 1.0f - vb, 1.0f};
+        // Texture ranges of the three columns and rows: [from, to] each.
+        const float us[3][2] = {{0.0f, ub}, {0.5f, 0.5f}, {1.0f - ub, 1.0f}};
+        const float vs[3][2] = {{0.0f, vb}, {0.5f, 0.5f}, {1.0f - vb, 1.0f}};
         for (int j = 0; j < 3; ++j)
             for (int i = 0; i < 3; ++i)
                 if (xs[i + 1] > xs[i] && ys[j + 1] > ys[j])
-                    dl->AddImage(Tex(s), {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i], vs[j]},
-                                 {us[i + 1], vs[j + 1]}, col);
+                    dl->AddImage(Tex(s), {xs[i], ys[j]}, {xs[i + 1], ys[j + 1]}, {us[i][0], vs[j][0]},
+                                 {us[i][1], vs[j][1]}, col);
     }
 
     // A pie of the image from the top, as a fan of triangles clipped to the rect.
