@@ -174,7 +174,7 @@ void DrivingFrontEnd::ToggleCoupling(World& world) {
     if (best && best->AttachTo(*vehicle))
         Log::Info("hitch: " + best->gameObject().Path() + " coupled");
     else if (!best)
-        Log::Info("hitch: no trailer within reach of the tow bar");
+        Log::Notice("No trailer within reach of the tow bar: back up until its drawbar is close, then couple.");
 }
 
 void DrivingFrontEnd::BeforeStep(World& world, Window& window, float realDelta) {

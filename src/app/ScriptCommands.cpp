@@ -394,6 +394,18 @@ void AddTimeAndStateCommands() {
                              KeyValueStore::Current().SetFloat(l.args[1], static_cast<float>(ParseNumber(l, 2)));
                              return nullptr;
                          }});
+    ScriptCommands::Add({"expect-notice", "expect-notice \"TEXT\"",
+                         "a notice for the player's screen so far contains TEXT (a store set aside, a link not opened)", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             std::size_t from = 0;
+                             const std::vector<std::string> notices = Log::NoticesSince(from);
+                             for (const std::string& n : notices)
+                                 if (n.find(l.args[1]) != std::string::npos) return nullptr;
+                             std::string found;
+                             for (const std::string& n : notices) found += "\n    " + n;
+                             throw ScriptFailure("expected a notice containing " + Quote(l.args[1]) + ", found " +
+                                                 (found.empty() ? "none" : found));
+                         }});
     ScriptCommands::Add({"log", "log \"TEXT\"", "writes TEXT to the log", 1, 1, [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
                              Log::Info(l.args[1]);
                              return nullptr;

@@ -4,7 +4,9 @@
 // play script if one runs, step the world (which draws in its phase 9), then present. While the
 // window has lost focus the world is not stepped: the game holds still and time does not jump
 // when it comes back.
+#include <algorithm>
 #include <chrono>
+#include <deque>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
@@ -92,6 +94,10 @@ int RunWindow(const AppOptions& options) {
     env.canScreenshot = true;
     env.adCards = &adCards;
     std::string keyScreenshot;  // F12, saved after the next frame
+    // The log's notices, one after another: a store set aside, a link that did not open, a
+    // shared text that went to the clipboard.
+    std::deque<std::string> notices;
+    std::string notice;
     std::size_t noticesSeen = 0;
     float noticeLeft = 0;  // seconds the current notice stays up
 
@@ -105,18 +111,21 @@ int RunWindow(const AppOptions& options) {
         driving.AppendDrawList({static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)}, uiCommands);
         adCards.Draw(Time::unscaledDeltaTime(), {static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)},
                      AdPlatform::Current() ? &AdPlatform::Current()->first() : nullptr, uiCommands);
-        // A short notice when the game handed something over (a shared text to the clipboard).
-        const std::size_t started = Services::Current().currentActivity.StartedIntents().size();
-        if (started != noticesSeen) {
-            noticesSeen = started;
-            noticeLeft = 3.0f;
+        for (std::string& n : Log::NoticesSince(noticesSeen)) notices.push_back(std::move(n));
+        if (noticeLeft <= 0 && !notices.empty()) {
+            notice = std::move(notices.front());
+            notices.pop_front();
+            // Long enough to read: three seconds and a little more per word.
+            noticeLeft = 3.0f + 0.3f * static_cast<float>(std::count(notice.begin(), notice.end(), ' '));
         }
         if (noticeLeft > 0) {
             noticeLeft -= Time::unscaledDeltaTime();
             const float w = static_cast<float>(window->Size().x), h = static_cast<float>(window->Size().y);
-            const UiRect box{w / 2 - 320, h - 120, 640, 56};
-            uiCommands.push_back(UiFillRect{box, {0.08f, 0.09f, 0.11f, 0.85f}, 12.0f});
-            uiCommands.push_back(UiText{box, Services::Current().currentActivity.Notice(), 20, Color::White()});
+            const float boxW = std::min(w - 40, 760.0f), boxH = notice.size() > 60 ? 96.0f : 56.0f;
+            const UiRect box{(w - boxW) / 2, h - 40 - boxH - 24, boxW, boxH};
+            uiCommands.push_back(UiFillRect{box, {0.08f, 0.09f, 0.11f, 0.88f}, 12.0f});
+            uiCommands.push_back(UiText{{box.x + 16, box.y + 8, box.w - 32, box.h - 16}, notice, 20, Color::White(), false,
+                                        UiAlign::Centre, UiAlign::Centre, true});
         }
         painter.Paint(uiCommands);
         if (showStats) stats.Draw(renderer.Stats());

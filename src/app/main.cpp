@@ -16,9 +16,23 @@ int main(int argc, char** argv) {
     CLI::App cli{"Haulway: drive trucks, haul cargo, park without a scratch."};
     cli.set_version_flag("--version", std::string("haulway ") + HAULWAY_VERSION);
     cli.add_flag("--headless", o.headless, "run without a window (manual clock, no sound device)");
-    cli.add_option("--frames", o.frames, "stop after N frames")->check(CLI::NonNegativeNumber);
+    cli.add_option("--frames", o.frames, "stop after N frames")
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                std::size_t used = 0;
+                long long n = -1;
+                try {
+                    n = std::stoll(s, &used);
+                } catch (const std::exception&) {
+                    used = 0;
+                }
+                return used == s.size() && n >= 0 ? std::string() : "expected a whole number of frames from 0 up, found \"" + s + "\"";
+            },
+            "N"));
     cli.add_option("--data-dir", o.dataDir, "where the preferences store and the analytics log live");
-    cli.add_option("--scene", o.scene, "the scene to start in (default: Splash)");
+    cli.add_option("--scene", o.scene, "the scene to start in (default: Splash)")
+        ->check(CLI::Validator([](std::string& s) { return s.empty() ? std::string("a scene name cannot be empty") : std::string(); },
+                               "NAME"));
     cli.add_option("--seed", o.seed, "seed of the game's random numbers");
     cli.add_option("--script", o.script, "a play script to run (see README: Play scripts)")->check(CLI::ExistingFile);
     cli.add_flag("--offline", o.offline, "behave as if the machine had no internet connection");

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <fstream>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,28 @@ TEST_F(AnalyticsTest, DamagedLogIsMovedAsideAndANewOneStarted) {
     for (const auto& entry : std::filesystem::directory_iterator(dir.Path()))
         aside += entry.path().filename().string().starts_with("analytics.sqlite.damaged-");
     EXPECT_EQ(aside, 1);
+}
+
+TEST_F(AnalyticsTest, ALogThatCannotBeOpenedIsOneWarningAndPlayGoesOn) {
+    // What can stand where the log should be: a directory, or a link to a place that is not there.
+    const std::function<void(const std::filesystem::path&)> inTheWay[] = {
+        [](const std::filesystem::path& f) { std::filesystem::create_directory(f); },
+        [](const std::filesystem::path& f) { std::filesystem::create_symlink("/nonexistent/dir/analytics.sqlite", f); },
+    };
+    for (const auto& put : inTheWay) {
+        test::TempDir here;
+        put(here.Path() / Analytics::kFileName);
+        Log::Clear();
+        Analytics log(here.Path());
+        log.Send("GameStarted");
+        log.Send("PrivacyAccept");
+        EXPECT_FALSE(log.Saved());
+        EXPECT_EQ(log.Events(), (Names{"GameStarted", "PrivacyAccept"}));
+        int warnings = 0;
+        for (const std::string& line : Log::Lines()) warnings += line.find("analytics log") != std::string::npos;
+        EXPECT_EQ(warnings, 1);
+        EXPECT_TRUE(Log::Contains("this run's events are kept in memory only"));
+    }
 }
 
 }  // namespace

@@ -128,6 +128,11 @@ TEST_F(JavaBridgeTest, WithoutAClipboardTheShareIsStillRecordedAndOtherIntentsAr
     activity.StartActivity(view);
     EXPECT_EQ(activity.ClipboardText(), "link");
     EXPECT_EQ(activity.Notice(), "Nothing on this computer can take this");
+    std::size_t seen = 0;
+    const std::vector<std::string> notices = Log::NoticesSince(seen);
+    ASSERT_GE(notices.size(), 2u) << "each notice reaches the screen's queue";
+    EXPECT_EQ(notices[notices.size() - 2], "Copied to the clipboard");
+    EXPECT_EQ(notices.back(), "Nothing on this computer can take this");
     EXPECT_TRUE(Log::Contains("no handler for intent action \"android.intent.action.VIEW\""));
     EXPECT_EQ(activity.StartedIntents().size(), 2u);
 }

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
@@ -122,6 +123,10 @@ TEST(UrlOpener, MissingLauncherIsLoggedAndReported) {
     ASSERT_EQ(opener.Requests().size(), 1u);
     EXPECT_EQ(opener.Requests()[0].outcome, UrlOpener::Outcome::LaunchFailed);
     EXPECT_TRUE(Log::Contains("url opener: cannot start haulway-no-such-browser"));
+    std::size_t seen = 0;
+    const std::vector<std::string> notices = Log::NoticesSince(seen);
+    ASSERT_FALSE(notices.empty()) << "the player is told on screen";
+    EXPECT_NE(notices.back().find("The link https://example.com could not be opened"), std::string::npos) << notices.back();
 }
 
 }  // namespace

@@ -228,15 +228,17 @@ TEST_F(KeyValueStoreTest, DamagedOrForeignFileIsMovedAsideAndTheStoreStartsFresh
             EXPECT_EQ(ReadBytes(aside.string() + "-wal"), originalWal);
         }
 
+        // The warning for the terminal, then the notice for the player's screen.
         const std::vector<std::string> lines = Log::Lines();
-        ASSERT_EQ(lines.size(), 1u);
+        ASSERT_EQ(lines.size(), 2u);
         EXPECT_NE(lines[0].find(file.string() + " could not be used"), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find(c.reason), std::string::npos) << lines[0];
         EXPECT_NE(lines[0].find("moved it to " + aside.string()), std::string::npos) << lines[0];
+        EXPECT_NE(lines[1].find("The old file is kept at " + aside.string()), std::string::npos) << lines[1];
 
         auto reopened = KeyValueStore::Open(caseDir.Path());
         EXPECT_EQ(reopened->GetInt("Coins"), 77);
-        EXPECT_EQ(Log::Lines().size(), 1u) << "the fresh file must be accepted as ours";
+        EXPECT_EQ(Log::Lines().size(), 2u) << "the fresh file must be accepted as ours";
     }
 }
 

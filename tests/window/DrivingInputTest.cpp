@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "app/DrivingControl.h"
 #include "app/DrivingFrontEnd.h"
@@ -322,6 +324,33 @@ TEST_F(SandboxDriving, FrontEndRoutesKeysAndPointers) {
     ASSERT_TRUE(uncouple.has_value());
     down.position = {uncouple->x + uncouple->w / 2, uncouple->y + uncouple->h / 2};
     EXPECT_FALSE(front.Handle(down, world, ui)) << "the HUD button is the interface's";
+}
+
+// H with no trailer near the tow bar tells the player on screen (a notice), not only the log.
+TEST_F(SandboxDriving, CouplingWithNoTrailerInReachIsANotice) {
+    DrivingFrontEnd front;
+    UiSystem& ui = UiSystem::Of(world);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            front.BeforeStep(world, kScreen, 1.0f / 60.0f, nullptr);
+            world.Step();
+        }
+    };
+    frames(1);
+    std::size_t seen = 0;
+    Log::NoticesSince(seen);
+    GameObject& trolley = *world.Find("Trolley");
+    front.Handle(Key("H", true), world, ui);
+    ASSERT_FALSE(trolley.GetComponent<TrailerHitch>()->isAttached());
+    EXPECT_TRUE(Log::NoticesSince(seen).empty()) << "uncoupling is no notice";
+    front.Handle(Key("W", true), world, ui);
+    frames(150);
+    front.Handle(Key("W", false), world, ui);
+    front.Handle(Key("H", true), world, ui);
+    EXPECT_FALSE(trolley.GetComponent<TrailerHitch>()->isAttached());
+    const std::vector<std::string> notices = Log::NoticesSince(seen);
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find("No trailer within reach"), std::string::npos) << notices[0];
 }
 
 }  // namespace

@@ -132,8 +132,11 @@ public:
         try {
             return json::parse(text.begin(), text.end(), nullptr, true, /*ignore_comments=*/true);
         } catch (const json::parse_error& e) {
-            // e.what() carries the line and column of the mistake.
-            throw AdProfileError(std::string(source_) + ": " + e.what());
+            // Keep the line and column of the mistake, without the library's
+            // "[json.exception.parse_error.101] " tag.
+            std::string message = e.what();
+            if (const std::size_t tag = message.find("] "); tag != std::string::npos) message.erase(0, tag + 2);
+            throw AdProfileError(std::string(source_) + ": " + message);
         }
     }
 

@@ -1,5 +1,6 @@
 #include "platform/core/Log.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <deque>
 
@@ -9,6 +10,8 @@ namespace {
 struct LogState {
     std::mutex mutex;
     std::deque<std::string> lines;
+    std::deque<std::string> notices;
+    std::size_t noticesPosted = 0;
     bool echo = true;
 };
 
@@ -27,11 +30,32 @@ void Log::Write(LogLevel level, std::string_view line) {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.echo) {
-        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: " : "";
+        const char* prefix = level == LogLevel::Error ? "error: " : level == LogLevel::Warning ? "warning: "
+                             : level == LogLevel::Notice  ? "notice: "
+                                                          : "";
         std::fprintf(stderr, "%s%.*s\n", prefix, static_cast<int>(line.size()), line.data());
     }
     s.lines.emplace_back(line);
     if (s.lines.size() > kMaxKept) s.lines.pop_front();
+}
+
+void Log::Notice(std::string_view line) {
+    Write(LogLevel::Notice, line);
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    s.notices.emplace_back(line);
+    ++s.noticesPosted;
+    if (s.notices.size() > kMaxKept) s.notices.pop_front();
+}
+
+std::vector<std::string> Log::NoticesSince(std::size_t& seen) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    const std::size_t first = s.noticesPosted - s.notices.size();  // number of the oldest kept
+    std::vector<std::string> out;
+    for (std::size_t i = std::max(seen, first); i < s.noticesPosted; ++i) out.push_back(s.notices[i - first]);
+    seen = s.noticesPosted;
+    return out;
 }
 
 bool Log::Contains(std::string_view text) {

@@ -11,7 +11,7 @@
 
 namespace hw {
 
-enum class LogLevel { Info, Warning, Error };
+enum class LogLevel { Info, Notice, Warning, Error };
 
 class Log {
 public:
@@ -22,6 +22,14 @@ public:
     static void Warning(std::string_view line);
     static void Error(std::string_view line);
     static void Write(LogLevel level, std::string_view line);
+
+    // A line the player must see, not only the terminal (a damaged store set aside, a link that
+    // did not open, a text copied to the clipboard): logged with a "notice: " prefix and kept
+    // for the window to put on screen.
+    static void Notice(std::string_view line);
+    // The notices after the first `seen` of the run (the most recent kMaxKept are kept); `seen`
+    // becomes the number posted so far.
+    static std::vector<std::string> NoticesSince(std::size_t& seen);
 
     // True when some kept line contains `text`.
     static bool Contains(std::string_view text);

@@ -23,6 +23,7 @@ void Activity::StartActivity(const JavaIntent& intent) {
         started.notice = "Nothing on this computer can take this";
         Log::Info("activity: no handler for intent action \"" + intent.Action() + "\" type \"" + intent.Type() + "\"");
     }
+    Log::Notice(started.notice);
     started_.push_back(std::move(started));
 }
 

@@ -44,16 +44,31 @@ const std::string& Analytics::Session() {
     return id;
 }
 
-Analytics::Analytics(const std::filesystem::path& dataDir)
-    : file_(dataDir / kFileName),
-      db_(sqlite::OpenOwnedFile(file_, kSchema)),
-      insert_(sqlite::Prepare(db_.get(), "INSERT INTO events(time, session, name) VALUES (?1, ?2, ?3)")),
-      selectSession_(sqlite::Prepare(db_.get(), "SELECT name FROM events WHERE session = ?1 ORDER BY rowid")),
-      selectAll_(sqlite::Prepare(db_.get(), "SELECT name FROM events ORDER BY rowid")) {}
+Analytics::Analytics(const std::filesystem::path& dataDir) : file_(dataDir / kFileName) {
+    // Events are sent without looking at the result: a log that cannot be had (a directory or a
+    // dangling link in its place) must not keep the game from starting.
+    try {
+        db_ = sqlite::OpenOwnedFile(file_, kSchema);
+        insert_ = sqlite::Prepare(db_.get(), "INSERT INTO events(time, session, name) VALUES (?1, ?2, ?3)");
+        selectSession_ = sqlite::Prepare(db_.get(), "SELECT name FROM events WHERE session = ?1 ORDER BY rowid");
+        selectAll_ = sqlite::Prepare(db_.get(), "SELECT name FROM events ORDER BY rowid");
+    } catch (const std::exception& e) {
+        insert_.reset();
+        selectSession_.reset();
+        selectAll_.reset();
+        db_.reset();
+        Log::Warning("analytics log " + file_.string() + " cannot be opened (" + e.what() +
+                     "); this run's events are kept in memory only");
+    }
+}
 
 Analytics::~Analytics() = default;
 
 void Analytics::Send(std::string_view name) {
+    if (!db_) {
+        unsaved_.emplace_back(name);
+        return;
+    }
     const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
     const std::string& session = Session();
     sqlite3_stmt* s = insert_.get();
@@ -69,6 +84,7 @@ void Analytics::Send(std::string_view name) {
 }
 
 std::vector<std::string> Analytics::Events(Scope scope) const {
+    if (!db_) return unsaved_;
     sqlite3_stmt* s = scope == Scope::ThisSession ? selectSession_.get() : selectAll_.get();
     if (scope == Scope::ThisSession) {
         const std::string& session = Session();

@@ -3,7 +3,8 @@
 //
 // A send is one committed insert in WAL mode with synchronous=NORMAL: tens of microseconds,
 // never a wait on the disk. Failures are logged and otherwise ignored, as a lost event must
-// not disturb play. Main thread only.
+// not disturb play; a log that cannot be opened at all is one warning, and the run's events are
+// then kept in memory only. Main thread only.
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -18,8 +19,8 @@ public:
     static constexpr std::string_view kFileName = "analytics.sqlite";
     enum class Scope { ThisSession, AllSessions };
 
-    // Opens or makes the log; a damaged file is moved aside like the preferences store's.
-    // Throws StoreError when no usable file can be had.
+    // Opens or makes the log; a damaged file is moved aside like the preferences store's. When
+    // no usable file can be had, logs a warning and keeps events in memory (Saved() is false).
     explicit Analytics(const std::filesystem::path& dataDir);
     Analytics(const Analytics&) = delete;
     Analytics& operator=(const Analytics&) = delete;
@@ -34,6 +35,8 @@ public:
     static const std::string& Session();
 
     const std::filesystem::path& File() const { return file_; }
+    // The log file is open and events reach it.
+    bool Saved() const { return db_ != nullptr; }
 
 private:
     std::filesystem::path file_;
@@ -41,6 +44,7 @@ private:
     sqlite::Statement insert_;
     sqlite::Statement selectSession_;
     sqlite::Statement selectAll_;
+    std::vector<std::string> unsaved_;  // this run's events when there is no file
 };
 
 }  // namespace hw

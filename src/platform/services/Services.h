@@ -24,7 +24,6 @@ public:
         std::string urlProgram = "xdg-open";
     };
 
-    // Throws StoreError when the analytics log cannot be opened.
     explicit Services(Options options);
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;

@@ -108,6 +108,8 @@ bool UrlOpener::Open(std::string_view url) {
         request.outcome = Outcome::LaunchFailed;
         request.detail = "cannot start " + program + ": " + std::strerror(error);
         Log::Error("url opener: " + request.detail);
+        Log::Notice("The link " + Printable(request.url) + " could not be opened (" + request.detail +
+                    "). Open it in your browser yourself.");
         requests_.push_back(std::move(request));
         return false;
     }

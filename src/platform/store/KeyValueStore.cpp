@@ -29,6 +29,7 @@ const sqlite::FileSchema kSchema{
     .columns = kColumns,
     .createSql = "CREATE TABLE prefs(key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL CHECK (kind IN (0, 1)), value NOT NULL)",
     .busyTimeoutMs = 1000,
+    .playerLoses = "your coins, trucks, levels and settings",
 };
 
 KeyValueStore* g_current = nullptr;

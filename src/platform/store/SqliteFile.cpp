@@ -185,6 +185,9 @@ Db OpenOwnedFile(const std::filesystem::path& file, const FileSchema& schema) {
     const std::filesystem::path aside = MoveAside(file);
     Log::Warning(std::string(schema.what) + " " + file.string() + " could not be used (" + reason + "); moved it to " +
                  aside.string() + " and started a fresh one");
+    if (!schema.playerLoses.empty())
+        Log::Notice("Your saved game could not be read, so it starts afresh: " + std::string(schema.playerLoses) +
+                    " are back to their first values. The old file is kept at " + aside.string());
     try {
         return Attempt(file, schema);
     } catch (const Damaged& d) {

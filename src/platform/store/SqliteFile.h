@@ -46,6 +46,9 @@ struct FileSchema {
     std::span<const Column> columns;
     std::string_view createSql;
     int busyTimeoutMs = 1000;
+    // What the player loses when the file is set aside ("coins, trucks, levels and settings");
+    // when set, the player is told on screen (Log::Notice), with where the old file went.
+    std::string_view playerLoses;
 };
 
 // Opens `file` (creating it and its directory if needed) in WAL mode with synchronous=NORMAL.
