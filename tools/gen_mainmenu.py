@@ -589,10 +589,10 @@ def sound_page(root):
     schemes = []
     for k, caption in enumerate(SCHEMES):
         schemes.append(obj(f"Scheme{k}", [
-            layout((0, 0), (200, 84), (50 + 225 * k, 210), (0, 0)), image(CARD_SOLID),
+            layout((0, 0), (200, 84), (50 + 225 * k, 210), (0, 0)), image(INK),
             {"type": "Button", "fields": {"onClick": [call(root, "SettingPannal", "SetupControlButton", k)]}}], [
             obj("Selected", [fill(), image(AMBER, raycast=False)], [
-                obj("Inner", [layout((0.5, 0.5), (190, 74)), image(CARD_SOLID, raycast=False)]),
+                obj("Inner", [layout((0.5, 0.5), (190, 74)), image(INK, raycast=False)]),
                 obj("Check", [layout((1, 0), (30, 30), (8, -8), (1, 0)), image("#ffffff", "menu_check", raycast=False)]),
             ], active=k == 0),
             obj("Label", [text(caption, 22, LIGHT, bold=True)]),
@@ -606,7 +606,35 @@ def sound_page(root):
     return kids, page
 
 
-SETTINGS_PAGES = [("Sound", "SOUND", sound_page)]
+AIDS = [
+    ("MissedGate", "MissedGateHelp", True, "MISSED-GATE HELP",
+     "Drove past a gate? A notice and the arrow lead you back to it."),
+    ("Reversing", "ReversingAid", True, "REVERSING AID",
+     "While you back up with the trolley, a line shows where it will go."),
+    ("ShapeCues", "GateShapeCues", False, "SHAPES ON GATES",
+     "Signs beside the colours: an arrow on the next gate, a ring on later ones, a tick when passed."),
+]
+
+
+def aids_page(root):
+    page = f"{root}/Aids"
+    rows = []
+    for k, (name, key, default_on, caption, body) in enumerate(AIDS):
+        path = f"{page}/{name}"
+        rows.append(obj(name, [layout((0, 0), (900, 96), (50, 10 + 106 * k), (0, 0)), image("#0b132b80")], [
+            label("Caption", caption, (0, 0), (640, 36), (24, 12), (0, 0), size=24, bold=True, align="Left"),
+            label("Body", body, (0, 0), (660, 44), (24, 48), (0, 0), size=18, colour=MUTED, align="Left", wrap=True),
+            button("Switch", None, [call(f"{path}/Switch", "SettingSwitch", "Toggle")], (1, 0.5), (150, 56), (-24, 0),
+                   (1, 0.5), colour=EDGE, extra=[{"type": "SettingSwitch", "fields": {
+                       "key": key, "defaultOn": default_on, "onMark": {"ref": f"{path}/Switch/On"},
+                       "stateText": {"ref": f"{path}/Switch/State"}}}],
+                   children=[obj("On", [fill(), image(TEAL, raycast=False)]),
+                             obj("State", [text("ON", 24, LIGHT, bold=True)])]),
+        ]))
+    return rows, page
+
+
+SETTINGS_PAGES = [("Sound", "SOUND & CONTROLS", sound_page), ("Aids", "DRIVING AIDS", aids_page)]
 
 
 def settings_template():
@@ -625,7 +653,7 @@ def settings_template():
             # A tab shows its page and hides the others; the marks follow.
             click = [call(f"{root}/{n}", "GameObjectControl", "SetActive", n == name) for n in names]
             click += [call(f"{root}/Tabs/{n}/Selected", "GameObjectControl", "SetActive", n == name) for n in names]
-            tabs.append(obj(name, [layout((0, 0), (tab_w, 48), (30 + (tab_w + 15) * k, 0), (0, 0)), image(CARD_SOLID),
+            tabs.append(obj(name, [layout((0, 0), (tab_w, 48), (30 + (tab_w + 15) * k, 0), (0, 0)), image(INK),
                                    {"type": "Button", "fields": {"onClick": click}}], [
                 obj("Selected", [layout((0, 1), (tab_w, 6), (0, 0), (0, 1)), image(AMBER, raycast=False),
                                  {"type": "GameObjectControl"}], active=k == 0),

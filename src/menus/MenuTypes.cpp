@@ -8,6 +8,7 @@
 #include "menus/MenuScreensController.h"
 #include "menus/ModeSelection.h"
 #include "menus/SettingPannal.h"
+#include "menus/SettingSwitch.h"
 #include "menus/SocialMedia_Sharing.h"
 #include "menus/SplashManager.h"
 #include "menus/StoreManager.h"
@@ -28,6 +29,7 @@ void RegisterMenuTypes() {
     RegisterType<StoreManager>("StoreManager");
     RegisterType<OfferPannels>("OfferPannels");
     RegisterType<SettingPannal>("SettingPannal");
+    RegisterType<SettingSwitch>("SettingSwitch");
     RegisterType<SocialMedia_Sharing>("SocialMedia_Sharing");
     RegisterType<BannerRandom>("BannerRandom");
 }

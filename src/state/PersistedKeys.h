@@ -32,6 +32,9 @@ inline constexpr std::string_view PP = "PP";
 // leaves it on. Until the settings panel has switches for them, set them by hand.
 inline constexpr std::string_view MissedGateHelp = "MissedGateHelp";
 inline constexpr std::string_view ReversingAid = "ReversingAid";
+// int: 1 gives the task gates shape cues beside their colours (a sign on each: an arrow on the
+// next gate, a ring on a later one, a tick on a passed one); anything else, or absent: colour only.
+inline constexpr std::string_view GateShapeCues = "GateShapeCues";
 
 inline constexpr int kCoinsSeed = 1000;
 inline constexpr int kControlsDefault = 0;

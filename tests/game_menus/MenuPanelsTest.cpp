@@ -15,6 +15,7 @@
 #include "menus/MenuScreensController.h"
 #include "menus/ModeSelection.h"
 #include "menus/SettingPannal.h"
+#include "menus/SettingSwitch.h"
 #include "menus/SocialMedia_Sharing.h"
 #include "menus/StoreManager.h"
 #include "platform/core/Log.h"
@@ -470,6 +471,46 @@ TEST(Settings, TheCloseControlIsTheBackButtonInTheMenu) {
     // The panel inside the menu screen stays on, ready for the next visit.
     EXPECT_TRUE(rig.Find(kSettings).activeSelf());
 }
+
+struct SwitchCase {
+    const char* row;  // under the aids page
+    const char* key;
+    int stored;       // kAbsent: never written
+    bool on;          // what the switch shows, as the game reads the key
+};
+
+class SettingSwitchTest : public ::testing::TestWithParam<SwitchCase> {};
+
+TEST_P(SettingSwitchTest, ShowsTheGamesReadingAndAPressStoresTheOtherState) {
+    const SwitchCase& c = GetParam();
+    MenuRig rig;
+    if (c.stored != kAbsent) rig.store->SetInt(c.key, c.stored);
+    ASSERT_TRUE(rig.Load("MainMenu"));
+    Open(rig, "Canvas/Settings");
+    rig.Find(std::string(kSettings) + "/Sound").SetActive(false);
+    rig.Find(std::string(kSettings) + "/Aids").SetActive(true);
+    const std::string at = std::string(kSettings) + "/Aids/" + c.row + "/Switch";
+    auto& sw = rig.Get<SettingSwitch>(at);
+    EXPECT_EQ(sw.key, c.key);
+    EXPECT_EQ(rig.Active(at + "/On"), c.on);
+    EXPECT_EQ(rig.Get<Text>(at + "/State").text, c.on ? "ON" : "OFF");
+    const int clicks = rig.Clicks();
+    sw.Toggle();
+    EXPECT_EQ(rig.Clicks(), clicks + 1);
+    EXPECT_EQ(rig.store->GetInt(c.key, -1), c.on ? 0 : 1);
+    EXPECT_EQ(rig.Active(at + "/On"), !c.on);
+    EXPECT_EQ(SettingSwitch::IsOn(*rig.store, c.key, sw.defaultOn), !c.on);
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, SettingSwitchTest, ::testing::Values(
+    SwitchCase{"MissedGate", "MissedGateHelp", kAbsent, true},
+    SwitchCase{"MissedGate", "MissedGateHelp", 0, false},
+    SwitchCase{"Reversing", "ReversingAid", 2, true},
+    SwitchCase{"Reversing", "ReversingAid", 0, false},
+    SwitchCase{"ShapeCues", "GateShapeCues", kAbsent, false},
+    SwitchCase{"ShapeCues", "GateShapeCues", 1, true},
+    SwitchCase{"ShapeCues", "GateShapeCues", 2, false}),
+    [](const auto& info) { return std::string(info.param.row) + std::to_string(info.index); });
 
 // ---- offers, banner, sharing
 
