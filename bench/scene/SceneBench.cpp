@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <fstream>
+#include <nlohmann/json.hpp>
 #include <sstream>
 
 #include "platform/core/Log.h"
@@ -73,7 +74,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 // Read and parse only, the way the loader reads a file.
 double ParseOnce() {
     const auto t0 = std::chrono::steady_clock::now();
-    Json j = Json::parse(ReadScene(), nullptr, true, /*ignore_comments=*/true);
+    nlohmann::json j = nlohmann::json::parse(ReadScene(), nullptr, true, /*ignore_comments=*/true);
     benchmark::DoNotOptimize(j);
     return Seconds(std::chrono::steady_clock::now() - t0);
 }

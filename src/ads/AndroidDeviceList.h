@@ -21,8 +21,8 @@ struct AndroidDeviceList {
 // The asset as a field: null (no list) or a record object.
 template <>
 struct FieldCodec<std::shared_ptr<const AndroidDeviceList>> {
-    static CheckResult Check(const Json& v, const LoadContext& ctx);
-    static void Apply(std::shared_ptr<const AndroidDeviceList>& out, const Json& v, LoadContext& ctx);
+    static CheckResult Check(const JsonValue& v, const LoadContext& ctx);
+    static void Apply(std::shared_ptr<const AndroidDeviceList>& out, const JsonValue& v, LoadContext& ctx);
 };
 
 }  // namespace hw

@@ -267,7 +267,8 @@ TEST_F(SplineTest, TriggerGroupsComeFromSceneFields) {
     const TypeInfo* info = TypeRegistry::Find("PathSpline");
     ASSERT_NE(info, nullptr);
     WorldRefs ctx(world);
-    const Json groups = Json::parse(R"([{"name": "checkpoints", "gates": [{"ref": "G0"}, {"ref": "G1"}]}])");
+    const JsonDocument doc = JsonDocument::Parse(R"([{"name": "checkpoints", "gates": [{"ref": "G0"}, {"ref": "G1"}]}])");
+    const JsonValue groups = doc.Root();
     const FieldInfo* field = info->FindField("triggerGroups");
     ASSERT_FALSE(field->check(groups, ctx));
     field->apply(info->fieldsOf(*path), groups, ctx);
@@ -279,7 +280,7 @@ TEST_F(SplineTest, TriggerGroupsComeFromSceneFields) {
     DriveTo(0.9f);
     EXPECT_EQ(fired, (std::vector<int>{0, 1}));
 
-    const auto bad = field->check(Json::parse(R"([{"gates": [{"ref": "Post"}]}])"), ctx);
+    const auto bad = field->check(JsonDocument::Parse(R"([{"gates": [{"ref": "Post"}]}])").Root(), ctx);
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->where, "/0/gates/0");
     EXPECT_NE(bad->what.find("has no"), std::string::npos) << bad->what;

@@ -275,7 +275,7 @@ public:
 };
 
 TEST_F(TweenTest, SceneFieldsTakeNamesShortValuesAndSteps) {
-    const Json fields = Json::parse(R"({
+    const JsonDocument fields = JsonDocument::Parse(R"({
         "kind": "PunchScale", "to": 0.25, "ease": "OutBack", "loops": -1,
         "steps": [{"kind": "Move", "to": [0, 10], "relative": true, "duration": 0.5},
                   {"kind": 5, "to": 0, "join": true}]
@@ -284,11 +284,11 @@ TEST_F(TweenTest, SceneFieldsTakeNamesShortValuesAndSteps) {
     ASSERT_NE(info, nullptr);
     NoRefs ctx;
     auto* t = object->AddComponent<TweenAnimation>();
-    for (auto it = fields.begin(); it != fields.end(); ++it) {
-        const FieldInfo* f = info->FindField(it.key());
-        ASSERT_NE(f, nullptr) << it.key();
-        ASSERT_FALSE(f->check(*it, ctx)) << it.key();
-        f->apply(info->fieldsOf(*t), *it, ctx);
+    for (const auto& [key, value] : fields.Root().Members()) {
+        const FieldInfo* f = info->FindField(key);
+        ASSERT_NE(f, nullptr) << key;
+        ASSERT_FALSE(f->check(value, ctx)) << key;
+        f->apply(info->fieldsOf(*t), value, ctx);
     }
     EXPECT_EQ(t->kind, TweenKind::PunchScale);
     EXPECT_EQ(t->to.value, Vec3(0.25f));
@@ -304,10 +304,10 @@ TEST_F(TweenTest, SceneFieldsTakeNamesShortValuesAndSteps) {
     t->Advance(0.5);
     ExpectNear(position(), {1, 12, 3});
 
-    const auto bad = info->FindField("ease")->check(Json("Wobbly"), ctx);
+    const auto bad = info->FindField("ease")->check(JsonDocument::Parse(R"("Wobbly")").Root(), ctx);
     ASSERT_TRUE(bad);
     EXPECT_NE(bad->what.find("unknown name \"Wobbly\"; expected one of Linear (0), InQuad (1)"), std::string::npos);
-    const auto badValue = info->FindField("to")->check(Json::parse("[1, 2, 3, 4]"), ctx);
+    const auto badValue = info->FindField("to")->check(JsonDocument::Parse("[1, 2, 3, 4]").Root(), ctx);
     ASSERT_TRUE(badValue);
     EXPECT_EQ(badValue->what, "expected a number, [x, y] or [x, y, z], found a list");
 }

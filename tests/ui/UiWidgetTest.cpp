@@ -69,8 +69,8 @@ TEST_F(SliderTest, SceneFieldOrderDoesNotMatter) {
     const TypeInfo* info = TypeRegistry::Find("Slider");
     ASSERT_NE(info, nullptr);
     NoRefs ctx;
-    info->FindField("value")->apply(info->fieldsOf(*slider), Json(7.0), ctx);
-    info->FindField("maxValue")->apply(info->fieldsOf(*slider), Json(10), ctx);
+    info->FindField("value")->apply(info->fieldsOf(*slider), JsonDocument::Parse("7.0").Root(), ctx);
+    info->FindField("maxValue")->apply(info->fieldsOf(*slider), JsonDocument::Parse("10").Root(), ctx);
     EXPECT_FLOAT_EQ(slider->value(), 7.0f);
     EXPECT_TRUE(seen.empty());
 }
@@ -165,22 +165,22 @@ TEST(NamedEnum, ReadsNamesAndNumbersAndSaysWhatIsAccepted) {
     NoRefs ctx;
     using Codec = FieldCodec<UiFill>;
     UiFill f = UiFill::None;
-    EXPECT_FALSE(Codec::Check(Json("Radial"), ctx));
-    Codec::Apply(f, Json("Radial"), ctx);
+    EXPECT_FALSE(Codec::Check(JsonDocument::Parse(R"("Radial")").Root(), ctx));
+    Codec::Apply(f, JsonDocument::Parse(R"("Radial")").Root(), ctx);
     EXPECT_EQ(f, UiFill::Radial);
-    EXPECT_FALSE(Codec::Check(Json(2), ctx));
-    Codec::Apply(f, Json(2), ctx);
+    EXPECT_FALSE(Codec::Check(JsonDocument::Parse("2").Root(), ctx));
+    Codec::Apply(f, JsonDocument::Parse("2").Root(), ctx);
     EXPECT_EQ(f, UiFill::Vertical);
-    const auto bad = Codec::Check(Json("Diagonal"), ctx);
+    const auto bad = Codec::Check(JsonDocument::Parse(R"("Diagonal")").Root(), ctx);
     ASSERT_TRUE(bad);
     EXPECT_EQ(bad->what, "unknown name \"Diagonal\"; expected one of None (0), Horizontal (1), Vertical (2), Radial (3)");
-    const auto out = Codec::Check(Json(7), ctx);
+    const auto out = Codec::Check(JsonDocument::Parse("7").Root(), ctx);
     ASSERT_TRUE(out);
     EXPECT_EQ(out->what, "value 7 is not one of None (0), Horizontal (1), Vertical (2), Radial (3)");
-    EXPECT_TRUE(Codec::Check(Json(true), ctx));
+    EXPECT_TRUE(Codec::Check(JsonDocument::Parse("true").Root(), ctx));
     // Aliases.
     UiAlign a = UiAlign::Centre;
-    FieldCodec<UiAlign>::Apply(a, Json("Right"), ctx);
+    FieldCodec<UiAlign>::Apply(a, JsonDocument::Parse(R"("Right")").Root(), ctx);
     EXPECT_EQ(a, UiAlign::End);
 }
 

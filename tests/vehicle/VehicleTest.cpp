@@ -439,10 +439,10 @@ TEST_F(VehicleTest, RegisteredTypesBuildFromTheirNames) {
         std::shared_ptr<const SceneTemplate> Template(std::string_view) override { return nullptr; }
     } ctx;
     Log::Clear();
-    mass->apply(info->fieldsOf(*rb), Json(-5.0), ctx);
+    mass->apply(info->fieldsOf(*rb), JsonDocument::Parse("-5.0").Root(), ctx);
     EXPECT_FLOAT_EQ(rb->mass(), 1.0f);
     EXPECT_TRUE(Log::Contains("mass"));
-    mass->apply(info->fieldsOf(*rb), Json(250.0), ctx);
+    mass->apply(info->fieldsOf(*rb), JsonDocument::Parse("250.0").Root(), ctx);
     EXPECT_FLOAT_EQ(rb->mass(), 250.0f);
     Steps(3);
 }

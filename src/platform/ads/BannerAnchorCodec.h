@@ -8,12 +8,12 @@ namespace hw {
 
 template <>
 struct FieldCodec<BannerAnchor> {
-    static CheckResult Check(const Json& v, const LoadContext& ctx) {
+    static CheckResult Check(const JsonValue& v, const LoadContext& ctx) {
         if (auto p = FieldCodec<int>::Check(v, ctx)) return p;
-        if (!BannerAnchorFromInt(v.get<int>())) return Problem("banner position must be 0 to 6, found " + v.dump());
+        if (!BannerAnchorFromInt(v.AsInt())) return Problem("banner position must be 0 to 6, found " + v.Dump());
         return {};
     }
-    static void Apply(BannerAnchor& out, const Json& v, LoadContext&) { out = *BannerAnchorFromInt(v.get<int>()); }
+    static void Apply(BannerAnchor& out, const JsonValue& v, LoadContext&) { out = *BannerAnchorFromInt(v.AsInt()); }
 };
 
 }  // namespace hw

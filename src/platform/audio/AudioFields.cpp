@@ -16,31 +16,31 @@ std::string BuiltInList() {
 
 AudioMixer* MixerRef::Get() const { return name.empty() ? nullptr : &AudioPlatform::Current().mixer(); }
 
-CheckResult FieldCodec<ClipPtr>::Check(const Json& v, const LoadContext&) {
-    if (v.is_null()) return {};
-    if (!v.is_string()) return Problem("expected a sound clip name or null, found " + JsonKindName(v));
-    const std::string name = v.get<std::string>();
+CheckResult FieldCodec<ClipPtr>::Check(const JsonValue& v, const LoadContext&) {
+    if (v.IsNull()) return {};
+    if (!v.IsString()) return Problem("expected a sound clip name or null, found " + JsonKindName(v));
+    const std::string name = v.AsString();
     if (!AudioPlatform::Current().HasClip(name))
         return Problem("no sound clip named \"" + name + "\"; the built-in clips are " + BuiltInList() +
                        ", and the titles of the player's own music files");
     return {};
 }
 
-void FieldCodec<ClipPtr>::Apply(ClipPtr& out, const Json& v, LoadContext&) {
-    out = v.is_null() ? nullptr : AudioPlatform::Current().clips().Get(v.get<std::string>());
+void FieldCodec<ClipPtr>::Apply(ClipPtr& out, const JsonValue& v, LoadContext&) {
+    out = v.IsNull() ? nullptr : AudioPlatform::Current().clips().Get(v.AsString());
 }
 
-CheckResult FieldCodec<MixerRef>::Check(const Json& v, const LoadContext&) {
-    if (v.is_null()) return {};
-    if (!v.is_string()) return Problem("expected a mixer name or null, found " + JsonKindName(v));
-    if (v.get<std::string>() != AudioPlatform::kMixerName)
-        return Problem("no audio mixer named \"" + v.get<std::string>() + "\"; the game has one, \"" +
+CheckResult FieldCodec<MixerRef>::Check(const JsonValue& v, const LoadContext&) {
+    if (v.IsNull()) return {};
+    if (!v.IsString()) return Problem("expected a mixer name or null, found " + JsonKindName(v));
+    if (v.AsString() != AudioPlatform::kMixerName)
+        return Problem("no audio mixer named \"" + v.AsString() + "\"; the game has one, \"" +
                        std::string(AudioPlatform::kMixerName) + "\"");
     return {};
 }
 
-void FieldCodec<MixerRef>::Apply(MixerRef& out, const Json& v, LoadContext&) {
-    out.name = v.is_null() ? std::string() : v.get<std::string>();
+void FieldCodec<MixerRef>::Apply(MixerRef& out, const JsonValue& v, LoadContext&) {
+    out.name = v.IsNull() ? std::string() : v.AsString();
 }
 
 }  // namespace hw

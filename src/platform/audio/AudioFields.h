@@ -24,9 +24,9 @@ struct MixerRef {
 
 template <>
 struct FieldCodec<ClipPtr> {
-    static CheckResult Check(const Json& v, const LoadContext&);
+    static CheckResult Check(const JsonValue& v, const LoadContext&);
     // Hands out the built-in clip deferred: it renders when first played (see ClipLibrary).
-    static void Apply(ClipPtr& out, const Json& v, LoadContext&);
+    static void Apply(ClipPtr& out, const JsonValue& v, LoadContext&);
 };
 
 // Read back as the clip's name, or "null".
@@ -38,8 +38,8 @@ struct FieldReader<ClipPtr> {
 
 template <>
 struct FieldCodec<MixerRef> {
-    static CheckResult Check(const Json& v, const LoadContext&);
-    static void Apply(MixerRef& out, const Json& v, LoadContext&);
+    static CheckResult Check(const JsonValue& v, const LoadContext&);
+    static void Apply(MixerRef& out, const JsonValue& v, LoadContext&);
 };
 
 }  // namespace hw

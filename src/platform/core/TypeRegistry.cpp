@@ -106,19 +106,7 @@ std::shared_ptr<const SceneTemplate> Resources::Load(std::string_view name, std:
 
 // ---- codecs
 
-std::string JsonKindName(const Json& v) {
-    switch (v.type()) {
-        case Json::value_t::null: return "null";
-        case Json::value_t::boolean: return "a boolean";
-        case Json::value_t::number_integer:
-        case Json::value_t::number_unsigned: return "an integer";
-        case Json::value_t::number_float: return "a number";
-        case Json::value_t::string: return "a string";
-        case Json::value_t::array: return "a list";
-        case Json::value_t::object: return "an object";
-        default: return "an unsupported value";
-    }
-}
+std::string JsonKindName(const JsonValue& v) { return std::string(v.KindName()); }
 
 namespace {
 bool ParseHexColor(const std::string& s, Color& out) {
@@ -141,71 +129,71 @@ bool ParseHexColor(const std::string& s, Color& out) {
 }
 }  // namespace
 
-CheckResult FieldCodec<Color>::Check(const Json& v, const LoadContext&) {
-    if (v.is_string()) {
+CheckResult FieldCodec<Color>::Check(const JsonValue& v, const LoadContext&) {
+    if (v.IsString()) {
         Color c;
-        if (!ParseHexColor(v.get<std::string>(), c)) return Problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
+        if (!ParseHexColor(v.AsString(), c)) return Problem("expected a colour \"#rrggbb\" or \"#rrggbbaa\"");
         return {};
     }
-    if (!v.is_array() || (v.size() != 3 && v.size() != 4))
+    if (!v.IsList() || (v.Size() != 3 && v.Size() != 4))
         return Problem("expected a colour [r, g, b] or [r, g, b, a], found " + JsonKindName(v));
-    for (std::size_t i = 0; i < v.size(); ++i)
-        if (!v[i].is_number()) return Problem("expected a number, found " + JsonKindName(v[i]), "/" + std::to_string(i));
+    for (std::size_t i = 0; i < v.Size(); ++i)
+        if (!v[i].IsNumber()) return Problem("expected a number, found " + JsonKindName(v[i]), "/" + std::to_string(i));
     return {};
 }
 
-void FieldCodec<Color>::Apply(Color& out, const Json& v, LoadContext&) {
-    if (v.is_string()) {
-        ParseHexColor(v.get<std::string>(), out);
+void FieldCodec<Color>::Apply(Color& out, const JsonValue& v, LoadContext&) {
+    if (v.IsString()) {
+        ParseHexColor(v.AsString(), out);
         return;
     }
-    out = {v[0].get<float>(), v[1].get<float>(), v[2].get<float>(), v.size() == 4 ? v[3].get<float>() : 1.0f};
+    out = {v[0].AsFloat(), v[1].AsFloat(), v[2].AsFloat(), v.Size() == 4 ? v[3].AsFloat() : 1.0f};
 }
 
-CheckResult FieldCodec<TemplateRef>::Check(const Json& v, const LoadContext& ctx) {
-    if (v.is_null()) return {};
-    if (!v.is_object() || !v.contains("template") || !v["template"].is_string())
+CheckResult FieldCodec<TemplateRef>::Check(const JsonValue& v, const LoadContext& ctx) {
+    if (v.IsNull()) return {};
+    if (!v.IsObject() || !v.Has("template") || !v["template"].IsString())
         return Problem("expected {\"template\": \"Name\"}, found " + JsonKindName(v));
-    const std::string name = v["template"].get<std::string>();
+    const std::string name = v["template"].AsString();
     if (!ctx.HasTemplate(name)) return Problem(ctx.WhyNoTemplate(name), "/template");
     return {};
 }
 
-void FieldCodec<TemplateRef>::Apply(TemplateRef& out, const Json& v, LoadContext& ctx) {
+void FieldCodec<TemplateRef>::Apply(TemplateRef& out, const JsonValue& v, LoadContext& ctx) {
     out = {};
-    if (v.is_null()) return;
-    out.name = v["template"].get<std::string>();
+    if (v.IsNull()) return;
+    out.name = v["template"].AsString();
     out.def = ctx.Template(out.name);
 }
 
-CheckResult FieldCodec<Ref<GameObject>>::Check(const Json& v, const LoadContext& ctx) {
-    if (v.is_null()) return {};
-    if (!v.is_object() || !v.contains("ref") || !v["ref"].is_string())
+CheckResult FieldCodec<Ref<GameObject>>::Check(const JsonValue& v, const LoadContext& ctx) {
+    if (v.IsNull()) return {};
+    if (!v.IsObject() || !v.Has("ref") || !v["ref"].IsString())
         return Problem("expected {\"ref\": \"Object/Path\"}, found " + JsonKindName(v));
-    const std::string path = v["ref"].get<std::string>();
+    const std::string path = v["ref"].AsString();
     if (!ctx.HasObject(path)) return Problem(ctx.WhyNoObject(path), "/ref");
     return {};
 }
 
-void FieldCodec<Ref<GameObject>>::Apply(Ref<GameObject>& out, const Json& v, LoadContext& ctx) {
-    out = v.is_null() ? nullptr : ctx.Object(v["ref"].get<std::string>());
+void FieldCodec<Ref<GameObject>>::Apply(Ref<GameObject>& out, const JsonValue& v, LoadContext& ctx) {
+    out = v.IsNull() ? nullptr : ctx.Object(v["ref"].AsString());
 }
 
-CheckResult CheckBindings(const Json& v, const LoadContext& ctx, ArgKind dynamicArg) {
-    if (!v.is_array()) return Problem("expected a list of bindings, found " + JsonKindName(v));
-    for (std::size_t i = 0; i < v.size(); ++i) {
+CheckResult CheckBindings(const JsonValue& v, const LoadContext& ctx, ArgKind dynamicArg) {
+    if (!v.IsList()) return Problem("expected a list of bindings, found " + JsonKindName(v));
+    for (std::size_t i = 0; i < v.Size(); ++i) {
         const std::string at = "/" + std::to_string(i);
-        const Json& b = v[i];
-        if (!b.is_object()) return Problem("expected a binding object, found " + JsonKindName(b), at);
-        for (auto it = b.begin(); it != b.end(); ++it)
-            if (it.key() != "target" && it.key() != "component" && it.key() != "method" && it.key() != "arg")
-                return Problem("unknown binding key \"" + it.key() + "\"", at + "/" + it.key());
+        const JsonValue& b = v[i];
+        if (!b.IsObject()) return Problem("expected a binding object, found " + JsonKindName(b), at);
+        for (const auto& [key, value] : b.Members())
+            if (key != "target" && key != "component" && key != "method" && key != "arg")
+                return Problem("unknown binding key \"" + key + "\"", at + "/" + key);
         for (const char* key : {"target", "component", "method"})
-            if (!b.contains(key) || !b[key].is_string())
+            if (!b.Has(key) || !b[key].IsString())
                 return Problem(std::string("a binding needs a string \"") + key + "\"", at);
-        const std::string target = b["target"].get<std::string>();
-        const std::string component = b["component"].get<std::string>();
-        const std::string method = b["method"].get<std::string>();
+        const std::string target = b["target"].AsString();
+        const std::string component = b["component"].AsString();
+        const std::string method = b["method"].AsString();
         const TypeInfo* type = TypeRegistry::Find(component);
         if (!type) return Problem("unknown type \"" + component + "\"", at + "/component");
         if (!target.empty() && target[0] == '@') {
@@ -220,12 +208,12 @@ CheckResult CheckBindings(const Json& v, const LoadContext& ctx, ArgKind dynamic
         }
         const MethodInfo* m = type->FindMethod(method);
         if (!m) return Problem("unknown method \"" + method + "\" of " + component, at + "/method");
-        if (b.contains("arg")) {
-            const Json& a = b["arg"];
-            const bool ok = (m->argKind == ArgKind::Int && a.is_number_integer()) ||
-                            (m->argKind == ArgKind::Float && a.is_number()) ||
-                            (m->argKind == ArgKind::Bool && a.is_boolean()) ||
-                            (m->argKind == ArgKind::String && a.is_string());
+        if (b.Has("arg")) {
+            const JsonValue& a = b["arg"];
+            const bool ok = (m->argKind == ArgKind::Int && a.IsInteger()) ||
+                            (m->argKind == ArgKind::Float && a.IsNumber()) ||
+                            (m->argKind == ArgKind::Bool && a.IsBool()) ||
+                            (m->argKind == ArgKind::String && a.IsString());
             if (m->argKind == ArgKind::None)
                 return Problem("method \"" + method + "\" takes no argument", at + "/arg");
             if (!ok)
@@ -241,27 +229,28 @@ CheckResult CheckBindings(const Json& v, const LoadContext& ctx, ArgKind dynamic
     return {};
 }
 
-std::vector<SceneBinding> MakeBindings(const Json& v, LoadContext& ctx) {
+std::vector<SceneBinding> MakeBindings(const JsonValue& v, LoadContext& ctx) {
     std::vector<SceneBinding> out;
-    for (const Json& b : v) {
+    for (std::size_t i = 0; i < v.Size(); ++i) {
+        const JsonValue b = v[i];
         SceneBinding s;
-        const std::string target = b["target"].get<std::string>();
+        const std::string target = b["target"].AsString();
         if (!target.empty() && target[0] == '@')
             s.handle = target.substr(1);
         else
             s.target = ctx.Object(target);
-        s.component = b["component"].get<std::string>();
-        s.method = b["method"].get<std::string>();
+        s.component = b["component"].AsString();
+        s.method = b["method"].AsString();
         const TypeInfo* type = TypeRegistry::Find(s.component);
         s.info = type ? type->FindMethod(s.method) : nullptr;
-        if (b.contains("arg")) {
+        if (b.Has("arg")) {
             s.hasConstant = true;
-            const Json& a = b["arg"];
+            const JsonValue& a = b["arg"];
             switch (s.info ? s.info->argKind : ArgKind::None) {
-                case ArgKind::Int: s.constant = a.get<int>(); break;
-                case ArgKind::Float: s.constant = a.get<float>(); break;
-                case ArgKind::Bool: s.constant = a.get<bool>(); break;
-                case ArgKind::String: s.constant = a.get<std::string>(); break;
+                case ArgKind::Int: s.constant = a.AsInt(); break;
+                case ArgKind::Float: s.constant = a.AsFloat(); break;
+                case ArgKind::Bool: s.constant = a.AsBool(); break;
+                case ArgKind::String: s.constant = a.AsString(); break;
                 case ArgKind::None: break;
             }
         }
@@ -270,22 +259,22 @@ std::vector<SceneBinding> MakeBindings(const Json& v, LoadContext& ctx) {
     return out;
 }
 
-CheckResult CheckRecord(const TypeInfo& info, const Json& v, const LoadContext& ctx) {
-    if (!v.is_object()) return Problem("expected " + info.name + " as an object, found " + JsonKindName(v));
-    for (auto it = v.begin(); it != v.end(); ++it) {
-        const FieldInfo* f = info.FindField(it.key());
-        if (!f) return Problem("unknown field \"" + it.key() + "\" of " + info.name, "/" + it.key());
-        if (auto p = f->check(it.value(), ctx)) {
-            p->where = "/" + it.key() + p->where;
+CheckResult CheckRecord(const TypeInfo& info, const JsonValue& v, const LoadContext& ctx) {
+    if (!v.IsObject()) return Problem("expected " + info.name + " as an object, found " + JsonKindName(v));
+    for (const auto& [key, value] : v.Members()) {
+        const FieldInfo* f = info.FindField(key);
+        if (!f) return Problem("unknown field \"" + key + "\" of " + info.name, "/" + key);
+        if (auto p = f->check(value, ctx)) {
+            p->where = "/" + key + p->where;
             return p;
         }
     }
     return {};
 }
 
-void ApplyRecord(const TypeInfo& info, void* record, const Json& v, LoadContext& ctx) {
-    for (auto it = v.begin(); it != v.end(); ++it)
-        if (const FieldInfo* f = info.FindField(it.key())) f->apply(record, it.value(), ctx);
+void ApplyRecord(const TypeInfo& info, void* record, const JsonValue& v, LoadContext& ctx) {
+    for (const auto& [key, value] : v.Members())
+        if (const FieldInfo* f = info.FindField(key)) f->apply(record, value, ctx);
 }
 
 }  // namespace hw

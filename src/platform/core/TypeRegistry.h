@@ -8,11 +8,11 @@
 //   }
 //   RegisterType<SplashManager>("SplashManager");
 //
-// The scene loader and scene bindings use it; nothing else reflects. Fields are read from JSON by
-// a FieldCodec<T> per C++ field type; an area that owns a type (clips, say) specialises the codec.
+// The scene loader and scene bindings use it; nothing else reflects. Fields are read from scene
+// values (JsonValue) by a FieldCodec<T> per C++ field type; an area that owns a type (clips, say)
+// specialises the codec.
 #include <functional>
 #include <memory>
-#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -22,12 +22,12 @@
 
 #include "platform/core/Component.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonValue.h"
 #include "platform/core/Math.h"
 #include "platform/core/SceneEvent.h"
 
 namespace hw {
 
-using Json = nlohmann::json;
 class World;
 
 // ---- templates and sprites named in scenes
@@ -120,8 +120,8 @@ struct MethodInfo {
 
 struct FieldInfo {
     std::string name;
-    std::function<CheckResult(const Json&, const LoadContext&)> check;
-    std::function<void(void* object, const Json&, LoadContext&)> apply;
+    std::function<CheckResult(const JsonValue&, const LoadContext&)> check;
+    std::function<void(void* object, const JsonValue&, LoadContext&)> apply;
     // The current value (FieldValue.h); null for a property set without a getter.
     std::function<std::optional<FieldValue>(const void* object)> read;
     std::optional<FieldValue::Kind> readKind;  // what `read` gives
@@ -177,8 +177,8 @@ public:
     TypeBuilder& Field(std::string name, F T::*member) {
         FieldInfo f;
         f.name = std::move(name);
-        f.check = [](const Json& v, const LoadContext& ctx) { return FieldCodec<F>::Check(v, ctx); };
-        f.apply = [member](void* obj, const Json& v, LoadContext& ctx) {
+        f.check = [](const JsonValue& v, const LoadContext& ctx) { return FieldCodec<F>::Check(v, ctx); };
+        f.apply = [member](void* obj, const JsonValue& v, LoadContext& ctx) {
             FieldCodec<F>::Apply(static_cast<T*>(obj)->*member, v, ctx);
         };
         f.read = [member](const void* obj) { return FieldReader<F>::Read(static_cast<const T*>(obj)->*member); };
@@ -191,10 +191,10 @@ public:
     TypeBuilder& ReadOnly(std::string name, F T::*member) {
         FieldInfo f;
         f.name = name;
-        f.check = [name](const Json&, const LoadContext&) {
+        f.check = [name](const JsonValue&, const LoadContext&) {
             return Problem("\"" + name + "\" is kept by the game and cannot be set in a scene");
         };
-        f.apply = [](void*, const Json&, LoadContext&) {};
+        f.apply = [](void*, const JsonValue&, LoadContext&) {};
         f.read = [member](const void* obj) { return FieldReader<F>::Read(static_cast<const T*>(obj)->*member); };
         f.readKind = FieldReader<F>::kind;
         info_.fields.push_back(std::move(f));
@@ -206,8 +206,8 @@ public:
         using V = std::remove_cvref_t<F>;
         FieldInfo f;
         f.name = std::move(name);
-        f.check = [](const Json& v, const LoadContext& ctx) { return FieldCodec<V>::Check(v, ctx); };
-        f.apply = [setter](void* obj, const Json& v, LoadContext& ctx) {
+        f.check = [](const JsonValue& v, const LoadContext& ctx) { return FieldCodec<V>::Check(v, ctx); };
+        f.apply = [setter](void* obj, const JsonValue& v, LoadContext& ctx) {
             V value{};
             FieldCodec<V>::Apply(value, v, ctx);
             (static_cast<T*>(obj)->*setter)(value);
@@ -250,7 +250,7 @@ public:
         // Inherited setters get a pointer to the base subobject of a T.
         for (const FieldInfo& bf : base->fields) {
             FieldInfo f = bf;
-            f.apply = [inner = bf.apply](void* obj, const Json& v, LoadContext& ctx) {
+            f.apply = [inner = bf.apply](void* obj, const JsonValue& v, LoadContext& ctx) {
                 inner(static_cast<B*>(static_cast<T*>(obj)), v, ctx);
             };
             if (bf.read)

@@ -13,6 +13,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/core/TypeRegistry.h"
 
 namespace hw {
@@ -20,6 +22,10 @@ class World;
 }
 
 namespace hw::scene {
+
+// The parser's own values: the loader reads the file's structure with them and hands field
+// codecs JsonValue views of the field values.
+using Json = nlohmann::json;
 
 class FileTemplate;
 

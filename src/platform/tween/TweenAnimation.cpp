@@ -19,22 +19,22 @@ bool IsPunch(TweenKind k) { return k == TweenKind::PunchMove || k == TweenKind::
 
 // ---- scene values
 
-CheckResult FieldCodec<TweenValue>::Check(const Json& v, const LoadContext&) {
-    if (v.is_number()) return {};
-    if (!v.is_array() || (v.size() != 2 && v.size() != 3))
+CheckResult FieldCodec<TweenValue>::Check(const JsonValue& v, const LoadContext&) {
+    if (v.IsNumber()) return {};
+    if (!v.IsList() || (v.Size() != 2 && v.Size() != 3))
         return Problem("expected a number, [x, y] or [x, y, z], found " + JsonKindName(v));
-    for (std::size_t i = 0; i < v.size(); ++i)
-        if (!v[i].is_number()) return Problem("expected a number, found " + JsonKindName(v[i]), "/" + std::to_string(i));
+    for (std::size_t i = 0; i < v.Size(); ++i)
+        if (!v[i].IsNumber()) return Problem("expected a number, found " + JsonKindName(v[i]), "/" + std::to_string(i));
     return {};
 }
 
-void FieldCodec<TweenValue>::Apply(TweenValue& out, const Json& v, LoadContext&) {
-    if (v.is_number()) {
-        out = TweenValue(v.get<float>());
-    } else if (v.size() == 2) {
-        out = TweenValue(Vec2(v[0].get<float>(), v[1].get<float>()));
+void FieldCodec<TweenValue>::Apply(TweenValue& out, const JsonValue& v, LoadContext&) {
+    if (v.IsNumber()) {
+        out = TweenValue(v.AsFloat());
+    } else if (v.Size() == 2) {
+        out = TweenValue(Vec2(v[0].AsFloat(), v[1].AsFloat()));
     } else {
-        out = TweenValue(Vec3(v[0].get<float>(), v[1].get<float>(), v[2].get<float>()));
+        out = TweenValue(Vec3(v[0].AsFloat(), v[1].AsFloat(), v[2].AsFloat()));
     }
 }
 

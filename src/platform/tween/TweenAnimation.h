@@ -148,8 +148,8 @@ struct FieldCodec<TweenKind> : NamedEnumCodec<TweenKind> {};
 
 template <>
 struct FieldCodec<TweenValue> {
-    static CheckResult Check(const Json& v, const LoadContext&);
-    static void Apply(TweenValue& out, const Json& v, LoadContext&);
+    static CheckResult Check(const JsonValue& v, const LoadContext&);
+    static void Apply(TweenValue& out, const JsonValue& v, LoadContext&);
 };
 
 }  // namespace hw

@@ -41,25 +41,25 @@ std::string EnumChoices() {
 
 template <class E>
 struct NamedEnumCodec {
-    static CheckResult Check(const Json& v, const LoadContext& ctx) {
-        if (v.is_string()) {
-            const std::string s = v.get<std::string>();
+    static CheckResult Check(const JsonValue& v, const LoadContext& ctx) {
+        if (v.IsString()) {
+            const std::string s = v.AsString();
             for (const EnumName<E>& n : EnumNames<E>())
                 if (n.name == s) return {};
             return Problem("unknown name \"" + s + "\"; expected one of " + EnumChoices<E>());
         }
         if (auto p = FieldCodec<int>::Check(v, ctx)) return Problem("expected a name or an integer, found " + JsonKindName(v));
-        const int i = v.get<int>();
+        const int i = v.AsInt();
         for (const EnumName<E>& n : EnumNames<E>())
             if (static_cast<int>(n.value) == i) return {};
         return Problem("value " + std::to_string(i) + " is not one of " + EnumChoices<E>());
     }
-    static void Apply(E& out, const Json& v, LoadContext&) {
-        if (!v.is_string()) {
-            out = static_cast<E>(v.get<int>());
+    static void Apply(E& out, const JsonValue& v, LoadContext&) {
+        if (!v.IsString()) {
+            out = static_cast<E>(v.AsInt());
             return;
         }
-        const std::string s = v.get<std::string>();
+        const std::string s = v.AsString();
         for (const EnumName<E>& n : EnumNames<E>())
             if (n.name == s) {
                 out = n.value;
