@@ -634,15 +634,56 @@ def aids_page(root):
     return rows, page
 
 
-SETTINGS_PAGES = [("Sound", "SOUND & CONTROLS", sound_page), ("Aids", "DRIVING AIDS", aids_page)]
+# The driving actions in the order of src/state/DrivingBindings.cpp; the labels are filled from
+# the store when the page shows.
+DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY"]
+
+
+def keys_page(root):
+    page = f"{root}/Keys"
+    kids = [
+        label("ActionHead", "ACTION", (0, 0), (300, 28), (60, 0), (0, 0), size=18, bold=True, colour=MUTED, align="Left"),
+        label("KeyHead", "KEYBOARD", (0, 0), (260, 28), (380, 0), (0, 0), size=18, bold=True, colour=MUTED),
+        label("PadHead", "GAMEPAD", (0, 0), (260, 28), (660, 0), (0, 0), size=18, bold=True, colour=MUTED),
+    ]
+    rows = []
+    for k, caption in enumerate(DRIVE_ACTIONS):
+        path = f"{page}/Rows/Action{k}"
+        rows.append(obj(f"Action{k}", [layout((0, 0), (900, 36), (50, 32 + 40 * k), (0, 0))], [
+            label("Caption", caption, (0, 0.5), (300, 36), (10, 0), (0, 0.5), size=20, bold=True, align="Left"),
+            button("Key", None, [call(page, "ControlRemapPanel", "ListenKey", k)], (0, 0.5), (260, 34), (330, 0),
+                   (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
+            button("Pad", None, [call(page, "ControlRemapPanel", "ListenPad", k)], (0, 0.5), (260, 34), (610, 0),
+                   (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
+        ]))
+    kids.append(obj("Rows", [layout((0, 0), (1000, 280), (0, 0), (0, 0))], rows))
+    kids.append(label("Status", "", (0, 0), (640, 44), (60, 278), (0, 0), size=18, colour=LIGHT, align="Left",
+                      wrap=True))
+    kids.append(button("Reset", "DEFAULTS", [call(page, "ControlRemapPanel", "ResetToDefaults")], (0, 0), (220, 44),
+                       (730, 278), (0, 0), colour=EDGE, font=20))
+    return kids, page
+
+
+def keys_page_component(page):
+    n = len(DRIVE_ACTIONS)
+    return {"type": "ControlRemapPanel", "fields": {
+        "keyLabels": [{"ref": f"{page}/Rows/Action{k}/Key/Label"} for k in range(n)],
+        "padLabels": [{"ref": f"{page}/Rows/Action{k}/Pad/Label"} for k in range(n)],
+        "statusText": {"ref": f"{page}/Status"}}}
+
+
+SETTINGS_PAGES = [("Sound", "SOUND & CONTROLS", sound_page), ("Keys", "DRIVING KEYS", keys_page),
+                  ("Aids", "DRIVING AIDS", aids_page)]
+PAGE_COMPONENTS = {"Keys": keys_page_component}
 
 
 def settings_template():
     root = SETTINGS_ROOT
     pages, names = [], [p[0] for p in SETTINGS_PAGES]
     for k, (name, _, build) in enumerate(SETTINGS_PAGES):
-        kids, _path = build(root)
-        pages.append(obj(name, [layout((0, 0), (SETTINGS_W, 330), (0, 76), (0, 0)), {"type": "GameObjectControl"}],
+        kids, path = build(root)
+        extra = [PAGE_COMPONENTS[name](path)] if name in PAGE_COMPONENTS else []
+        pages.append(obj(name, [layout((0, 0), (SETTINGS_W, 330), (0, 76), (0, 0)), {"type": "GameObjectControl"}] + extra,
                          kids, active=k == 0))
     tabs = []
     # The tabs share the strip left of the close control (top right: on the play screen the

@@ -11,6 +11,7 @@
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/Window.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/ControlScheme.h"
 #include "platform/vehicle/PlayerVehicle.h"
@@ -45,11 +46,17 @@ void KeyboardDriving::Handle(const InputEvent& e) {
     if (e.type == InputEventType::KeyUp) held_.erase(e.name);
 }
 
-VehicleInput KeyboardDriving::Read() const {
+VehicleInput KeyboardDriving::Read(const DrivingBindings& b) const {
+    // An arrow drives its action as well, unless the player gave it to another action.
+    const auto held = [&](DriveAction a, std::string_view arrow) {
+        if (Held(b.Key(a))) return true;
+        const auto owner = b.ActionFor(BindDevice::Keyboard, arrow);
+        return (!owner || *owner == a) && Held(arrow);
+    };
     VehicleInput in;
-    in.throttle = static_cast<float>((Held("W") || Held("Up")) - (Held("S") || Held("Down")));
-    in.steer = static_cast<float>((Held("D") || Held("Right")) - (Held("A") || Held("Left")));
-    in.handbrake = Held("Space");
+    in.throttle = static_cast<float>(held(DriveAction::Accelerate, "Up") - held(DriveAction::BrakeReverse, "Down"));
+    in.steer = static_cast<float>(held(DriveAction::SteerRight, "Right") - held(DriveAction::SteerLeft, "Left"));
+    in.handbrake = Held(b.Key(DriveAction::Handbrake));
     return in;
 }
 
@@ -59,15 +66,18 @@ void GamepadDriving::Handle(const InputEvent& e) {
         if (e.name == "righttrigger") gas_ = e.value;
         if (e.name == "lefttrigger") brake_ = e.value;
     }
-    if ((e.type == InputEventType::GamepadButtonDown || e.type == InputEventType::GamepadButtonUp) && e.name == "a")
-        handbrake_ = e.type == InputEventType::GamepadButtonDown;
+    if (e.type == InputEventType::GamepadButtonDown) held_.insert(e.name);
+    if (e.type == InputEventType::GamepadButtonUp) held_.erase(e.name);
 }
 
-VehicleInput GamepadDriving::Read() const {
+VehicleInput GamepadDriving::Read(const DrivingBindings& b) const {
+    const auto button = [&](DriveAction a) { return Held(b.Pad(a)) ? 1.0f : 0.0f; };
     VehicleInput in;
-    in.steer = DeadZone(steer_, 0.15f);
-    in.throttle = std::clamp(DeadZone(gas_, 0.05f) - DeadZone(brake_, 0.05f), -1.0f, 1.0f);
-    in.handbrake = handbrake_;
+    in.steer = std::clamp(DeadZone(steer_, 0.15f) + button(DriveAction::SteerRight) - button(DriveAction::SteerLeft), -1.0f, 1.0f);
+    const float gas = std::max(DeadZone(gas_, 0.05f), button(DriveAction::Accelerate));
+    const float brake = std::max(DeadZone(brake_, 0.05f), button(DriveAction::BrakeReverse));
+    in.throttle = std::clamp(gas - brake, -1.0f, 1.0f);
+    in.handbrake = Held(b.Pad(DriveAction::Handbrake));
     return in;
 }
 
@@ -108,7 +118,7 @@ bool DrivingFrontEnd::Handle(const InputEvent& e, World& world, const UiSystem& 
                     Log::Info(std::string("controls: ") + SchemeName(ControlScheme::Active()));
                     return true;
                 }
-                if (e.name == "H") {
+                if (e.name == bindings_.Key(DriveAction::Coupling)) {
                     ToggleCoupling(world);
                     return true;
                 }
@@ -127,6 +137,10 @@ bool DrivingFrontEnd::Handle(const InputEvent& e, World& world, const UiSystem& 
         case InputEventType::GamepadButtonUp:
             padPresent_ = true;
             pad_.Handle(e);
+            if (e.type == InputEventType::GamepadButtonDown && driving_ && e.name == bindings_.Pad(DriveAction::Coupling)) {
+                ToggleCoupling(world);
+                return true;
+            }
             return false;
         case InputEventType::GamepadGyro:
             gyro_.SetRate(e.gyro.z);
@@ -199,9 +213,12 @@ void DrivingFrontEnd::BeforeStep(World& world, Vec2 screen, float realDelta, con
         touch_.SetTilt(mouse_.x / screen_.x * 2.0f - 1.0f);
     touch_.Update(realDelta);
 
+    // The store keeps its values in memory: reading the bindings each frame costs a few lookups
+    // and picks up a change made in the settings at once.
+    bindings_ = DrivingBindings::Load(KeyValueStore::Current());
     DrivingControl& driving = DrivingControl::Of(world);
-    driving.Report(InputSource::Keyboard, keys_.Read());
-    if (padPresent_) driving.Report(InputSource::Gamepad, pad_.Read());
+    driving.Report(InputSource::Keyboard, keys_.Read(bindings_));
+    if (padPresent_) driving.Report(InputSource::Gamepad, pad_.Read(bindings_));
     if (driving_) driving.ReportOnScreen(touch_.state());
     driving.Apply();
 

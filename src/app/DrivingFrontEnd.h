@@ -5,8 +5,12 @@
 //
 //   keyboard  W / Up drive, S / Down brake then reverse, A / D or Left / Right steer,
 //             Space handbrake, C next on-screen scheme, H couple or uncouple the trolley
-//   gamepad   left stick steers, right trigger drives, left trigger brakes then reverses,
-//             A is the handbrake; tilting a pad with a gyroscope steers the tilt scheme
+//   gamepad   left stick steers, right trigger drives, left trigger brakes then reverses;
+//             RB drives, LB brakes, the d-pad steers, A is the handbrake, Y couples;
+//             tilting a pad with a gyroscope steers the tilt scheme
+// The letters, Space and the pad buttons are the defaults of the settings' driving keys
+// (DrivingBindings, read from the store every frame); the arrows drive as well unless the
+// player has bound one of them to something else.
 //   mouse     presses the on-screen controls like a finger; with the tilt scheme and no
 //             gyroscope its horizontal position is the tilt
 // The on-screen controls show (and take pointers) only while a player vehicle drives.
@@ -16,6 +20,7 @@
 #include <vector>
 
 #include "app/TouchControls.h"
+#include "state/DrivingBindings.h"
 #include "platform/core/Math.h"
 #include "platform/render/InputEvent.h"
 #include "platform/ui/UiCommands.h"
@@ -32,10 +37,11 @@ class KeyboardDriving {
 public:
     void Handle(const InputEvent& e);
     void ReleaseAll() { held_.clear(); }
-    VehicleInput Read() const;
+    VehicleInput Read(const DrivingBindings& bindings) const;
+    VehicleInput Read() const { return Read(DrivingBindings::Defaults()); }
 
 private:
-    bool Held(const char* key) const { return held_.count(key) != 0; }
+    bool Held(std::string_view key) const { return held_.count(key) != 0; }
     std::set<std::string, std::less<>> held_;
 };
 
@@ -44,11 +50,13 @@ class GamepadDriving {
 public:
     void Handle(const InputEvent& e);
     void Reset() { *this = GamepadDriving{}; }
-    VehicleInput Read() const;
+    VehicleInput Read(const DrivingBindings& bindings) const;
+    VehicleInput Read() const { return Read(DrivingBindings::Defaults()); }
 
 private:
+    bool Held(std::string_view button) const { return held_.count(button) != 0; }
     float steer_ = 0, gas_ = 0, brake_ = 0;
-    bool handbrake_ = false;
+    std::set<std::string, std::less<>> held_;
 };
 
 // Tilt from a gyroscope's turn rate about the axis out of the pad towards the player, summed
@@ -100,6 +108,7 @@ public:
 
 private:
     static void ToggleCoupling(World& world);
+    DrivingBindings bindings_ = DrivingBindings::Defaults();
     KeyboardDriving keys_;
     GamepadDriving pad_;
     bool padPresent_ = false;

@@ -3,6 +3,7 @@
 #include "app/Script.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
+#include "platform/ui/KeyCapture.h"
 #include "platform/ui/UiNavigation.h"
 
 namespace hw {
@@ -22,6 +23,15 @@ void AddMenuCommands() {
                              const auto action = NavActionForPadButton(l.args[1]);
                              if (!action) throw ScriptFailure("\"" + l.args[1] + "\" is not a menu button (dpup, dpdown, dpleft, dpright, a, b, back)");
                              ApplyNavAction(*env.world, *action);
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"press-capture", "press-capture key|pad NAME",
+                         "presses a key (scancode name: W, Space, Left Shift) or pad button (a, y, rightshoulder) for a settings control waiting for one; fails when none waits", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             KeyCapture& capture = KeyCapture::Of(*env.world);
+                             if (!capture.armed()) throw ScriptFailure("no settings control waits for a key or pad button");
+                             if (l.args[1] != "key" && l.args[1] != "pad") throw ScriptFailure("\"" + l.args[1] + "\" is neither key nor pad");
+                             capture.Offer(l.args[1] == "key" ? KeyCapture::Device::Keyboard : KeyCapture::Device::Gamepad, l.args[2]);
                              return nullptr;
                          }});
     ScriptCommands::Add({"expect-focus", "expect-focus PATH",

@@ -3,6 +3,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/ui/KeyCapture.h"
 #include "platform/ui/UiNavigation.h"
 #include "platform/vehicle/PlayerVehicle.h"
 
@@ -40,6 +41,14 @@ void ApplyNavAction(World& world, NavAction action) {
             break;
         case NavAction::Cancel: nav.Cancel(); break;
     }
+}
+
+bool OfferToCapture(const InputEvent& e, World& world) {
+    KeyCapture* capture = world.ServiceIfAny<KeyCapture>();
+    if (!capture || !capture->armed() || e.repeat) return false;
+    if (e.type == InputEventType::KeyDown) return capture->Offer(KeyCapture::Device::Keyboard, e.name);
+    if (e.type == InputEventType::GamepadButtonDown) return capture->Offer(KeyCapture::Device::Gamepad, e.name);
+    return false;
 }
 
 bool MenuKeys::Handle(const InputEvent& e, World& world) {

@@ -19,6 +19,10 @@ std::optional<NavAction> NavActionForPadButton(std::string_view name); // SDL na
 // Performs the action on the world's UiNavigation at once.
 void ApplyNavAction(World& world, NavAction action);
 
+// Hands a key or pad button press to a settings control waiting for one (KeyCapture); true when
+// it was taken there and goes no further.
+bool OfferToCapture(const InputEvent& e, World& world);
+
 class MenuKeys {
 public:
     // Reads a key or pad button; true when it went to the menus (queued for the input phase).

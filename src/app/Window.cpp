@@ -162,6 +162,8 @@ int RunWindow(const AppOptions& options) {
         for (const InputEvent& e : window->PollEvents()) {
             // The menus take their keys first (not while a truck drives); then driving reads keys,
             // pads and pointers, and what it uses up goes no further.
+            // A settings control waiting for a key or pad button takes the next press first.
+            if (OfferToCapture(e, world)) continue;
             if (menuKeys.Handle(e, world)) continue;
             if (e.type != InputEventType::PointerDown && driving.Handle(e, world, ui)) continue;
             switch (e.type) {

@@ -1,6 +1,7 @@
 #include "menus/MenuTypes.h"
 
 #include "menus/BannerRandom.h"
+#include "menus/ControlRemapPanel.h"
 #include "menus/GameLoader.h"
 #include "menus/GarageSelection.h"
 #include "menus/LevelSelection.h"
@@ -30,6 +31,7 @@ void RegisterMenuTypes() {
     RegisterType<OfferPannels>("OfferPannels");
     RegisterType<SettingPannal>("SettingPannal");
     RegisterType<SettingSwitch>("SettingSwitch");
+    RegisterType<ControlRemapPanel>("ControlRemapPanel");
     RegisterType<SocialMedia_Sharing>("SocialMedia_Sharing");
     RegisterType<BannerRandom>("BannerRandom");
 }

@@ -36,6 +36,12 @@ inline constexpr std::string_view ReversingAid = "ReversingAid";
 // next gate, a ring on a later one, a tick on a passed one); anything else, or absent: colour only.
 inline constexpr std::string_view GateShapeCues = "GateShapeCues";
 
+// int: the driving keys and pad buttons the player has set, one per action: the prefix followed
+// by the action's name ("DriveKeyAccelerate", "DrivePadHandbrake"); absent means the default
+// (DrivingBindings.h holds the actions, the codes and the defaults).
+inline constexpr std::string_view DriveKeyPrefix = "DriveKey";
+inline constexpr std::string_view DrivePadPrefix = "DrivePad";
+
 inline constexpr int kCoinsSeed = 1000;
 inline constexpr int kControlsDefault = 0;
 inline constexpr float kVolumeDefault = 0.7f;
