@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/spline/SplineTypes.h"
 #include "platform/tween/TweenTypes.h"
 #include "platform/ui/UiTypes.h"
 #include "platform/vehicle/ControlScheme.h"
@@ -133,6 +134,7 @@ PlayRig::PlayRig() : dir(MakeTempDir()) {
     RegisterTweenTypes();
     RegisterGraphicsTypes();
     RegisterVehicleTypes();
+    RegisterSplineTypes();
     RegisterSoundTypes();
     RegisterAdsTypes();
     RegisterTaskTypes();

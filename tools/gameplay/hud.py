@@ -20,9 +20,9 @@ Where everything sits, in canvas units (x right, y down), so that nothing covers
                   990..1280, both from y 374), the F3 statistics between them
     centre        the popups, the filling overlay, the pause panel (one at a time, modal)
 
-The minimap frame ("Canvas/Minimap") holds the zoom button the controller knows; a minimap
-behaviour is attached by the world layer through `layout.extra["minimap"]`, a list of component
-dicts put on that frame (with the zoom button at "Canvas/Minimap/Zoom").
+The minimap frame ("Canvas/Minimap") carries the Minimap behaviour with the road centre lines of
+`layout.roads` (thinned to a metre's accuracy) and the map's extent; its zoom button
+("Canvas/Minimap/Zoom", which the controller knows too) switches the close and the wide view.
 
 The task points come from the tasks layer: the template it names in
 `layout.extra["all_points_template"]` becomes `_allPointsPrefeb` (gen_gameplay.py runs the tasks
@@ -173,8 +173,10 @@ def right_column():
         node("Power", local(316, 4, 36, 36), image("rounded", "#00ff00", raycast=True),
              {"type": "Button", "fields": {"onClick": [call(C, C, "Sound_IsMute")]}},
              children=[node("Icon", local(6, 6, 24, 24), image("icon_radio", "#0d1b2a"))])])
-    minimap = node("Minimap", rect(1100, 204, 160, 160, (1, 0)), image("rounded", "#0d1b2a99"), children=[
-        node("Zoom", local(-46, 0, 38, 38), image("hud_zoom_in", WHITE, raycast=True), {"type": "Button"})])
+    minimap = node("Minimap", rect(1100, 204, 160, 160, (1, 0)), image("rounded", "#0d1b2acc"), children=[
+        node("Zoom", local(-46, 0, 38, 38), image("rounded", DARK, raycast=True),
+             {"type": "Button", "fields": {"onClick": [call("Canvas/Minimap", "Minimap", "ToggleZoom")]}},
+             children=[node("Icon", local(5, 5, 28, 28), image("hud_zoom_out", WHITE))])])
     return [coins, pause, radio, minimap]
 
 
@@ -235,15 +237,53 @@ def loading_screen():
                                                        "useRealTime": True}})])], active=False)
 
 
-def canvas(settings_template, minimap_components):
+def canvas(settings_template, layout):
     screen = status_rows() + task_progress() + right_column()
-    minimap = screen[-1]
-    minimap["components"] += list(minimap_components)
+    screen[-1]["components"].append(minimap(layout))
     screen.append(node("FloatTexts", rect(929, 86, 10, 10)))
     screen += [task_popup(), station_popup(), filling_overlay(), pause_panel(settings_template), ad_countdown(),
                loading_screen()]
     return node("Canvas", {"type": "Canvas", "fields": {"referenceResolution": [REF_W, REF_H], "match": 1}},
                 children=screen)
+
+
+# ---- the minimap
+
+ROAD_COLOURS = {"highway": "#ffd166", "ring": "#e9eef2", "town": "#c3ccd6", "hill": "#d8c3a5", "dirt": "#b08968",
+                "yard": "#9aa5b1"}
+
+
+def thin(points, tolerance=1.0):
+    """The points of a centre line that keep it within `tolerance` metres (Douglas-Peucker)."""
+    if len(points) < 3:
+        return list(points)
+    keep = [False] * len(points)
+    keep[0] = keep[-1] = True
+    stack = [(0, len(points) - 1)]
+    while stack:
+        a, b = stack.pop()
+        (ax, az), (bx, bz) = points[a], points[b]
+        vx, vz = bx - ax, bz - az
+        length = (vx * vx + vz * vz) ** 0.5
+        worst, at = -1.0, -1
+        for i in range(a + 1, b):
+            px, pz = points[i][0] - ax, points[i][1] - az
+            d = abs(vx * pz - vz * px) / length if length > 1e-9 else (px * px + pz * pz) ** 0.5
+            if d > worst:
+                worst, at = d, i
+        if worst > tolerance:
+            keep[at] = True
+            stack += [(a, at), (at, b)]
+    return [p for p, k in zip(points, keep) if k]
+
+
+def minimap(layout):
+    half = layout.size / 2
+    roads = [{"points": [[round(x, 1), round(z, 1)] for x, z in thin(r.points)], "width": r.width,
+              "colour": ROAD_COLOURS.get(r.kind, "#c3ccd6")} for r in layout.roads]
+    return {"type": "Minimap", "fields": {
+        "roads": roads, "mapMin": [-half, -half], "mapMax": [half, half], "closeMetres": 260, "wideView": False,
+        "zoomIcon": {"ref": "Canvas/Minimap/Zoom/Icon"}, "zoomInSprite": "hud_zoom_in", "zoomOutSprite": "hud_zoom_out"}}
 
 
 def floating_text_template():
@@ -288,7 +328,7 @@ def controller(truck_templates, trolley, all_points):
         "_nextSoundButton": {"ref": P + "Radio/Next"},
         "_prevSoundButton": {"ref": P + "Radio/Prev"},
         "_radioButton": {"ref": P + "Radio/Power"},
-        "_miniMapZoomButton": {"ref": P + "Minimap/Zoom"},
+        "_miniMapZoomButton": {"ref": P + "Minimap/Zoom/Icon"},
         "miniMapZoomImage": "hud_zoom_in",
         "miniMapUnZoomImage": "hud_zoom_out",
         "_LoadingScreen": {"ref": P + "Loading"},
@@ -383,6 +423,5 @@ def build(layout, truck_templates, world_objects=()):
     all_points = layout.extra.get("all_points_template")
     # The menus write their settings panel as the template "SettingsPanel"; it has its own close control.
     settings = "SettingsPanel" if os.path.exists(os.path.join(ROOT, "assets", "templates", "SettingsPanel.json")) else None
-    minimap = layout.extra.get("minimap", [])
-    return [sound_manager(), controller(truck_templates, trolley, all_points), canvas(settings, minimap), spawner(layout),
+    return [sound_manager(), controller(truck_templates, trolley, all_points), canvas(settings, layout), spawner(layout),
             stations(layout)]

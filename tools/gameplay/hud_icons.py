@@ -137,6 +137,16 @@ def speed():
     return union(dial, needle, circle(0, 0.15, 0.14))
 
 
+def map_arrow():
+    """The truck on the minimap: an arrowhead pointing up (north before it is turned)."""
+    return polygon((0.0, -0.86), (0.66, 0.72), (0.0, 0.36), (-0.66, 0.72))
+
+
+def map_ring():
+    """The next gate on the minimap: a ring round a dot."""
+    return union(ring(0, 0, 0.68, 0.15), circle(0, 0, 0.24))
+
+
 ICONS = {
     "hud_play": play,
     "hud_next": next_track,
@@ -149,6 +159,8 @@ ICONS = {
     "hud_settings": gear,
     "hud_warning": warning,
     "hud_speed": speed,
+    "hud_arrow": map_arrow,
+    "hud_ring": map_ring,
 }
 
 

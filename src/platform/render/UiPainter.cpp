@@ -50,6 +50,7 @@ struct Painter {
     Window& window;
     SpriteLibrary& sprites;
     int clipDepth = 0;
+    std::vector<ImVec2> points{};  // a polyline's points, reused from line to line
 
     void operator()(const UiFillRect& c) {
         if (!Finite(c.rect) || c.rect.w <= 0 || c.rect.h <= 0) return;
@@ -236,6 +237,17 @@ struct Painter {
             dl->AddImage(Tex(*s), Min(k), Max(k), {0, 0}, {1, 1}, ToU32(TintForState(c.knob, c.state)));
         else
             dl->AddCircleFilled({kx, cy}, knob * 0.5f, ToU32(TintForState(c.knob, c.state)));
+    }
+
+    void operator()(const UiPolyline& c) {
+        if (c.points.size() < 2 || !(c.thickness > 0.0f && c.thickness < 4096.0f)) return;
+        points.clear();
+        for (const Vec2& p : c.points) {
+            if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
+            points.emplace_back(p.x, p.y);
+        }
+        dl->AddPolyline(points.data(), static_cast<int>(points.size()), ToU32(c.colour),
+                        c.closed ? ImDrawFlags_Closed : ImDrawFlags_None, c.thickness);
     }
 
     void operator()(const UiPushClip& c) {

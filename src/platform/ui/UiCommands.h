@@ -65,6 +65,15 @@ struct UiSlider {
     UiState state = UiState::Normal;
 };
 
+// An anti-aliased line through `points` (closed: back to the first point), `thickness` pixels
+// wide, with mitred joins.
+struct UiPolyline {
+    std::vector<Vec2> points;
+    Color colour = Color::White();
+    float thickness = 1.0f;
+    bool closed = false;
+};
+
 // Everything drawn after a PushClip is cut to its rect (intersected with the enclosing clip)
 // until the matching PopClip.
 struct UiPushClip {
@@ -72,6 +81,6 @@ struct UiPushClip {
 };
 struct UiPopClip {};
 
-using UiCommand = std::variant<UiFillRect, UiImage, UiText, UiSlider, UiPushClip, UiPopClip>;
+using UiCommand = std::variant<UiFillRect, UiImage, UiText, UiSlider, UiPolyline, UiPushClip, UiPopClip>;
 
 }  // namespace hw

@@ -6,6 +6,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiCustomGraphic.h"
 #include "platform/ui/UiSystem.h"
 
 namespace hw {
@@ -74,6 +75,8 @@ void UiSystem::BuildDrawList(std::vector<UiCommand>& out) const {
                 else if (hovered == slider)
                     cmd.state = UiState::Hovered;
                 out.emplace_back(std::move(cmd));
+            } else if (const auto* custom = dynamic_cast<const UiCustomGraphic*>(c.get())) {
+                if (custom->enabled()) custom->AppendDrawCommands(e.rect, e.frame.PixelScale(), out);
             }
         }
     });
