@@ -36,6 +36,7 @@ def generate(assets):
         x, z, _ = layout.spawn_points[0]
         park = (x, layout.height(x, z) + 1.2, z)
     names = trucks.write_templates(template_dir, park) if park else trucks.write_templates(template_dir)
+    world.write_assets(assets)
     task_objects = tasks.build(layout)  # first: it tells the play screen its template by the layout
     hud.write_assets(assets)
     objects += hud.build(layout, names, objects)
@@ -54,11 +55,13 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         generate(tmp)
         bad = []
-        for sub in ("scenes", "templates"):
+        for sub in ("scenes", "templates", "textures"):
+            if not os.path.isdir(os.path.join(tmp, sub)):
+                continue
             for name in sorted(os.listdir(os.path.join(tmp, sub))):
-                fresh = open(os.path.join(tmp, sub, name), encoding="utf-8").read()
+                fresh = open(os.path.join(tmp, sub, name), "rb").read()
                 mine = os.path.join(ROOT, "assets", sub, name)
-                if not os.path.exists(mine) or open(mine, encoding="utf-8").read() != fresh:
+                if not os.path.exists(mine) or open(mine, "rb").read() != fresh:
                     bad.append(f"assets/{sub}/{name}")
         if bad:
             sys.exit("gen_gameplay: out of date, run tools/gen_gameplay.py: " + ", ".join(bad))

@@ -3,10 +3,21 @@
 // trolley are there in the numbers and forms the play scene relies on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/Session.h"
+#include "effects/CameraAnimation.h"
+#include "effects/SplineAnimationHandler.h"
+#include "gameplay/CoinsManager.h"
+#include "gameplay/FuelRepairManager.h"
+#include "gameplay/GameController.h"
+#include "gameplay/TriggerEvent.h"
+#include "tasks/TrollyItems.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
@@ -56,6 +67,23 @@ protected:
             y = hit.point.y - 0.01f;
         }
         return NAN;
+    }
+
+    // How far (x, z) lies outside the nearest road's edge (negative on the road), from the drawn
+    // ribbons under "Roads".
+    float OffRoad(float x, float z) {
+        float best = INFINITY;
+        for (GameObject* road : world().Find("Roads")->children()) {
+            const MeshRenderer* r = road->GetComponent<MeshRenderer>();
+            for (std::size_t i = 0; i + 1 < r->points.size(); ++i) {
+                const Vec2 a(r->points[i].x, r->points[i].z), b(r->points[i + 1].x, r->points[i + 1].z);
+                const Vec2 ab = b - a, p(x, z);
+                const float l2 = glm::dot(ab, ab);
+                const float t = l2 > 0 ? std::clamp(glm::dot(p - a, ab) / l2, 0.0f, 1.0f) : 0.0f;
+                best = std::min(best, glm::length(p - (a + ab * t)) - r->width / 2);
+            }
+        }
+        return best;
     }
 
     static inline SceneLibrary* scenes_ = nullptr;
@@ -165,6 +193,189 @@ TEST_F(GamePlayMap, TheTrolleyCarriesAHitchAJointACouplingPointAndFourLoads) {
         GameObject* load = world().Find(std::string("Trolly/Cargo/") + kind);
         ASSERT_NE(load, nullptr) << kind;
         EXPECT_TRUE(load->activeInHierarchy()) << kind << " must be active at the start to be collected";
+    }
+}
+
+// Coins pay 5 to 50, lie mostly in lines on the roads and partly on detours off them, and the
+// truck's contact (the coin's own action) sends a coin up and away: hidden once its animation ends.
+TEST_F(GamePlayMap, CoinsPayFiveToFiftyInLinesOnRoadsAndOnDetours) {
+    int onRoad = 0, detour = 0;
+    for (GameObject* coin : world().FindAllWithTag("Coins")) {
+        const CoinsManager* pay = coin->GetComponent<CoinsManager>();
+        ASSERT_NE(pay, nullptr) << coin->name;
+        EXPECT_GE(pay->_coinsValue, 5) << coin->name;
+        EXPECT_LE(pay->_coinsValue, 50) << coin->name;
+        const Vec3 at = coin->transform().position();
+        (OffRoad(at.x, at.z) < 0.0f ? onRoad : detour) += 1;
+        const float above = at.y - GroundAt(at.x, at.z);
+        EXPECT_GT(above, 0.8f) << coin->name << " is buried";
+        EXPECT_LT(above, 2.0f) << coin->name << " floats out of reach";
+    }
+    EXPECT_GE(onRoad, 80);
+    EXPECT_GE(detour, 10);
+
+    GameObject* coin = world().FindAllWithTag("Coins").back();
+    coin->GetComponent<CoinsManager>()->TriggerAction();
+    world().StepFrames(10);
+    EXPECT_TRUE(coin->activeInHierarchy()) << "the coin vanished before its animation showed";
+    world().StepFrames(80);
+    EXPECT_FALSE(coin->activeInHierarchy());
+}
+
+// Cones, barrels, crates and barriers, most at the roads' edges where a careless driver hits
+// them, each standing on the ground.
+TEST_F(GamePlayMap, ObstaclesOfEveryKindStandAtTheRoadsEdges) {
+    std::map<std::string, int> kinds;
+    int byRoad = 0;
+    for (GameObject* o : world().FindAllWithTag("Damage")) {
+        for (const char* kind : {"Cone", "Barrel", "Crate", "RoadBarrier"})
+            if (o->name.rfind(kind, 0) == 0 && std::isdigit(static_cast<unsigned char>(o->name[std::string(kind).size()])))
+                ++kinds[kind];
+        const Vec3 at = o->transform().position();
+        if (OffRoad(at.x, at.z) < 3.0f) ++byRoad;
+        EXPECT_NEAR(at.y, GroundAt(at.x, at.z), 0.2f) << o->name;
+    }
+    EXPECT_EQ(kinds.size(), 4u);
+    for (const auto& [kind, n] : kinds) EXPECT_GE(n, 5) << kind;
+    EXPECT_GE(byRoad, 40);
+}
+
+TEST_F(GamePlayMap, TheSpawnerHasFourOrMoreBaysAtTheDepot) {
+    GameObject* spawner = world().Find("PlayerSpawner");
+    ASSERT_NE(spawner, nullptr);
+    const auto& bays = spawner->children();
+    ASSERT_GE(bays.size(), 4u);
+    const Vec3 depot = world().Find("Depot/Apron")->transform().position();
+    for (std::size_t i = 0; i < bays.size(); ++i) {
+        const Vec3 at = bays[i]->transform().position();
+        EXPECT_LT(glm::distance(Vec2(at.x, at.z), Vec2(depot.x, depot.z)), 80.0f) << bays[i]->name;
+        const float above = at.y - GroundAt(at.x, at.z);
+        EXPECT_GT(above, 0.5f) << bays[i]->name;
+        EXPECT_LT(above, 1.6f) << bays[i]->name;
+        for (std::size_t j = 0; j < i; ++j)
+            EXPECT_GT(glm::distance(at, bays[j]->transform().position()), 8.0f) << "two trucks would overlap";
+    }
+}
+
+// Each cargo kind has its marker and a load of its own to show.
+TEST_F(GamePlayMap, EveryCargoKindHasItsMarkerAndLoad) {
+    std::map<Items, int> seen;
+    for (TrollyItems* marker : world().Find("Trolly")->GetComponentsInChildren<TrollyItems>()) {
+        ++seen[marker->_itemType];
+        EXPECT_GE(marker->gameObject().GetComponentsInChildren<MeshRenderer>().size(), 3u) << marker->gameObject().name;
+    }
+    for (Items kind : {Items::Wood, Items::Crates, Items::Cylinders, Items::Drums}) EXPECT_EQ(seen[kind], 1);
+}
+
+// The effects placed in the world run: the town is batched static before its first frame, the
+// lane arrows scroll, the helicopter drifts while it keeps its nose on the park.
+TEST_F(GamePlayMap, TheTownIsBatchedTheArrowsScrollAndTheHelicopterDrifts) {
+    GameObject* town = world().Find("Town");
+    ASSERT_NE(town, nullptr);
+    ASSERT_FALSE(town->children().empty());
+    for (GameObject* piece : town->children()) EXPECT_TRUE(piece->isStatic) << piece->name;
+
+    std::vector<SplineAnimationHandler*> arrows;
+    for (GameObject* root : world().Roots())
+        for (SplineAnimationHandler* a : root->GetComponentsInChildren<SplineAnimationHandler>(true)) arrows.push_back(a);
+    ASSERT_GE(arrows.size(), 4u);
+    for (SplineAnimationHandler* a : arrows) {
+        ASSERT_TRUE(a->rend) << a->gameObject().name;
+        EXPECT_EQ(a->rend->texture(), "map_arrows");
+    }
+    GameObject* heli = world().Find("SkyPath/Helicopter");
+    ASSERT_NE(heli, nullptr);
+    CameraAnimation* drift = heli->GetComponent<CameraAnimation>();
+    ASSERT_NE(drift, nullptr);
+    ASSERT_TRUE(drift->lookatTarget);
+
+    const float before = arrows.front()->rend->textureOffset().y;
+    const Vec3 from = heli->transform().position();
+    world().StepFrames(60);
+    EXPECT_LT(arrows.front()->rend->textureOffset().y, before - 0.5f) << "the arrows stand still";
+    EXPECT_GT(glm::distance(heli->transform().position(), from), 2.0f) << "the helicopter hangs still";
+    const Vec3 toTarget = glm::normalize(drift->lookatTarget->transform().position() - heli->transform().position());
+    EXPECT_GT(glm::dot(heli->transform().forward(), toTarget), 0.99f);
+}
+
+// Tests that run the play scene on: each on a world of its own.
+class GamePlayMapRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        Log::SetEcho(false);
+        RegisterAllTypes();
+        w_ = std::make_unique<World>(std::make_unique<ManualClock>(1.0 / 60.0));
+        w_->SetSceneSource(&scenes_);
+        ASSERT_TRUE(w_->LoadScene("GamePlay"));
+    }
+    void TearDown() override {
+        w_.reset();
+        Log::SetEcho(true);
+    }
+    World& w() { return *w_; }
+
+    SceneLibrary scenes_;
+    std::unique_ptr<World> w_;
+};
+
+// Two fuel stations and two workshops, each a trigger volume whose relay opens the station's
+// popup when the truck drives in and closes it when it leaves, beside the station's buildings.
+TEST_F(GamePlayMapRun, StationVolumesOpenAndCloseTheirPopupsBesideTheirBuildings) {
+    World& w = this->w();
+    w.StepFrames(2);
+    GameController* gc = GameController::_Instance.Get();
+    ASSERT_NE(gc, nullptr);
+    GameObject* popup = gc->fr_PopUpPannel.Get();
+    ASSERT_NE(popup, nullptr);
+    int fuel = 0, repair = 0;
+    for (GameObject* root : w.Roots()) {
+        for (FuelRepairManager* station : root->GetComponentsInChildren<FuelRepairManager>()) {
+            GameObject& volume = station->gameObject();
+            const Collider* c = volume.GetComponent<Collider>();
+            ASSERT_NE(c, nullptr) << volume.name;
+            EXPECT_TRUE(c->isTrigger()) << volume.name;
+            TriggerEvent* relay = volume.GetComponent<TriggerEvent>();
+            ASSERT_NE(relay, nullptr) << volume.name;
+            EXPECT_EQ(relay->tagg, "Player");
+            relay->OnEnterTrigger.Invoke();
+            w.StepFrames(1);
+            EXPECT_TRUE(popup->activeSelf()) << volume.name << " does not open the popup";
+            relay->OnExitTrigger.Invoke();
+            w.StepFrames(1);
+            EXPECT_FALSE(popup->activeSelf()) << volume.name << " does not close the popup";
+            // The building it serves: a canopy or a workshop within 25 m.
+            const std::string building = station->_isFuelPoint ? "Canopy" : "Workshop";
+            float nearest = INFINITY;
+            for (GameObject* s : w.Find("Stations")->children())
+                if (GameObject* b = w.Find("Stations/" + s->name + "/" + building))
+                    nearest = std::min(nearest, glm::distance(b->transform().position(), volume.transform().position()));
+            EXPECT_LT(nearest, 25.0f) << volume.name << " has no " << building << " nearby";
+            ++(station->_isFuelPoint ? fuel : repair);
+        }
+    }
+    EXPECT_GE(fuel, 2);
+    EXPECT_GE(repair, 2);
+}
+
+// The start hints: the way out of the depot shows for 25 s of play, then half a second later the
+// trolley's marker for 15 s.
+TEST_F(GamePlayMapRun, TheStartHintsGiveWayToTheTrolleysMarkerAndGo) {
+    World& w = this->w();
+    w.StepFrames(1);
+    GameObject* start = w.Find("Hints/Start");
+    GameObject* trolley = w.Find("Hints/Trolley");
+    ASSERT_NE(start, nullptr);
+    ASSERT_NE(trolley, nullptr);
+    struct Step {
+        double until;
+        bool start, trolley;
+    };
+    const Step steps[] = {{24.8, true, false}, {25.2, false, false}, {25.7, false, true}, {40.5, false, true},
+                          {41.0, false, false}};
+    for (const Step& s : steps) {
+        while (Time::time() < s.until) w.StepFrames(1);
+        EXPECT_EQ(start->activeSelf(), s.start) << "at " << s.until << " s";
+        EXPECT_EQ(trolley->activeSelf(), s.trolley) << "at " << s.until << " s";
     }
 }
 

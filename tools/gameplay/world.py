@@ -24,8 +24,10 @@ touch. Objects other layers rely on (by name):
                          layer puts those at layout.fuel_stations / repair_stations)
 """
 import math
+import os
 import random
 
+from . import world_art
 from .layout import Layout, Road
 
 HALF = 750.0          # the playable map is [-HALF, HALF] on x and z
@@ -35,10 +37,9 @@ SAMPLES = 201         # per side: one every 10 m
 STEP = 4.0            # road centre lines get a point about every STEP metres
 SEED = 11
 
-# Components of other layers' behaviours, named here once they exist in the game: the coin's
-# pay-out and the cargo marker. None leaves them out (the objects are there all the same).
-COIN_COMPONENT = None          # "CoinsManager"
-TROLLY_ITEMS_COMPONENT = None  # "TrollyItems"
+# The coin's pay-out and the cargo marker (behaviours of the play scene and of the tasks).
+COIN_COMPONENT = "CoinsManager"
+TROLLY_ITEMS_COMPONENT = "TrollyItems"
 ITEM_KINDS = ["Wood", "Crates", "Cylinders", "Drums"]  # `Items` in value order
 
 GRASS_METRES = 8.0     # one repeat of the grass texture, on the ground and in the parks
@@ -417,20 +418,89 @@ def heading(a, b):
     return math.degrees(math.atan2(b[0] - a[0], b[1] - a[1]))
 
 
-WALLS = ["#e9d8a6", "#d6ccc2", "#94d2bd", "#f4a261"]
+WALLS = ["#e9d8a6", "#d6ccc2", "#94d2bd", "#f4a261", "#f8f9fa", "#cdb4db"]
 ROOFS = ["#868e96", "#9b2226", "#495057"]
 GLASS = "#2b3a4a"
+STOREY = 3.2  # one storey, and one bay of a front (the facade textures' square)
 
 
-def building(name, x, z, base, w, d, h, wall, roof, yaw=0.0):
-    """A block with window bands and a flat roof, solid. It stands on a plinth that reaches a
-    metre into the ground, so a slope never shows a gap under it."""
+def bays(metres):
+    """A length rounded to whole bays, so a front's windows end at its corners."""
+    return STOREY * max(2, round(metres / STOREY))
+
+
+def fronts(w, d, bottom, height, texture, sides=(0, 90, 180, 270), tile=STOREY, colour="#ffffff"):
+    """Textured planes just outside a block's four walls, from `bottom` up `height` metres, tinted
+    `colour`. The texture's top row is at the top, and whole tiles fit when the sizes are whole
+    bays."""
+    out = []
+    for side in sides:
+        width = w if side in (0, 180) else d
+        a = math.radians(side)
+        reach = (d if side in (0, 180) else w) / 2 + 0.03
+        out.append(mesh("plane", colour, size=r3([width, 1, height]), texture=texture, uvMetres=tile,
+                        offset=r3([math.sin(a) * reach, bottom + height / 2, math.cos(a) * reach]),
+                        rotation=[90, side, 0], castShadow=False))
+    return out
+
+
+def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, static=True):
+    """A block of `floors` storeys with windowed fronts (a shop front on the ground floor when
+    `shop`), a flat roof behind a parapet and a plant room on the taller ones; solid. It stands
+    on a plinth that reaches a metre into the ground, so a slope never shows a gap under it.
+    `w` and `d` should be whole bays (`bays`)."""
+    h = floors * STOREY
     comps = [box_collider([w, h + 1.0, d], [0, (h - 1.0) / 2, 0]),
              mesh("box", wall, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0])),
-             mesh("box", roof, size=r3([w + 0.4, 0.35, d + 0.4]), offset=r3([0, h + 0.17, 0]))]
-    floors = max(1, int((h - 1.0) // 3.2))
-    for f in range(floors):
-        comps.append(mesh("box", GLASS, size=r3([w + 0.06, 1.1, d + 0.06]), offset=r3([0, 1.9 + 3.2 * f, 0])))
+             mesh("box", roof, size=r3([w + 0.4, 0.6, d + 0.4]), offset=r3([0, h + 0.3, 0])),
+             mesh("box", "#adb5bd", size=r3([w - 1.0, 0.1, d - 1.0]), offset=r3([0, h + 0.61, 0]), castShadow=False)]
+    low = 0.0
+    if shop:
+        comps += fronts(w, d, 0.0, STOREY, "map_shopfront", sides=(0, 180))
+        comps += fronts(w, d, 0.0, STOREY, "map_facade", sides=(90, 270), colour=wall)
+        comps.append(mesh("box", roof, size=r3([w + 0.2, 0.25, 1.4]), offset=r3([0, STOREY - 0.05, d / 2 + 0.7])))
+        low = STOREY
+    if floors * STOREY > low:
+        comps += fronts(w, d, low, h - low, "map_facade", colour=wall)
+    if floors >= 4:
+        comps.append(mesh("box", "#6c757d", size=r3([min(6.0, w / 3), 2.0, min(4.0, d / 3)]),
+                          offset=r3([w / 6, h + 1.6, -d / 8])))
+    return obj(name, (x, base, z), comps, yaw=yaw, static=static)
+
+
+def house(name, x, z, base, w, d, wall, roof, yaw=0.0, static=True):
+    """A two-storey house with brick walls and a gable roof (a square beam turned on its edge,
+    half sunk into the walls)."""
+    h = 2 * STOREY
+    beam = w / math.sqrt(2) + 0.3
+    comps = [box_collider([w, h + 1.0, d], [0, (h - 1.0) / 2, 0]),
+             mesh("box", wall, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0])),
+             mesh("box", roof, size=r3([beam, beam, d + 0.6]), offset=r3([0, h, 0]), rotation=[0, 0, 45])]
+    comps += fronts(w, d, 0.0, h, "map_house", colour=wall)
+    comps.append(mesh("box", "#6f4518", size=[1.1, 2.1, 0.12], offset=r3([0, 1.05, d / 2 + 0.07]), castShadow=False))
+    return obj(name, (x, base, z), comps, yaw=yaw, static=static)
+
+
+def hall(name, x, z, base, w, d, h, wall, roof, doors=2, yaw=0.0):
+    """A shed or warehouse: plain walls under a shallow roof, roller doors on its front (+z),
+    a band of high windows along its sides."""
+    comps = [box_collider([w, h + 1.0, d], [0, (h - 1.0) / 2, 0]),
+             mesh("box", wall, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0])),
+             mesh("box", roof, size=r3([w + 0.8, 0.5, d + 0.8]), offset=r3([0, h + 0.25, 0])),
+             mesh("box", roof, size=r3([w * 0.5, 0.9, d + 0.8]), offset=r3([0, h + 0.7, 0]))]
+    band = bays(d - 4.0)
+    for side in (90, 270):
+        a = math.radians(side)
+        comps.append(mesh("plane", "#ffffff", size=r3([band, 1, STOREY]), texture="map_facade", uvMetres=STOREY,
+                          offset=r3([math.sin(a) * (w / 2 + 0.03), h - STOREY / 2 - 0.6, 0]), rotation=[90, side, 0],
+                          castShadow=False))
+    door_w = min(6.0, w / (doors + 1))
+    for k in range(doors):
+        dx = -w / 2 + w * (k + 1) / (doors + 1)
+        comps.append(mesh("plane", "#ffffff", size=r3([door_w, 1, 5.0]), texture="map_shutter", uvMetres=2.5,
+                          offset=r3([dx, 2.5, d / 2 + 0.03]), rotation=[90, 0, 0], castShadow=False))
+        comps.append(mesh("box", "#ffd60a", size=r3([door_w + 0.4, 0.3, 0.2]), offset=r3([dx, 5.15, d / 2 + 0.1]),
+                          castShadow=False))
     return obj(name, (x, base, z), comps, yaw=yaw)
 
 
@@ -506,6 +576,10 @@ class World:
 
     # ---- town
     def town(self):
+        """Blocks of flats and offices round the town's streets, shops on the ground floor in the
+        middle of town, houses in the blocks' yards, street trees, two parks. The whole town is
+        one `Static_Batching` root: its pieces are marked static before the first frame and so
+        draw merged, cell by cell."""
         kids = []
         rng = self.rng
         base = FLAT_HEIGHT["town"]
@@ -515,29 +589,78 @@ class World:
                 blocks.append((TOWN_X[i], TOWN_Z[j + 1], TOWN_X[i + 1], TOWN_Z[j]))
         park = {5, 10}
         n = 0
+        trees = 0
+
+        def tree(x, z, kind="Oak", scale=1.0):
+            nonlocal trees
+            trees += 1
+            kids.append({"template": kind, "name": f"StreetTree{trees}",
+                         "transform": {"position": r3([x, base, z]), "rotation": [0, (trees * 47) % 360, 0],
+                                       "scale": [scale, scale, scale]}})
+
         for bi, (x0, z0, x1, z1) in enumerate(blocks):
             cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
             w, d = x1 - x0 - 10.0, z1 - z0 - 10.0
+            middle = abs(cx + 120) < 100 and abs(cz + 220) < 90
             if bi in park:
-                kids.append(obj(f"Park{bi}", (cx, base + 0.04, cz), [
-                    mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="grass", uvMetres=GRASS_METRES, castShadow=False)]))
+                kids.append(self.park(f"Park{bi}", cx, cz, base, w, d, tree))
+                self.claim(cx, cz, min(w, d) / 2)
                 continue
             kids.append(obj(f"Pavement{bi}", (cx, base + 0.04, cz), [
-                mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)]))
-            # Buildings along the block's four sides, facing the streets.
+                mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)],
+                static=False))
+            kids.append(obj(f"Yard{bi}", (cx, base + 0.06, cz), [
+                mesh("plane", "#ffffff", size=r3([w - 18.0, 1, d - 18.0]), texture="grass", uvMetres=GRASS_METRES,
+                     castShadow=False)], static=False))
+            # Buildings along the block's north and south sides, facing the streets.
             slots = [(x0 + 5 + 14, z1 - 5 - 10, 0), (x1 - 5 - 14, z1 - 5 - 10, 0),
                      (x0 + 5 + 14, z0 + 5 + 10, 180), (x1 - 5 - 14, z0 + 5 + 10, 180)]
             for sx, sz, yaw in slots:
                 if rng.random() < 0.15:
                     continue
-                bw, bd = rng.uniform(18, 26), rng.uniform(12, 17)
-                h = rng.choice([5.5, 8.5, 8.5, 11.5, 14.5, 17.5])
-                if abs(cx + 120) < 100 and abs(cz + 220) < 90:
-                    h += 6.0  # taller in the middle of town
+                bw, bd = bays(rng.uniform(18, 26)), bays(rng.uniform(12, 16))
+                floors = rng.choice([2, 3, 3, 4, 5, 6])
+                if middle:
+                    floors += 2  # taller in the middle of town
                 n += 1
-                kids.append(building(f"House{n}", sx, sz, base, bw, bd, h, rng.choice(WALLS), rng.choice(ROOFS), yaw))
+                wall, roof = rng.choice(WALLS), rng.choice(ROOFS)
+                # Pulled back so the front stands 2 m behind the pavement's edge.
+                front = (z1 - 5.0 - 2.0) if yaw == 0 else (z0 + 5.0 + 2.0)
+                sz = front - bd / 2 if yaw == 0 else front + bd / 2
+                kids.append(building(f"Block{n}", sx, sz, base, bw, bd, floors, wall, roof, yaw,
+                                     shop=middle or floors >= 5, static=False))
+            # A house in the block's yard, and trees along the streets east and west.
+            kids.append(house(f"House{bi}", cx, cz, base, 9.6, 12.8, WALLS[bi % len(WALLS)], ROOFS[bi % 2 + 1],
+                              90 * (bi % 2), static=False))
+            for tz in (cz - 12.0, cz, cz + 12.0):
+                tree(x0 + 8.0, tz, scale=0.8)
+                tree(x1 - 8.0, tz, scale=0.8)
             self.claim(cx, cz, min(w, d) / 2)
-        self.objects.append(obj("Town", (0, 0, 0), children=kids))
+        self.objects.append(obj("Town", (0, 0, 0), [{"type": "Static_Batching"}], children=kids, static=False))
+
+    def park(self, name, cx, cz, base, w, d, tree):
+        """Grass with paths crossing at a fountain, benches, and trees round the edge."""
+        parts = [mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="grass", uvMetres=GRASS_METRES, castShadow=False),
+                 mesh("plane", "#d6ccc2", size=r3([w, 1, 3.0]), texture="concrete", uvMetres=CONCRETE_METRES,
+                      offset=[0, 0.02, 0], castShadow=False),
+                 mesh("plane", "#d6ccc2", size=r3([3.0, 1, d]), texture="concrete", uvMetres=CONCRETE_METRES,
+                      offset=[0, 0.02, 0], castShadow=False),
+                 mesh("cylinder", "#adb5bd", radius=4.0, height=0.6, segments=16, offset=[0, 0.3, 0]),
+                 mesh("cylinder", "#5fa8d3", radius=3.6, height=0.62, segments=16, offset=[0, 0.32, 0], castShadow=False),
+                 mesh("cylinder", "#adb5bd", radius=0.5, height=2.0, segments=8, offset=[0, 1.0, 0]),
+                 mesh("cylinder", "#adb5bd", radius=1.2, height=0.25, segments=10, offset=[0, 1.9, 0]),
+                 {"type": "SphereCollider", "fields": {"center": [0, 0.5, 0], "radius": 4.0}}]
+        for bx, bz, yaw in ((6.0, 3.5, 0), (-6.0, 3.5, 0), (6.0, -3.5, 180), (-6.0, -3.5, 180)):
+            parts.append(mesh("box", "#8d5524", size=[2.0, 0.1, 0.5], offset=[bx, 0.5, bz + (0.1 if yaw == 0 else -0.1)]))
+            parts.append(mesh("box", "#8d5524", size=[2.0, 0.45, 0.08], offset=[bx, 0.75, bz + (0.35 if yaw == 0 else -0.35)]))
+            parts.append(mesh("box", "#343a40", size=[1.8, 0.45, 0.4], offset=[bx, 0.22, bz]))
+        for k in range(14):
+            a = 2 * math.pi * k / 14 + 0.2
+            rx, rz = (w / 2 - 6.0) * math.cos(a), (d / 2 - 6.0) * math.sin(a)
+            if abs(rx) < 4 or abs(rz) < 4:
+                continue
+            tree(cx + rx, cz + rz, "Oak" if k % 3 else "Pine", 1.0 + 0.1 * (k % 3))
+        return obj(name, (cx, base + 0.04, cz), parts, static=False)
 
     # ---- depot, yard, stations
     def depot(self):
@@ -546,8 +669,8 @@ class World:
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         kids = [obj("Apron", (cx, base + 0.05, cz), [
             mesh("plane", "#ffffff", size=[x1 - x0, 1, z1 - z0], texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)])]
-        kids.append(building("Office", x0 + 22, z0 + 14, base, 30, 16, 7.5, "#f8f9fa", "#1d3557"))
-        kids.append(building("Shed", x1 - 24, z0 + 18, base, 36, 24, 9.0, "#d6ccc2", "#868e96"))
+        kids.append(building("Office", x0 + 22, z0 + 14, base, bays(30), bays(16), 2, "#f8f9fa", "#1d3557", 0, shop=True))
+        kids.append(hall("Shed", x1 - 24, z0 + 18, base, 36, 24, 9.0, "#d6ccc2", "#868e96", 3, 0))
         self.objects.append(obj("Depot", (0, 0, 0), children=kids))
         self.claim(cx, cz, 70)
         # Start points: bays along the north side, facing the lane to the highway.
@@ -561,6 +684,15 @@ class World:
             points.append(obj(f"Start{len(points) + 1}", (x, y, z), yaw=0.0, static=False))
             self.layout.spawn_points.append((x, z, 0.0))
         self.objects.append(obj("StartPoints", (0, 0, 0), children=points, static=False))
+        # The bays painted on the apron: a line either side of each start point, a bar behind.
+        lines = []
+        for x, z, _ in self.layout.spawn_points:
+            for dx in (-8.0, 8.0):
+                lines.append(mesh("plane", "#f8f9fa", size=[0.25, 1, 14.0], offset=r3([x + dx, base + 0.07, z - 2.0]),
+                                  castShadow=False))
+            lines.append(mesh("plane", "#ffd60a", size=[16.0, 1, 0.3], offset=r3([x, base + 0.07, z - 9.0]),
+                              castShadow=False))
+        self.objects.append(obj("Bays", (0, 0, 0), lines))
 
     def yard(self):
         base = FLAT_HEIGHT["yard"]
@@ -568,9 +700,30 @@ class World:
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         kids = [obj("Concrete", (cx, base + 0.05, cz), [
             mesh("plane", "#ffffff", size=[x1 - x0, 1, z1 - z0], texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)])]
-        kids.append(building("Warehouse1", x0 + 40, z1 - 30, base, 60, 34, 12.0, "#adb5bd", "#495057"))
-        kids.append(building("Warehouse2", x1 - 35, z1 - 30, base, 44, 30, 10.0, "#d6ccc2", "#868e96"))
-        kids.append(building("Hall", x1 - 30, z0 + 35, base, 40, 50, 14.0, "#94d2bd", "#495057"))
+        kids.append(hall("Warehouse1", x0 + 40, z1 - 30, base, 60, 34, 12.0, "#adb5bd", "#495057", 4, 180))
+        kids.append(hall("Warehouse2", x1 - 35, z1 - 30, base, 44, 30, 10.0, "#d6ccc2", "#868e96", 3, 0))
+        kids.append(hall("Hall", x1 - 30, z0 + 35, base, 40, 50, 14.0, "#94d2bd", "#495057", 2, -90))
+        # Shipping containers in stacks of one to three between the halls, and pallets by them.
+        colours = ["#c1121f", "#1d3557", "#2a9d8f", "#e9c46a", "#6c757d", "#f4a261"]
+        k = 0
+        for row, (sx, sz) in enumerate(((x0 + 28.0, z0 + 30.0), (x0 + 28.0, z0 + 45.0), (x0 + 78.0, z0 + 30.0))):
+            for col in range(3):
+                levels = 1 + (row + col * 2) % 3
+                parts = []
+                for lv in range(levels):
+                    k += 1
+                    c = colours[(k * 5) % len(colours)]
+                    parts.append(mesh("box", c, size=[12.2, 2.6, 2.45], offset=[0, 1.3 + 2.6 * lv, 0]))
+                    for rib in (-4.0, 0.0, 4.0):
+                        parts.append(mesh("box", c, size=[0.12, 2.3, 2.52], offset=[rib, 1.3 + 2.6 * lv, 0],
+                                          castShadow=False))
+                parts.append(box_collider([12.2, 2.6 * levels, 2.45], [0, 1.3 * levels, 0]))
+                kids.append(obj(f"Containers{row * 3 + col + 1}", (sx, base, sz + col * 3.0), parts))
+        for px, pz in ((x0 + 60.0, z0 + 20.0), (x0 + 62.0, z0 + 20.0), (x0 + 60.0, z0 + 22.0)):
+            kids.append(obj(f"Pallet{len(kids)}", (px, base, pz), [
+                mesh("box", "#a0673a", size=[1.2, 0.15, 1.0], offset=[0, 0.08, 0]),
+                mesh("box", "#d4a373", size=[1.1, 0.9, 0.9], offset=[0, 0.6, 0]),
+                box_collider([1.2, 1.05, 1.0], [0, 0.52, 0])]))
         self.objects.append(obj("Yard", (0, 0, 0), children=kids))
         self.claim(cx, cz, 110)
 
@@ -602,23 +755,47 @@ class World:
         for px in (-4.6, 4.6):
             canopy.append(mesh("box", "#adb5bd", size=[1.3, 0.22, 9.0], offset=[px, 0.11, 0]))
             for pz in (-2.4, 2.4):
-                canopy.append(mesh("box", "#d62828", size=[0.8, 1.7, 0.6], offset=[px, 1.05, pz]))
-                canopy.append(mesh("box", "#f8f9fa", size=[0.82, 0.35, 0.62], offset=[px, 1.6, pz]))
+                # A pump: a red cabinet with a lit display, a hose hanging to its nozzle.
+                canopy.append(mesh("box", "#d62828", size=[0.8, 1.9, 0.6], offset=[px, 1.17, pz]))
+                canopy.append(mesh("box", "#f8f9fa", size=[0.82, 0.3, 0.62], offset=[px, 1.95, pz]))
+                out = -0.42 if px > 0 else 0.42  # the side towards the lane
+                canopy.append(mesh("box", "#caf0f8", size=[0.04, 0.35, 0.4], offset=[px + out, 1.5, pz], emissive=True,
+                                   castShadow=False))
+                canopy.append(mesh("box", "#1b1b1e", size=[0.06, 0.9, 0.06], offset=[px + out * 1.1, 0.95, pz + 0.2],
+                                   castShadow=False))
+                canopy.append(mesh("box", "#1b1b1e", size=[0.12, 0.25, 0.12], offset=[px + out * 1.1, 1.05, pz - 0.2],
+                                   castShadow=False))
         canopy.append(box_collider([1.3, 1.8, 9.0], [-4.6, 0.9, 0]))
         kids.append(obj("Canopy", (cx, base, cz), canopy, yaw=yaw))
         # The shop and a price sign, to one side of the lane.
         side = math.radians(yaw + 90.0)
         sx, sz = cx + math.sin(side) * -14.0, cz + math.cos(side) * -14.0
-        kids.append(building("Shop", sx, sz, base, 9, 14, 4.2, "#f8f9fa", "#d62828", yaw))
+        kids.append(building("Shop", sx, sz, base, bays(9), bays(14), 1, "#f8f9fa", "#d62828", yaw, shop=True))
         px, pz = cx + math.sin(side) * 11.0 + math.sin(math.radians(yaw)) * 13.0, cz + math.cos(side) * 11.0 + math.cos(math.radians(yaw)) * 13.0
         kids.append(obj("Sign", (px, base, pz), [
             mesh("box", "#495057", size=[0.3, 7.0, 0.3], offset=[0, 3.5, 0]),
             mesh("box", "#d62828", size=[2.6, 2.0, 0.3], offset=[0, 7.6, 0]),
-            mesh("box", "#fff3c4", size=[2.0, 0.5, 0.34], offset=[0, 7.9, 0], emissive=True, castShadow=False),
+            mesh("plane", "#ffffff", size=[2.4, 1, 1.8], texture="map_sign_fuel", offset=[0, 7.6, 0.16],
+                 rotation=[90, 0, 0], castShadow=False),
+            mesh("plane", "#ffffff", size=[2.4, 1, 1.8], texture="map_sign_fuel", offset=[0, 7.6, -0.16],
+                 rotation=[90, 180, 0], castShadow=False),
             box_collider([0.4, 6, 0.4], [0, 3, 0])], yaw=yaw + 90.0))
+        # Arrows running along the lane between the pumps, into the station.
+        kids.append(self.lane_arrows(f"Stations/{name}/LaneArrows", cx, cz, base, yaw, -14.0, 14.0, 3.2))
         self.objects.append(obj(name, (0, 0, 0), children=kids))
         self.claim(cx, cz, 32)
         return (round(cx, 2), round(cz, 2), yaw)
+
+    def lane_arrows(self, path, cx, cz, base, yaw, start, end, width):
+        """Painted arrows on a pad from `start` to `end` metres along `yaw` from (cx, cz), moving
+        forwards: the texture scrolls along the strip (`SplineAnimationHandler`)."""
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        n = max(2, int(abs(end - start) // 2.0))
+        pts = [r3([cx + fx * (start + (end - start) * k / n), base + 0.075, cz + fz * (start + (end - start) * k / n)])
+               for k in range(n + 1)]
+        return obj(path.rsplit("/", 1)[1], (0, 0, 0), [
+            mesh("ribbon", "#ffffff", points=pts, width=width, uvLength=width, texture="map_arrows", castShadow=False),
+            {"type": "SplineAnimationHandler", "fields": {"rend": {"ref": path}, "scrollSpeed": 0.6}}], static=False)
 
     def repair_station(self, name, flat, yaw):
         """A workshop: a blue hall with a wide open door facing along `yaw`, a sign over it,
@@ -634,8 +811,9 @@ class World:
                 mesh("box", "#1d3557", size=[18.6, 0.5, 14.6], offset=[0, 7.7, 0]),
                 mesh("box", "#1b1b1e", size=[9.0, 5.6, 0.2], offset=[0, 2.8, 7.0]),
                 mesh("box", "#ffd60a", size=[9.6, 0.35, 0.3], offset=[0, 5.75, 7.05]),
-                mesh("box", "#f8f9fa", size=[7.0, 1.3, 0.3], offset=[0, 6.7, 7.1]),
-                mesh("box", "#d62828", size=[1.1, 1.1, 0.34], offset=[-2.4, 6.7, 7.12], rotation=[0, 0, 45])]
+                mesh("box", "#f8f9fa", size=[3.5, 2.6, 0.1], offset=[0, 7.05, 7.02]),
+                mesh("plane", "#ffffff", size=[3.2, 1, 2.4], texture="map_sign_repair", offset=[0, 7.05, 7.08],
+                     rotation=[90, 0, 0], castShadow=False)]
         kids.append(obj("Workshop", (hx, base, hz), hall, yaw=yaw))
         rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))  # the hall's right
         tyres = []
@@ -648,6 +826,8 @@ class World:
         kids.append(obj("Cabinet", (hx - rx * 10.5 + fx * 5.5, base, hz - rz * 10.5 + fz * 5.5), [
             mesh("box", "#d62828", size=[1.0, 1.8, 0.7], offset=[0, 0.9, 0]), box_collider([1.0, 1.8, 0.7], [0, 0.9, 0])],
             yaw=yaw))
+        # Arrows from the pad into the open door.
+        kids.append(self.lane_arrows(f"Stations/{name}/LaneArrows", cx, cz, base, yaw + 180.0, -14.0, 2.5, 3.6))
         self.objects.append(obj(name, (0, 0, 0), children=kids))
         self.claim(cx, cz, 30)
         sx, sz = hx + fx * 15.0, hz + fz * 15.0
@@ -675,7 +855,7 @@ class World:
                 mesh("box", "#868e96", size=[10.3, 10.3, 22.6], offset=[0, 6.0, 0], rotation=[0, 0, 45]),
                 mesh("box", "#f8f9fa", size=[5.0, 4.5, 0.2], offset=[0, 2.25, 11.0])]
         kids.append(obj("Barn", (x0 + 20, base, z0 + 25), barn, yaw=0))
-        kids.append(building("Farmhouse", x0 + 24, z1 - 20, base, 12, 10, 5.5, "#e9d8a6", "#9b2226", 90))
+        kids.append(house("Farmhouse", x0 + 24, z1 - 20, base, bays(12), bays(10), "#e9d8a6", "#9b2226", 90))
         kids.append(obj("Silo", (x0 + 36, base, z0 + 12), [
             box_collider([5, 14, 5], [0, 6, 0]),
             mesh("cylinder", "#adb5bd", radius=2.6, height=14.0, segments=12, offset=[0, 6.0, 0]),
@@ -722,16 +902,27 @@ class World:
 
     def fences(self):
         kids = []
-        # The edge: a wooden fence just inside the walls, all the way round.
-        e = WALL - 2.0
+        # The edge: a dry-stone wall all the way round, its inner face where the invisible walls
+        # begin, so the truck stops against the stones it sees.
+        e = WALL + 0.35
         corners = [(-e, -e), (e, -e), (e, e), (-e, e), (-e, -e)]
+        stones = []
         for a, b in zip(corners, corners[1:]):
-            length = math.dist(a, b)
-            n = int(length // 24.0)
+            n = int(math.dist(a, b) // 12.0)
             for k in range(n):
                 p = (a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n)
                 q = (a[0] + (b[0] - a[0]) * (k + 1) / n, a[1] + (b[1] - a[1]) * (k + 1) / n)
-                self.fence_line(kids, p, q, post_every=12.0, rails=1, shadow=False)
+                hp, hq = self.ground.at(*p), self.ground.at(*q)
+                seg = math.dist(p, q)
+                pitch = -math.degrees(math.atan2(hq - hp, seg))
+                m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
+                low = min(hp, hq, self.ground.at(*m)) - (hp + hq) / 2  # the ground's dip under the middle
+                stones.append(obj(f"Stones{len(stones) + 1}", (m[0], (hp + hq) / 2, m[1]), [
+                    mesh("box", "#b5ad9c", size=r3([0.7, 2.3 - low, seg + 0.12]), offset=r3([0, 0.15 + low / 2, 0]),
+                         castShadow=False),
+                    mesh("box", "#8f8778", size=r3([0.8, 0.18, seg + 0.14]), offset=[0, 1.33, 0], castShadow=False)],
+                    rotation=(pitch, heading(p, q), 0)))
+        self.objects.append(obj("EdgeWall", (0, 0, 0), children=stones))
         # Round the farm's fields.
         for fx0, fz0, fx1, fz1 in [(-622.0, -252.0, -538.0, -138.0), (-702.0, -432.0, -608.0, -328.0)]:
             ring = [(fx0, fz0), (fx1, fz0), (fx1, fz1), (fx0, fz1), (fx0, fz0)]
@@ -857,6 +1048,13 @@ class World:
             depth = rng.uniform(655, 930) if rng.random() < 0.8 else rng.uniform(620, 700)
             x, z = [(along, -depth), (along, depth), (depth, along), (-depth, along)][side]
             try_place(x, z, "Fir" if rng.random() < 0.7 else "Oak", 11.0)
+        # A belt of woodland just beyond the edge wall, where a driver at the wall looks up.
+        for side in range(4):
+            for k in range(68):
+                along = -WALL + 2 * WALL * (k + rng.random()) / 68
+                depth = WALL + rng.uniform(6.0, 48.0)
+                x, z = [(along, -depth), (along, depth), (depth, along), (-depth, along)][side]
+                try_place(x, z, "Fir" if rng.random() < 0.75 else "Oak", 9.0)
         # Woods in the west round the dirt track, and copses in the northern hills.
         for cx, cz, r, n in [(-470.0, -300.0, 90.0, 60), (-420.0, 200.0, 110.0, 50), (250.0, 420.0, 100.0, 45),
                              (-200.0, 380.0, 80.0, 30), (480.0, 40.0, 70.0, 25), (120.0, -420.0, 60.0, 20)]:
@@ -988,6 +1186,21 @@ class World:
         for k in range(3):
             x, z, yaw = self.along("hill", 108 + 2 * k, 5.6)
             self.put(kids, "RoadBarrier", x, z, yaw)
+        # A second narrowing further east on the highway, on the other side.
+        for k in range(6):
+            x, z, yaw = self.along("highway", 300 + k * 2, 5.2 - min(k, 3) * 0.7)
+            self.put(kids, "Cone", x, z, yaw)
+        # A lane closed for works in the middle of town, and barrels at the hill road's bends.
+        for k in range(4):
+            x, z, yaw = self.along("town-ew2", 22 + k, -2.6)
+            self.put(kids, "RoadBarrier", x, z, yaw)
+        for i, side in ((60, -4.6), (61, -4.6), (140, 4.6), (141, 4.6), (175, -4.6)):
+            x, z, yaw = self.along("hill", i, side)
+            self.put(kids, "Barrel", x, z, yaw)
+        # A spilt load on the lane from the depot to the yard.
+        for i, side in ((10, 3.4), (11, 2.6), (11, 4.0)):
+            x, z, yaw = self.along("yard-east", i, side)
+            self.put(kids, "Crate", x, z, yaw + 20 * side)
         # Barrels and crates stacked about the yard and the depot, some on the dirt track.
         for x, z in [(322.0, -262.0), (323.5, -262.5), (322.6, -263.8), (455.0, -262.0), (456.2, -263.0),
                      (470.0, -330.0), (471.0, -331.4), (472.3, -330.2), (300.0, -420.0), (301.2, -421.0)]:
@@ -1054,6 +1267,76 @@ class World:
         self.objects.append(trolly)
         self.layout.extra["trolley"] = (x, z, yaw)
 
+    # ---- short-lived hints at the start, and life in the sky
+    def marker(self, name, x, y, z, colour="#ffd60a"):
+        """A lit arrow floating over a place and pointing down at it, bobbing."""
+        parts = []
+        for yaw in (0, 90):
+            parts.append(mesh("box", colour, size=[0.8, 2.2, 0.3], offset=[0, 2.1, 0], rotation=[0, yaw, 0], emissive=True,
+                              castShadow=False))
+            parts.append(mesh("box", colour, size=[1.5, 1.5, 0.3], offset=[0, 0.8, 0], rotation=[0, yaw, 45], emissive=True,
+                              castShadow=False))
+        parts.append({"type": "TweenAnimation", "fields": {"kind": "Move", "relative": True, "to": [0, 1.2, 0],
+                                                           "duration": 0.8, "ease": "InOutSine", "loops": -1, "yoyo": True,
+                                                           "playOnStart": False}})
+        return obj(name, (x, y, z), parts, static=False)
+
+    def hints(self):
+        """Right after the start: arrows on the depot's apron lead from the bays to the gate, with a
+        marker over it; they go after 25 s. Half a second later a marker shows the trolley for 15 s.
+        The markers begin to bob a moment after they appear (a delayed event)."""
+        gx, gz = DEPOT[0], -95.0
+        base = FLAT_HEIGHT["depot"]
+        pts = [r3([x, base + 0.08, z]) for x, z in ((132.0, -106.0), (150.0, -106.0), (168.0, -106.0), (176.0, -105.0),
+                                                      (180.0, -101.0), (180.0, -96.0))]
+        arrows = obj("Arrows", (0, 0, 0), [
+            mesh("ribbon", "#ffffff", points=pts, width=3.0, uvLength=3.0, texture="map_arrows", castShadow=False),
+            {"type": "SplineAnimationHandler", "fields": {"rend": {"ref": "Hints/Start/Arrows"}, "scrollSpeed": 0.6}}],
+            static=False)
+        start = obj("Start", (0, 0, 0), [
+            {"type": "KillMe", "fields": {"disableTime": 25}},
+            {"type": "GeneralScript", "fields": {
+                "enableEventWait": 1.0,
+                "OnEnableEvent": [{"target": "Hints/Start/Marker", "component": "TweenAnimation", "method": "Restart"}],
+                "disablEventWait": 0.5,
+                "OnDisbaleEvent": [{"target": "Hints/Trolley", "component": "GameObjectControl", "method": "SetActive",
+                                    "arg": True}]}}],
+            children=[arrows, self.marker("Marker", gx, base + 6.0, gz)], static=False)
+        tx, tz, _ = self.layout.extra["trolley"]
+        trolley = obj("Trolley", (0, 0, 0), [
+            {"type": "KillMe", "fields": {"disableTime": 15}},
+            {"type": "GameObjectControl"},
+            {"type": "GeneralScript", "fields": {
+                "enableEventWait": 0.6,
+                "OnEnableEvent": [{"target": "Hints/Trolley/Marker", "component": "TweenAnimation", "method": "Restart"}]}}],
+            children=[self.marker("Marker", tx, self.ground.at(tx, tz) + 5.0, tz, "#4cc9f0")], static=False)
+        trolley["active"] = False
+        self.objects.append(obj("Hints", (0, 0, 0), children=[start, trolley], static=False))
+
+    def sky_life(self):
+        """A camera helicopter over the town, drifting on its path while it films the park in
+        the middle of town (`CameraAnimation`); its rotor turns."""
+        base = FLAT_HEIGHT["town"]
+        body = [mesh("sphere", "#d62828", radius=1.4, segments=10, rings=6, castShadow=False),
+                mesh("box", "#d62828", size=[0.35, 0.45, 5.0], offset=[0, 0.25, -3.0], castShadow=False),
+                mesh("box", "#2b3a4a", size=[1.6, 0.9, 1.2], offset=[0, 0.2, 0.8], castShadow=False),
+                mesh("box", "#343a40", size=[0.12, 0.12, 3.0], offset=[-0.8, -1.4, 0], castShadow=False),
+                mesh("box", "#343a40", size=[0.12, 0.12, 3.0], offset=[0.8, -1.4, 0], castShadow=False),
+                mesh("box", "#343a40", size=[0.1, 1.1, 0.5], offset=[0, 0.7, -5.4], castShadow=False)]
+        rotor = obj("Rotor", (0, 1.6, 0), [
+            mesh("box", "#1b1b1e", size=[9.0, 0.06, 0.35], castShadow=False),
+            mesh("box", "#1b1b1e", size=[0.35, 0.06, 9.0], castShadow=False),
+            {"type": "TweenAnimation", "fields": {"kind": "Rotate", "relative": True, "to": [0, 360, 0], "duration": 0.5,
+                                                  "ease": "Linear", "loops": -1}}], static=False)
+        heli = obj("Helicopter", (0, 0, 0), body + [
+            {"type": "CameraAnimation", "fields": {"lookatTarget": {"ref": "Town/Park10"}, "speed": 0.1,
+                                                   "xAmplitude": 110, "yAmplitude": 5, "zAmplitude": 70}}],
+            children=[rotor], static=False)
+        heli["transform"]["scale"] = [1.8, 1.8, 1.8]
+        # The path's frame: south of the park, its depth axis pointing north over the town; high
+        # enough to clear the tallest block, low enough to be seen from the streets.
+        self.objects.append(obj("SkyPath", (-120.0, base + 34.0, -330.0), children=[heli], static=False))
+
     def build(self):
         self.sky()
         self.terrain()
@@ -1072,7 +1355,14 @@ class World:
         self.coins()
         self.obstacles()
         self.trolley()
+        self.hints()
+        self.sky_life()
         return self.objects, self.layout
+
+
+def write_assets(assets):
+    """The map's textures (assets/textures/map_*.png)."""
+    world_art.write(os.path.join(assets, "textures"))
 
 
 def build():

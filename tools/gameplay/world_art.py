@@ -1,0 +1,283 @@
+"""The map's own textures, drawn by code into assets/textures/map_*.png: building fronts, roofs,
+doors, the lane arrows and the stations' signs. Walls and frames are near white so that the
+renderer's per-piece colour tints them (one texture serves every wall colour, and every piece
+with it merges into one batch). Deterministic: the files regenerate byte for byte.
+
+    map_facade      one storey's bay of an office or flat block: wall, framed window, sill
+                    (3.2 m square: the world lays it with uvMetres 3.2)
+    map_shopfront   a ground-floor bay: a shop window over a low wall, under a fascia
+    map_house       a house wall: brick courses and a small window with a cross bar
+    map_roof        roof tiles in rows (one repeat 2 m)
+    map_shutter     a ribbed roller door, a workshop's or a warehouse's
+    map_arrows      yellow chevrons on dark paint, pointing along the texture's second axis
+                    towards larger v: a ribbon's v grows along its points, and a scroll by a
+                    falling offset moves the pattern that way, so the arrows run forwards
+    map_sign_fuel   a fuel station's board: a pump on red, "FUEL" below it
+    map_sign_repair a workshop's board: a spanner on blue, "REPAIR" below it
+"""
+import math
+import os
+import struct
+import zlib
+
+
+def _png(path, w, h, pixels):
+    """pixels: rows of (r, g, b) floats 0..1, top row first."""
+    raw = bytearray()
+    for row in pixels:
+        raw.append(0)
+        for r, g, b in row:
+            raw += bytes((_q(r), _q(g), _q(b), 255))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
+
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
+    with open(path, "wb") as f:
+        f.write(data)
+
+
+def _q(v):
+    return max(0, min(255, int(round(v * 255.0))))
+
+
+def _noise(x, y, seed):
+    """A repeatable hash in [0, 1) of an integer pixel."""
+    n = (x * 374761393 + y * 668265263 + seed * 2147483647) & 0xFFFFFFFF
+    n = ((n ^ (n >> 13)) * 1274126177) & 0xFFFFFFFF
+    return ((n ^ (n >> 16)) & 0xFFFF) / 65536.0
+
+
+def _grey(v):
+    return (v, v, v)
+
+
+def _mix(a, b, t):
+    return tuple(a[i] + (b[i] - a[i]) * t for i in range(3))
+
+
+def _inside(x, y, x0, y0, x1, y1):
+    return x0 <= x < x1 and y0 <= y < y1
+
+
+GLASS_TOP = (0.20, 0.29, 0.40)
+GLASS_LOW = (0.42, 0.53, 0.64)
+FRAME = (0.30, 0.32, 0.35)
+
+
+def _glass(x, y, x0, y0, x1, y1):
+    t = (y - y0) / max(1, y1 - y0 - 1)
+    c = _mix(GLASS_TOP, GLASS_LOW, t)
+    # A pale streak of sky reflected across the pane.
+    u = (x - x0) + (y - y0) * 0.8
+    if 0.18 * (x1 - x0) < u < 0.3 * (x1 - x0):
+        c = _mix(c, (0.75, 0.82, 0.9), 0.35)
+    return c
+
+
+def facade(size=64):
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            c = _grey(0.93 + 0.05 * (_noise(x, y, 1) - 0.5))
+            if _inside(x, y, 9, 12, 55, 49):
+                if not _inside(x, y, 11, 14, 53, 47):
+                    c = FRAME
+                elif 31 <= x < 33:
+                    c = FRAME  # the mullion
+                else:
+                    c = _glass(x, y, 11, 14, 53, 47)
+            elif _inside(x, y, 7, 49, 57, 52):
+                c = _grey(0.78)  # the sill
+            elif _inside(x, y, 9, 52, 55, 53):
+                c = _grey(0.72)  # its shadow
+            elif y >= size - 3:
+                c = _grey(0.84)  # a band between storeys
+            row.append(c)
+        rows.append(row)
+    return size, size, rows
+
+
+def shopfront(size=64):
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            c = _grey(0.9 + 0.04 * (_noise(x, y, 2) - 0.5))
+            if y < 9:
+                c = (0.28, 0.3, 0.34) if y < 8 else _grey(0.2)  # the fascia
+            elif _inside(x, y, 3, 12, 61, 54):
+                if not _inside(x, y, 5, 14, 59, 52) or 31 <= x < 33:
+                    c = _grey(0.25)
+                else:
+                    c = _glass(x, y, 5, 14, 59, 52)
+            elif y >= 54:
+                c = _grey(0.55 + 0.05 * _noise(x, y, 3))  # the low wall
+            row.append(c)
+        rows.append(row)
+    return size, size, rows
+
+
+def house(size=64):
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            course = y // 4
+            shift = 4 if course % 2 else 0
+            mortar = y % 4 == 3 or (x + shift) % 8 == 7
+            brick = 0.86 + 0.1 * (_noise((x + shift) // 8, course, 4) - 0.5)
+            c = _grey(0.98 if mortar else brick)
+            if _inside(x, y, 18, 14, 46, 46):
+                if not _inside(x, y, 20, 16, 44, 44) or 31 <= x < 33 or 28 <= y < 30:
+                    c = _grey(0.97)
+                else:
+                    c = _glass(x, y, 20, 16, 44, 44)
+            elif _inside(x, y, 16, 46, 48, 49):
+                c = _grey(0.75)
+            row.append(c)
+        rows.append(row)
+    return size, size, rows
+
+
+def roof(size=64):
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            course = y // 8
+            shift = 4 if course % 2 else 0
+            tile = (x + shift) // 8
+            edge = y % 8 >= 6 or (x + shift) % 8 == 0
+            v = 0.78 + 0.14 * (_noise(tile, course, 5) - 0.5) - 0.08 * (y % 8) / 8.0
+            row.append(_grey(v * (0.7 if edge else 1.0)))
+        rows.append(row)
+    return size, size, rows
+
+
+def shutter(size=64):
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            rib = y % 6
+            v = 0.78 if rib < 4 else (0.62 if rib == 4 else 0.9)
+            v += 0.03 * (_noise(x // 4, y, 6) - 0.5)
+            row.append(_grey(v))
+        rows.append(row)
+    return size, size, rows
+
+
+def arrows(size=64):
+    """Two chevrons a tile, pointing towards larger v (the bottom rows)."""
+    rows = []
+    paint = (0.98, 0.8, 0.15)
+    for y in range(size):
+        row = []
+        for x in range(size):
+            u = (x - size / 2) / (size / 2)  # -1..1 across
+            v = (y % (size // 2)) / (size // 2)  # 0..1 along, per chevron
+            c = _grey(0.16 + 0.04 * _noise(x, y, 7))
+            # A chevron: a band 0.2 thick behind the line 1 - v = 0.2 + |u| * 0.45, within |u| < 0.8.
+            d = (1.0 - v) - (0.2 + abs(u) * 0.45)
+            if abs(u) < 0.8 and 0.0 <= d < 0.2:
+                c = paint
+            if abs(u) >= 0.92:
+                c = paint  # the lane's edges
+            row.append(c)
+        rows.append(row)
+    return size, size, rows
+
+
+# A 5 x 7 pixel font for the signs' words.
+_FONT = {
+    "F": ["11111", "10000", "10000", "11110", "10000", "10000", "10000"],
+    "U": ["10001", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "E": ["11111", "10000", "10000", "11110", "10000", "10000", "11111"],
+    "L": ["10000", "10000", "10000", "10000", "10000", "10000", "11111"],
+    "R": ["11110", "10001", "10001", "11110", "10100", "10010", "10001"],
+    "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
+    "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
+    "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+}
+
+
+def _text_mask(word, x0, y0, scale):
+    cells = set()
+    for k, ch in enumerate(word):
+        glyph = _FONT[ch]
+        for gy, line in enumerate(glyph):
+            for gx, bit in enumerate(line):
+                if bit == "1":
+                    for sy in range(scale):
+                        for sx in range(scale):
+                            cells.add((x0 + (k * 6 + gx) * scale + sx, y0 + gy * scale + sy))
+    return cells
+
+
+def _sign(w, h, back, word, icon):
+    """Drawn mirrored left to right: a plane's u runs along its +x, which a viewer facing the
+    plane's front sees running from right to left."""
+    scale = 3
+    tw = (len(word) * 6 - 1) * scale
+    text = _text_mask(word, (w - tw) // 2, h - 7 * scale - 8, scale)
+    rows = []
+    for y in range(h):
+        row = []
+        for px in range(w):
+            x = w - 1 - px
+            c = back
+            if x < 3 or y < 3 or x >= w - 3 or y >= h - 3:
+                c = (0.96, 0.96, 0.96)
+            elif (x, y) in text or icon((x - w / 2) / (h * 0.3), (y - h * 0.36) / (h * 0.3)):
+                c = (0.98, 0.98, 0.98)
+            row.append(c)
+        rows.append(row)
+    return w, h, rows
+
+
+def _pump(u, v):
+    """A fuel pump in a unit box round (0, 0)."""
+    body = -0.55 <= u <= 0.25 and -0.8 <= v <= 0.85
+    screen = -0.4 <= u <= 0.1 and -0.62 <= v <= -0.2
+    hose = (0.25 <= u <= 0.75 and -0.45 <= v <= -0.3) or (0.6 <= u <= 0.75 and -0.45 <= v <= 0.45)
+    return (body and not screen) or hose
+
+
+def _spanner(u, v):
+    """A spanner laid corner to corner, its open jaw at the top right."""
+    a, b = (u - v) / math.sqrt(2), (u + v) / math.sqrt(2)  # along, across the handle
+    handle = abs(b) < 0.16 and -0.95 < a < 0.45
+    head = math.hypot(u - 0.42, v + 0.42) < 0.42
+    jaw = math.hypot(u - 0.6, v + 0.6) < 0.24
+    tail = math.hypot(u + 0.68, v - 0.68) < 0.24
+    return (handle or head or tail) and not jaw
+
+
+def sign_fuel():
+    return _sign(128, 96, (0.8, 0.13, 0.14), "FUEL", _pump)
+
+
+def sign_repair():
+    return _sign(128, 96, (0.15, 0.33, 0.6), "REPAIR", _spanner)
+
+
+TEXTURES = {
+    "map_facade": facade,
+    "map_shopfront": shopfront,
+    "map_house": house,
+    "map_roof": roof,
+    "map_shutter": shutter,
+    "map_arrows": arrows,
+    "map_sign_fuel": sign_fuel,
+    "map_sign_repair": sign_repair,
+}
+
+
+def write(texture_dir):
+    os.makedirs(texture_dir, exist_ok=True)
+    for name, draw in TEXTURES.items():
+        w, h, rows = draw()
+        _png(os.path.join(texture_dir, name + ".png"), w, h, rows)
