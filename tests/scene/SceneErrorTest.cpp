@@ -4,6 +4,7 @@
 
 #include "SceneTestTypes.h"
 #include "platform/core/Handle.h"
+#include "platform/core/Log.h"
 
 namespace scenetest {
 namespace {
@@ -91,6 +92,51 @@ const std::vector<BrokenCase>& Cases() {
          "Broken",
          "scenes/Broken.scene.json: /objects/0/components/0/fields/count: integer 3000000000 is outside the 32-bit "
          "range"},
+        {"integer beyond 64 bits' half, not wrapped round to -1",
+         {{"scenes/Broken.scene.json", ProbeScene(R"("count": 18446744073709551615)")}},
+         "Broken",
+         "scenes/Broken.scene.json: /objects/0/components/0/fields/count: integer 18446744073709551615 is outside the "
+         "32-bit range"},
+        {"negative integer out of range",
+         {{"scenes/Broken.scene.json", ProbeScene(R"("count": -3000000000)")}},
+         "Broken",
+         "scenes/Broken.scene.json: /objects/0/components/0/fields/count: integer -3000000000 is outside the 32-bit "
+         "range"},
+        {"float beyond the float range",
+         {{"scenes/Broken.scene.json", ProbeScene(R"("speed": -1e39)")}},
+         "Broken",
+         "scenes/Broken.scene.json: /objects/0/components/0/fields/speed: number -1e+39 is beyond the float range"},
+        {"position beyond the float range",
+         {{"scenes/Broken.scene.json", R"({"objects": [{"name": "A", "transform": {"position": [0, 1e39, 0]}}]})"}},
+         "Broken",
+         "scenes/Broken.scene.json: /objects/0/transform/position/1: number 1e+39 is beyond the float range"},
+        {"colour component beyond the float range",
+         {{"scenes/Broken.scene.json", ProbeScene(R"("tint": [1, 0, 5e38])")}},
+         "Broken",
+         "scenes/Broken.scene.json: /objects/0/components/0/fields/tint/2: number 5e+38 is beyond the float range"},
+        {"a binding's constant beyond its method's int",
+         {{"scenes/Broken.scene.json",
+           ProbeScene(
+               R"("onClick": [{"target": "Canvas/Slider", "component": "Receiver", "method": "Add", "arg": 4294967296}])")}},
+         "Broken",
+         "scenes/Broken.scene.json: /objects/0/components/0/fields/onClick/0/arg: integer 4294967296 is outside the "
+         "32-bit range"},
+        {"number beyond even a double, with its line",
+         {{"scenes/Broken.scene.json", "{\"objects\": [\n  {\"name\": \"A\", \"transform\": {\"position\": [1e400, 0, 0]}}]}"}},
+         "Broken",
+         "scenes/Broken.scene.json: line 2, column 48: number overflow parsing '1e400'"},
+        {"finite values whose product is not: a child 1e30 away under a scale of 1e30",
+         {{"scenes/Broken.scene.json", R"({"objects": [{"name": "A", "transform": {"scale": [1e30, 1, 1]},
+             "children": [{"name": "Ok"}, {"name": "B", "transform": {"position": [1e30, 0, 0]}}]}]})"}},
+         "Broken",
+         "scenes/Broken.scene.json: /objects/0/children/1: this object lies beyond the float range once its parents' "
+         "positions, rotations and scales are applied"},
+        {"a template copy whose child ends up beyond the float range",
+         {{"templates/Mast.json", R"({"name": "Mast", "children": [{"name": "Top", "transform": {"position": [0, 1e30, 0]}}]})"},
+          {"scenes/Broken.scene.json", R"({"objects": [{"template": "Mast"}, {"template": "Mast", "transform": {"scale": [1, 1e30, 1]}}]})"}},
+         "Broken",
+         "scenes/Broken.scene.json: /objects/1: an object of this template copy lies beyond the float range once its "
+         "parents' positions, rotations and scales are applied"},
         {"structure is checked before values: the unknown type is found first",
          {{"scenes/Broken.scene.json",
            R"({"objects": [{"name": "A", "components": [{"type": "Probe", "fields": {"count": "x"}}]},
@@ -263,6 +309,38 @@ TEST_F(SceneErrorTest, EachBrokenFileIsRefusedWithItsMessageAndTheRunningSceneSt
         for (const auto& [file, text] : c.files)
             assets.Remove(file);
     }
+}
+
+// A value the checks let through but the game refuses while building (a mass below zero), or a
+// hook's complaint when the objects come alive, names the file it came from: the scene's, or the
+// template's for what a copy sets.
+TEST_F(SceneErrorTest, ProblemsFoundWhileBuildingNameTheFile) {
+    assets.Write("templates/Crate.json", R"({"name": "Crate", "components": [{"type": "Weight", "fields": {"mass": -1}}]})");
+    assets.Write("scenes/Heavy.scene.json", R"({"objects": [
+      {"name": "Load", "components": [{"type": "Weight", "fields": {"mass": -2}}]},
+      {"name": "Empty", "components": [{"type": "Weight"}]},
+      {"template": "Crate"}
+    ]})");
+    SceneLibrary fresh{assets.dir()};  // not the cached Crate
+    World w;
+    w.SetSceneSource(&fresh);
+    Log::Clear();
+    ASSERT_TRUE(w.LoadScene("Heavy"));
+    w.Step();
+    const std::vector<std::string> expected = {
+        "scenes/Heavy.scene.json: Weight on Load: mass -2.000000 must be above zero",
+        "templates/Crate.json: Weight on Crate: mass -1.000000 must be above zero",
+        "scenes/Heavy.scene.json: Weight on Load: no mass",
+        "scenes/Heavy.scene.json: Weight on Empty: no mass",
+        "scenes/Heavy.scene.json: Weight on Crate: no mass",
+    };
+    std::vector<std::string> found;
+    for (const std::string& line : Log::Lines())
+        if (line.find("Weight on") != std::string::npos) found.push_back(line);
+    EXPECT_EQ(found, expected);
+    Log::Clear();
+    Log::Warning("Weight on nothing: after the build");
+    EXPECT_EQ(Log::Lines(), std::vector<std::string>{"Weight on nothing: after the build"}) << "the file is no longer named";
 }
 
 TEST_F(SceneErrorTest, BrokenAndMissingResourcesAreReportedByFile) {

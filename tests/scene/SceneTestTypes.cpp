@@ -58,6 +58,17 @@ void HookRecorder::OnCreate() {
 void HookRecorder::OnEnable() { HookLog().push_back("enable " + gameObject().Path()); }
 void HookRecorder::OnStart() { HookLog().push_back("start " + gameObject().Path()); }
 
+void Weight::SetMass(float m) {
+    if (m > 0)
+        mass = m;
+    else
+        Log::Error("Weight on " + gameObject().Path() + ": mass " + std::to_string(m) + " must be above zero");
+}
+void Weight::OnEnable() {
+    if (mass == 0) Log::Warning("Weight on " + gameObject().Path() + ": no mass");
+}
+void Weight::Describe(TypeBuilder<Weight>& t) { t.Property("mass", &Weight::SetMass); }
+
 void HookRecorder::Describe(TypeBuilder<HookRecorder>& t) {
     t.Field("peer", &HookRecorder::peer);
     t.Field("spawn", &HookRecorder::spawn);
@@ -75,6 +86,7 @@ void RegisterSceneTestTypes() {
     RegisterType<LoudReceiver>("LoudReceiver");
     RegisterType<Probe>("Probe");
     RegisterType<HookRecorder>("HookRecorder");
+    RegisterType<Weight>("Weight");
     Log::SetEcho(false);
 }
 

@@ -41,6 +41,16 @@ public:
     static void Describe(TypeBuilder<LoudReceiver>& t);
 };
 
+// Refuses a mass that is not above zero, as the game's own setters do: with an error in the log.
+// Its OnEnable complains about a mass left unset.
+class Weight : public Behaviour {
+public:
+    void SetMass(float mass);
+    void OnEnable() override;
+    float mass = 0;
+    static void Describe(TypeBuilder<Weight>& t);
+};
+
 class Probe : public Behaviour {
 public:
     int count = 0;

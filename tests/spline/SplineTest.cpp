@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <random>
 #include <vector>
@@ -231,6 +232,28 @@ TEST_F(SplineTest, ProjectorReportsTheTargetsDistanceToThePath) {
     EXPECT_EQ(projector->target(), truck);
     EXPECT_NEAR(projector->distanceToPath(), 12.5f, 0.05f);
     EXPECT_NEAR(glm::distance(projector->projectedPosition(), path->EvaluatePosition(0.3f)), 0.0f, 0.1f);
+}
+
+// A target or control point beyond the float range (inf, NaN) has no nearest point: the
+// projection says so instead of reading outside the path, and a finite target still projects
+// onto what is left.
+TEST_F(SplineTest, NonFiniteTargetsAndControlPointsAreNoProjection) {
+    const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+    for (const Vec3 target : {Vec3(inf, 0, 0), Vec3(0, -inf, 0), Vec3(0, 0, nan)}) {
+        for (int hint : {-1, 3, 1000}) {
+            const PathProjection p = path->Project(target, hint);
+            EXPECT_FALSE(p.valid) << target.x << " " << target.y << " " << target.z << " hint " << hint;
+        }
+        truck->transform().SetPosition(target);
+        projector->SetTarget(truck);
+        world.Step();
+        EXPECT_FALSE(projector->projection().valid);
+    }
+    path->points = {{0, 0, 0}, {inf, 0, 0}, {nan, 0, 10}, {0, 0, 20}};
+    const PathProjection p = path->Project({1, 0, 1});
+    EXPECT_TRUE(p.valid);
+    EXPECT_GE(p.segment, 0);
+    EXPECT_LT(p.segment, 3);
 }
 
 // Resolves references against the objects of the test's world, as the scene loader does

@@ -10,23 +10,21 @@ namespace hw {
 
 std::string JsonKindName(const JsonValue& v);
 
+// A number as an int field takes it: an integer within 32 bits (18446744073709551615 is refused,
+// not wrapped round to -1).
+CheckResult CheckIntNumber(const JsonValue& v);
+// A number as a float field takes it: finite and within the float range (1e39 would become inf).
+CheckResult CheckFloatNumber(const JsonValue& v);
+
 template <>
 struct FieldCodec<int> {
-    static CheckResult Check(const JsonValue& v, const LoadContext&) {
-        if (!v.IsInteger()) return Problem("expected an integer, found " + JsonKindName(v));
-        const auto i = v.AsInt64();
-        if (i < INT32_MIN || i > INT32_MAX) return Problem("integer " + std::to_string(i) + " is outside the 32-bit range");
-        return {};
-    }
+    static CheckResult Check(const JsonValue& v, const LoadContext&) { return CheckIntNumber(v); }
     static void Apply(int& out, const JsonValue& v, LoadContext&) { out = v.AsInt(); }
 };
 
 template <>
 struct FieldCodec<float> {
-    static CheckResult Check(const JsonValue& v, const LoadContext&) {
-        if (!v.IsNumber()) return Problem("expected a number, found " + JsonKindName(v));
-        return {};
-    }
+    static CheckResult Check(const JsonValue& v, const LoadContext&) { return CheckFloatNumber(v); }
     static void Apply(float& out, const JsonValue& v, LoadContext&) { out = v.AsFloat(); }
 };
 
@@ -59,7 +57,10 @@ namespace detail {
 inline CheckResult CheckFloats(const JsonValue& v, std::size_t n, const char* what) {
     if (!v.IsList() || v.Size() != n) return Problem(std::string("expected ") + what + ", found " + JsonKindName(v));
     for (std::size_t i = 0; i < n; ++i)
-        if (!v[i].IsNumber()) return Problem("expected a number, found " + JsonKindName(v[i]), "/" + std::to_string(i));
+        if (auto p = CheckFloatNumber(v[i])) {
+            p->where = "/" + std::to_string(i);
+            return p;
+        }
     return {};
 }
 }  // namespace detail

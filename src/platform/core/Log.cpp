@@ -26,7 +26,21 @@ void Log::Info(std::string_view line) { Write(LogLevel::Info, line); }
 void Log::Warning(std::string_view line) { Write(LogLevel::Warning, line); }
 void Log::Error(std::string_view line) { Write(LogLevel::Error, line); }
 
-void Log::Write(LogLevel level, std::string_view line) {
+namespace {
+thread_local const Log::Context* tContext = nullptr;
+}  // namespace
+
+Log::Context::Context(std::string where) : where_(std::move(where)), outer_(tContext) { tContext = this; }
+Log::Context::~Context() { tContext = outer_; }
+
+void Log::Write(LogLevel level, std::string_view text) {
+    std::string placed;
+    std::string_view line = text;
+    if (tContext && (level == LogLevel::Warning || level == LogLevel::Error) &&
+        !(text.starts_with(tContext->where_) && text.substr(tContext->where_.size()).starts_with(": "))) {
+        placed = tContext->where_ + ": " + std::string(text);
+        line = placed;
+    }
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     if (s.echo) {

@@ -38,6 +38,21 @@ public:
     static void Clear();
     // Tests silence stderr to keep their output readable; the record is kept either way.
     static void SetEcho(bool echo);
+
+    // While one lives, this thread's warnings and errors start with "WHERE: " (the file a scene
+    // is being built from, so that a setter's complaint names it). The innermost one counts.
+    class Context {
+    public:
+        explicit Context(std::string where);
+        ~Context();
+        Context(const Context&) = delete;
+        Context& operator=(const Context&) = delete;
+
+    private:
+        std::string where_;
+        const Context* outer_;
+        friend class Log;
+    };
 };
 
 }  // namespace hw

@@ -1,7 +1,10 @@
 #include "platform/core/TypeRegistry.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdio>
+#include <limits>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -108,6 +111,23 @@ std::shared_ptr<const SceneTemplate> Resources::Load(std::string_view name, std:
 
 std::string JsonKindName(const JsonValue& v) { return std::string(v.KindName()); }
 
+CheckResult CheckIntNumber(const JsonValue& v) {
+    if (!v.IsInteger()) return Problem("expected an integer, found " + JsonKindName(v));
+    const std::int64_t i = v.AsInt64();  // the nearest end when beyond 64 bits: still out of range
+    if (i < INT32_MIN || i > INT32_MAX) return Problem("integer " + v.Dump() + " is outside the 32-bit range");
+    return {};
+}
+
+CheckResult CheckFloatNumber(const JsonValue& v) {
+    if (!v.IsNumber()) return Problem("expected a number, found " + JsonKindName(v));
+    const double d = v.AsDouble();
+    if (std::isnan(d)) return Problem("expected a number, found NaN");
+    if (!(std::fabs(d) <= static_cast<double>(std::numeric_limits<float>::max())))
+        return Problem("number " + (std::isinf(d) ? std::string(d > 0 ? "inf" : "-inf") : v.Dump()) +
+                       " is beyond the float range");
+    return {};
+}
+
 namespace {
 bool ParseHexColor(const std::string& s, Color& out) {
     if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
@@ -138,7 +158,10 @@ CheckResult FieldCodec<Color>::Check(const JsonValue& v, const LoadContext&) {
     if (!v.IsList() || (v.Size() != 3 && v.Size() != 4))
         return Problem("expected a colour [r, g, b] or [r, g, b, a], found " + JsonKindName(v));
     for (std::size_t i = 0; i < v.Size(); ++i)
-        if (!v[i].IsNumber()) return Problem("expected a number, found " + JsonKindName(v[i]), "/" + std::to_string(i));
+        if (auto p = CheckFloatNumber(v[i])) {
+            p->where = "/" + std::to_string(i);
+            return p;
+        }
     return {};
 }
 
@@ -210,6 +233,11 @@ CheckResult CheckBindings(const JsonValue& v, const LoadContext& ctx, ArgKind dy
         if (!m) return Problem("unknown method \"" + method + "\" of " + component, at + "/method");
         if (b.Has("arg")) {
             const JsonValue& a = b["arg"];
+            if ((m->argKind == ArgKind::Int && a.IsInteger()) || (m->argKind == ArgKind::Float && a.IsNumber()))
+                if (auto p = m->argKind == ArgKind::Int ? CheckIntNumber(a) : CheckFloatNumber(a)) {
+                    p->where = at + "/arg";
+                    return p;
+                }
             const bool ok = (m->argKind == ArgKind::Int && a.IsInteger()) ||
                             (m->argKind == ArgKind::Float && a.IsNumber()) ||
                             (m->argKind == ArgKind::Bool && a.IsBool()) ||

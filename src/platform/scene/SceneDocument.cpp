@@ -1,5 +1,6 @@
 #include "platform/scene/SceneDocument.h"
 
+#include <cmath>
 #include <stdexcept>
 
 #include "platform/core/JsonAccess.h"
@@ -42,13 +43,32 @@ std::string LineColumn(const std::string& text, std::size_t byte) {
     return "line " + std::to_string(line) + ", column " + std::to_string(at - lineStart + 1);
 }
 
-// nlohmann's message without its "[json.exception...] parse error at line L, column C: " head.
+// nlohmann's message without its "[json.exception...] " tag and "parse error at line L, column C: " head.
 std::string ParseReason(std::string_view what) {
-    const std::size_t pe = what.find("parse error");
-    if (pe == std::string_view::npos) return std::string(what);
-    const std::size_t colon = what.find(": ", pe);
+    if (what.starts_with("[json.exception.")) {
+        const std::size_t tag = what.find("] ");
+        if (tag != std::string_view::npos) what.remove_prefix(tag + 2);
+    }
+    if (!what.starts_with("parse error")) return std::string(what);
+    const std::size_t colon = what.find(": ");
     return std::string(colon == std::string_view::npos ? what : what.substr(colon + 2));
 }
+
+// The library's document builder, keeping where it stopped and why instead of throwing: a number
+// too large for a double ("1e400") is reported at its place like any other mistake.
+struct PlacedDomParser : nlohmann::detail::json_sax_dom_parser<Json> {
+    explicit PlacedDomParser(Json& into) : json_sax_dom_parser(into, false) {}
+    template <class Exception>
+    bool parse_error(std::size_t byte, const std::string&, const Exception& e) {
+        failed = true;
+        at = byte;
+        reason = ParseReason(e.what());
+        return false;
+    }
+    bool failed = false;
+    std::size_t at = 0;
+    std::string reason;
+};
 
 bool IsA(const TypeInfo& info, std::type_index type) { return type == typeid(Component) || info.IsA(type); }
 
@@ -95,6 +115,44 @@ bool DocHasComponentNamed(const SceneDocument& doc, std::string_view path, std::
     return DocObjectHas(doc, path, [wanted](const TypeInfo& t) { return IsA(t, wanted->type); });
 }
 
+// ---- world poses
+
+bool FiniteMatrix(const Mat4& m) {
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m[c][r])) return false;
+    return true;
+}
+
+Mat4 LocalMatrix(Vec3 position, Quat rotation, Vec3 scale) {
+    return glm::translate(Mat4(1.0f), position) * glm::mat4_cast(rotation) * glm::scale(Mat4(1.0f), scale);
+}
+
+// Every value is within the float range, yet a chain of them can multiply beyond it (a scale of
+// 1e30 over a child 1e30 away). The first object `doc` makes under `base` whose place in the
+// world is not finite (its index, or -1 for none); `root` stands in for the document root's own
+// entry (a copy's overrides). A template copy counts as bad when anything it makes is.
+int FirstNonFinitePose(const SceneDocument& doc, const Mat4& base, const ObjectEntry* root) {
+    std::vector<Mat4> world(doc.objects.size());
+    for (std::size_t i = 0; i < doc.objects.size(); ++i) {
+        const ObjectEntry& s = i == 0 && root ? *root : doc.objects[i];
+        const Mat4& parent = s.parent < 0 ? base : world[static_cast<std::size_t>(s.parent)];
+        if (s.copyOf) {
+            ObjectEntry placed = s.copyOf->document().objects.front();
+            if (s.setsPosition) placed.position = s.position;
+            if (s.setsRotation) placed.rotation = s.rotation;
+            if (s.setsScale) placed.scale = s.scale;
+            world[i] = parent * LocalMatrix(placed.position, placed.rotation, placed.scale);
+            if (!FiniteMatrix(world[i]) || FirstNonFinitePose(s.copyOf->document(), parent, &placed) >= 0)
+                return static_cast<int>(i);
+        } else {
+            world[i] = parent * LocalMatrix(s.position, s.rotation, s.scale);
+            if (!FiniteMatrix(world[i])) return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
 // ---- validation
 
 class Validator final : public LoadContext {
@@ -134,6 +192,17 @@ public:
             }
         }
         return true;
+    }
+
+    // Pass 3: every object's place in the world, its parents' positions, rotations and scales
+    // applied, is finite.
+    bool Poses() {
+        const int bad = FirstNonFinitePose(*doc_, Mat4(1.0f), nullptr);
+        if (bad < 0) return true;
+        const ObjectEntry& s = doc_->objects[static_cast<std::size_t>(bad)];
+        return Fail(objectPointers_[static_cast<std::size_t>(bad)],
+                    std::string(s.copyOf ? "an object of this template copy" : "this object") +
+                        " lies beyond the float range once its parents' positions, rotations and scales are applied");
     }
 
     bool HasObject(std::string_view path) const override { return DocHasObject(*doc_, path); }
@@ -399,17 +468,16 @@ std::shared_ptr<const SceneDocument> ParseDocument(std::string file, SceneDocume
     auto doc = std::make_shared<SceneDocument>();
     doc->file = std::move(file);
     doc->kind = kind;
-    try {
-        doc->json = Json::parse(text, nullptr, true, /*ignore_comments=*/true);
-    } catch (const Json::parse_error& e) {
-        error = doc->file + ": " + LineColumn(text, e.byte) + ": " + ParseReason(e.what());
-        return nullptr;
-    } catch (const Json::exception& e) {
-        error = doc->file + ": " + e.what();
+    PlacedDomParser parser(doc->json);
+    const bool parsed = Json::sax_parse(text, &parser, nlohmann::detail::input_format_t::json, /*strict=*/true,
+                                        /*ignore_comments=*/true);
+    if (!parsed || parser.failed) {
+        error = doc->file + ": " + LineColumn(text, parser.at) + ": " +
+                (parser.reason.empty() ? std::string("the file is not valid JSON") : parser.reason);
         return nullptr;
     }
     Validator v(*doc, templates);
-    if (!v.Structure() || !v.Values()) {
+    if (!v.Structure() || !v.Values() || !v.Poses()) {
         error = std::move(v.error);
         return nullptr;
     }
@@ -461,6 +529,8 @@ void DocumentBuilder::Create(GameObject* parent) {
 }
 
 void DocumentBuilder::ApplyFields() {
+    // A setter that refuses a value (a negative mass) says so in the log; name the file.
+    const Log::Context from(doc_.file);
     std::size_t copy = 0;
     for (std::size_t i = 0; i < doc_.objects.size(); ++i) {
         const ObjectEntry& s = doc_.objects[i];
@@ -519,6 +589,7 @@ GameObject& FileTemplate::Instantiate(World& world, const InstantiateArgs& args)
     if (args.position) root.transform().SetPosition(*args.position);
     if (args.rotation) root.transform().SetRotation(*args.rotation);
     builder.ApplyFields();
+    const Log::Context from(doc_->file);
     world.FinishBuild({&root});
     return root;
 }

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/Log.h"
 #include "platform/scene/SceneDocument.h"
 
 namespace hw {
@@ -33,6 +34,8 @@ public:
         scene::DocumentBuilder builder(*doc_, world);
         builder.Create(nullptr);
         builder.ApplyFields();
+        // Hooks that find a value unusable (Awake, OnEnable) say so in the log; name the file.
+        const Log::Context from(doc_->file);
         world.FinishBuild(builder.roots());
     }
 

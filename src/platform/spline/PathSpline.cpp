@@ -213,7 +213,8 @@ Vec3 PathSpline::EvaluateDirection(float fraction) const {
 PathProjection PathSpline::Project(Vec3 point, int hintSegment) const {
     Refresh();
     PathProjection out;
-    if (controls_.empty()) return out;
+    // A point that is nowhere (an object flung beyond the float range) has no nearest point.
+    if (controls_.empty() || !std::isfinite(point.x) || !std::isfinite(point.y) || !std::isfinite(point.z)) return out;
     out.valid = true;
     if (pieces_.empty()) {
         out.position = controls_[0];
@@ -254,6 +255,8 @@ PathProjection PathSpline::Project(Vec3 point, int hintSegment) const {
                 hintSegment = i;
             }
         }
+        // Control points beyond the float range leave every distance NaN: start somewhere.
+        if (hintSegment < 0) hintSegment = 0;
     }
     scan(hintSegment);
     for (std::size_t g = 0; g < groups_.size(); ++g) {

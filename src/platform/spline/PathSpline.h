@@ -31,7 +31,7 @@ struct PathTriggerGroup {
 
 // A point projected onto a path: the nearest point of the curve.
 struct PathProjection {
-    bool valid = false;  // false when the path has no control point
+    bool valid = false;  // false when the path has no control point or the point is not finite
     float fraction = 0.0f;
     Vec3 position{0.0f};
     Vec3 direction{0.0f, 0.0f, 1.0f};  // unit tangent, pointing forward along the path

@@ -20,11 +20,14 @@ bool IsPunch(TweenKind k) { return k == TweenKind::PunchMove || k == TweenKind::
 // ---- scene values
 
 CheckResult FieldCodec<TweenValue>::Check(const JsonValue& v, const LoadContext&) {
-    if (v.IsNumber()) return {};
+    if (v.IsNumber()) return CheckFloatNumber(v);
     if (!v.IsList() || (v.Size() != 2 && v.Size() != 3))
         return Problem("expected a number, [x, y] or [x, y, z], found " + JsonKindName(v));
     for (std::size_t i = 0; i < v.Size(); ++i)
-        if (!v[i].IsNumber()) return Problem("expected a number, found " + JsonKindName(v[i]), "/" + std::to_string(i));
+        if (auto p = CheckFloatNumber(v[i])) {
+            p->where = "/" + std::to_string(i);
+            return p;
+        }
     return {};
 }
 
