@@ -3,6 +3,7 @@
 // no two alike. Body drag 0.01, as the game leaves it after a fill.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -108,6 +109,43 @@ TEST_F(TruckFeel, FourTrucksFeelHeavyAndDifferent) {
             EXPECT_GT(std::abs(all[a].topKmh - all[b].topKmh), 3.0f);
             EXPECT_GT(std::abs(all[a].litresPerMinute - all[b].litresPerMinute), 0.5f);
         }
+}
+
+// A dry tank never strands the player: on the reserve every truck climbs a 12 % grade from a
+// standstill (the map's roads reach 11 % where the depot lane meets the highway), at a crawl.
+// The slope is the gravity tilted back along the truck's heading.
+TEST_F(TruckFeel, ReserveClimbsTheSteepestRoad) {
+    const float grade = 0.12f;
+    const float s = grade / std::sqrt(1.0f + grade * grade), c = 1.0f / std::sqrt(1.0f + grade * grade);
+    physics().SetGravity({0, -9.81f * c, -9.81f * s});
+    for (const char* name : {"Truck0", "Truck1", "Truck2", "Truck3"}) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto def = library.LoadTemplate(name, error);
+        ASSERT_TRUE(def) << error;
+        GameObject& truck = Instantiate(*def, Vec3(0, 1.0f, 0), Quat(1, 0, 0, 0));
+        auto* v = truck.GetComponent<PlayerVehicle>();
+        ASSERT_NE(v, nullptr);
+        v->SetBodyDrag(0.01f);
+        v->SetFuelTank(0);
+        for (int i = 0; i < 100; ++i) {  // down on its wheels, held on the brakes
+            v->SetInput({0, 1, 0, true});
+            Steps(1);
+        }
+        const float z0 = truck.transform().position().z;
+        float lowest = z0;
+        for (int i = 0; i < 1500; ++i) {  // 30 s of full throttle
+            v->SetInput({1, 0, 0, false});
+            Steps(1);
+            lowest = std::min(lowest, truck.transform().position().z);
+        }
+        EXPECT_TRUE(v->onReserve());
+        EXPECT_GT(lowest, z0 - 1.0f);  // no rolling back off the brakes
+        EXPECT_GT(truck.transform().position().z, z0 + 60.0f);
+        EXPECT_LE(v->speedKmh(), v->reserveSpeedKmh + 0.5f);
+        world->Destroy(truck);
+        Steps(1);
+    }
 }
 
 }  // namespace

@@ -100,8 +100,8 @@ TEST_F(VehicleTest, HardBrakeStopsCleanlyThenInputTakesOver) {
     EXPECT_GT(v.transform().position().z, z + 5.0f);
 }
 
-// A dry tank never strands the player: the engine runs on the reserve, pulling weakly and no
-// faster than a crawl, even after it was stopped; a refill brings the full pull back.
+// A dry tank never strands the player: the engine runs on the reserve, pulling a little less and
+// no faster than a crawl, even after it was stopped; a refill brings the full pull back.
 TEST_F(VehicleTest, DryTankCreepsOnTheReserveUntilRefuelled) {
     PlayerVehicle& v = Truck();
     v.SetFuelTank(0.3f);
@@ -416,6 +416,28 @@ TEST_F(VehicleTest, AutopilotReachesAPointAndStops) {
         Steps(1);
     }
     EXPECT_LT(v.speedKmh(), 1.0f);
+}
+
+// A path whose end lies on its own first leg: the truck passes close by the end at the start
+// and must drive the whole way round before it stops there.
+TEST_F(VehicleTest, AutopilotDrivesALoopPastItsOwnEnd) {
+    PlayerVehicle& v = Truck();
+    Steps(20);
+    Autopilot pilot;
+    pilot.settings().speedLimitKmh = 30;
+    pilot.DriveAlong({{0, 50}, {35, 50}, {35, 20}, {0, 20}});
+    float driven = 0;
+    Vec3 last = v.transform().position();
+    for (int frames = 0; frames < 4000 && !pilot.Done(); ++frames) {
+        v.SetInput(pilot.Update(v));
+        Steps(1);
+        driven += glm::length(v.transform().position() - last);
+        last = v.transform().position();
+    }
+    EXPECT_TRUE(pilot.Done());
+    EXPECT_GT(driven, 130.0f);  // 50 + 35 + 30 + 35 less the corners cut
+    const Vec3 p = v.transform().position();
+    EXPECT_LT(glm::length(Vec2(p.x, p.z) - Vec2(0, 20)), 2 * pilot.settings().arriveRadius);
 }
 
 // Scene fields go through the same checks as code: a bad mass in a file is refused.

@@ -20,6 +20,7 @@ void Autopilot::DriveAlong(std::vector<Vec2> points) {
 
 void Autopilot::Stop() {
     path_.clear();
+    after_.clear();
     done_ = true;
     remaining_ = 0;
 }
@@ -39,6 +40,10 @@ VehicleInput Autopilot::Update(const PlayerVehicle& vehicle) {
         // The path starts where the vehicle stands.
         path_.insert(path_.begin(), pos);
         started_ = true;
+        // Path length from each point to the end, once: summing it every step would cost a
+        // long route (a few laps of a ring road) more than the physics.
+        after_.assign(path_.size(), 0.0f);
+        for (std::size_t s = path_.size() - 1; s-- > 0;) after_[s] = after_[s + 1] + glm::length(path_[s + 1] - path_[s]);
     }
     // Advance past segments whose end the vehicle has passed.
     auto project = [&](std::size_t s, float* along) {
@@ -59,10 +64,13 @@ VehicleInput Autopilot::Update(const PlayerVehicle& vehicle) {
             break;
     }
     const Vec2 onPath = project(segment_, &u);
-    remaining_ = glm::length(path_[segment_ + 1] - onPath);
-    for (std::size_t s = segment_ + 1; s + 1 < path_.size(); ++s) remaining_ += glm::length(path_[s + 1] - path_[s]);
+    remaining_ = glm::length(path_[segment_ + 1] - onPath) + after_[segment_ + 1];
     const float toEnd = glm::length(path_.back() - pos);
-    if (toEnd < settings_.arriveRadius || (segment_ + 2 == path_.size() && u >= 1.0f && toEnd < 2 * settings_.arriveRadius)) {
+    // Near the end along the path, not only on the ground: a path that loops or doubles back
+    // passes close by its end long before it gets there.
+    const bool nearEnd = remaining_ < 4 * settings_.arriveRadius;
+    if (nearEnd && (toEnd < settings_.arriveRadius ||
+                    (segment_ + 2 == path_.size() && u >= 1.0f && toEnd < 2 * settings_.arriveRadius))) {
         done_ = true;
         remaining_ = 0;
         in.brake = 1;

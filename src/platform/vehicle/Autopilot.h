@@ -38,6 +38,7 @@ public:
 private:
     Settings settings_;
     std::vector<Vec2> path_;
+    std::vector<float> after_;  // path length from path_[i] to the end, made at the start
     std::size_t segment_ = 0;  // the vehicle is on path_[segment_] -> path_[segment_ + 1]
     bool done_ = true;
     float remaining_ = 0;

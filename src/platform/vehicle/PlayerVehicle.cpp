@@ -150,7 +150,10 @@ float PlayerVehicle::speedKmh() const {
 }
 
 float PlayerVehicle::wheelBase() const {
-    const auto& w = builtWheels_.empty() ? (wheels.empty() ? DefaultWheels() : wheels) : builtWheels_;
+    // All three lvalues: a temporary among them would copy the wheels on every call (the
+    // autopilot asks every step).
+    static const std::vector<VehicleWheel> kDefault = DefaultWheels();
+    const std::vector<VehicleWheel>& w = !builtWheels_.empty() ? builtWheels_ : !wheels.empty() ? wheels : kDefault;
     float front = -1e9f, rear = 1e9f;
     for (const VehicleWheel& wh : w) front = std::max(front, wh.position.z), rear = std::min(rear, wh.position.z);
     return w.empty() ? 0.0f : front - rear;

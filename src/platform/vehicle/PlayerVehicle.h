@@ -85,7 +85,7 @@ public:
     float handbrakeForce = 30000;    // N, the handbrake wheels together
     float fuelUseIdle = 0.02f;       // tank units per second with the engine idling
     float fuelUseFull = 0.25f;       // at full throttle
-    float reserveTorque = 0.3f;      // of the torque, while the tank is dry
+    float reserveTorque = 0.9f;      // of the torque, while the tank is dry
     float reserveSpeedKmh = 20;
     bool lowBeamHeadlights = false;
     Ref<GameObject> lowBeams;  // shown while lowBeamHeadlights is on (the lamps' beams), if set
