@@ -8,14 +8,25 @@
 
 namespace {
 std::atomic<std::uint64_t> gAllocations{0};
+std::atomic<AllocationHook> gHook{nullptr};
+thread_local bool tInHook = false;
+thread_local std::uint64_t tAllocations = 0;
 
 void* Counted(std::size_t n) noexcept {
     gAllocations.fetch_add(1, std::memory_order_relaxed);
+    ++tAllocations;
+    if (AllocationHook hook = gHook.load(std::memory_order_relaxed); hook != nullptr && !tInHook) {
+        tInHook = true;
+        hook(n);
+        tInHook = false;
+    }
     return std::malloc(n ? n : 1);
 }
 }  // namespace
 
 std::uint64_t AllocationCount() { return gAllocations.load(std::memory_order_relaxed); }
+std::uint64_t AllocationCountOnThisThread() { return tAllocations; }
+void SetAllocationHook(AllocationHook hook) { gHook.store(hook, std::memory_order_relaxed); }
 
 void* operator new(std::size_t n) {
     if (void* p = Counted(n)) return p;

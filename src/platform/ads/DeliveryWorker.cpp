@@ -57,6 +57,10 @@ void DeliveryWorker::SyncTo(double time) {
     std::unique_lock lock(mutex_);
     if (stopping_) return;
     syncTime_ = time;
+    // Nothing due and no hand-over outstanding: the worker would wake only to find nothing. A
+    // headless frame asks every network once, so the round trip would cost two thread switches
+    // a frame for nothing.
+    if (syncDone_ == syncAsked_ && (heap_.empty() || heap_.front().due > time)) return;
     const std::uint64_t ticket = ++syncAsked_;
     wake_.notify_one();
     synced_.wait(lock, [&] { return stopping_ || syncDone_ >= ticket; });

@@ -1,0 +1,254 @@
+// The GamePlay map headless, as the game runs it (a Session, every type, the play screen):
+//   BM_GamePlayLoad          the scene load, from asking for it to the end of its first frame.
+//                            Goal: at most 0.5 s.
+//   BM_GamePlayAutopilot     one frame (1/60 s of game time) with the garage's truck driving the
+//                            ring road by autopilot at up to 80 km/h: frame loop, physics, the
+//                            truck's contacts, coins, the play screen. Goal: at least 200
+//                            simulated seconds per wall second.
+//   BM_GamePlayFrameAllocations  heap allocations of the main thread per steady driving frame.
+//                            Goal: none, pickups and floating texts aside (a frame that collects
+//                            a coin or starts a text may allocate; the counters tell them apart).
+//
+// Arguments: the truck (garage order 0..3). With HAULWAY_ALLOC_TRACE=1 the allocation case
+// prints the call stacks that allocated, most frequent first.
+#include <benchmark/benchmark.h>
+
+#include <execinfo.h>
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "../core/AllocationCounter.h"
+#include "app/DrivingControl.h"
+#include "app/Session.h"
+#include "state/PersistedKeys.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/vehicle/PlayerVehicle.h"
+
+namespace hw {
+namespace {
+
+constexpr double kFrame = 1.0 / 60.0;
+constexpr float kRouteKmh = 80;
+
+std::filesystem::path DataDir() { return std::filesystem::temp_directory_path() / "haulway-bench-gameplay"; }
+
+std::unique_ptr<Session> NewSession() {
+    Log::SetEcho(false);
+    RegisterAllTypes();
+    std::filesystem::remove_all(DataDir());
+    AppOptions options;
+    options.scene = "GamePlay";
+    options.dataDir = DataDir().string();
+    options.offline = true;
+    options.headless = true;
+    return std::make_unique<Session>(options, std::make_unique<ManualClock>(kFrame));
+}
+
+void Frame(Session& session) {
+    session.BeforeFrame();
+    session.world().Step();
+    session.AfterFrame();
+}
+
+// Five laps of the ring road, along its centre line as its ribbon in the scene has it (the
+// ribbon's object sits at the origin, so its points are world points). The ring closes on its
+// first point, which each lap leaves out, and the last lap ends 200 m short of the start: the
+// autopilot stops at the first point it comes to within 3 m of the route's end.
+std::vector<Vec2> RingRoad(World& world) {
+    std::vector<Vec2> route;
+    GameObject* ring = world.Find("Roads/ring");
+    MeshRenderer* ribbon = ring ? ring->GetComponent<MeshRenderer>() : nullptr;
+    if (ribbon == nullptr || ribbon->points.size() < 3) return route;
+    for (int lap = 0; lap < 5; ++lap)
+        for (std::size_t i = 0; i + 1 < ribbon->points.size(); ++i)
+            route.emplace_back(ribbon->points[i].x, ribbon->points[i].z);
+    route.resize(route.size() - std::min<std::size_t>(route.size() / 10, 50));
+    return route;
+}
+
+// GamePlay loaded with truck `truck`, standing on the ring road's start and driving off along
+// it; null (and why in `error`) when the map or the truck is missing.
+struct Drive {
+    std::unique_ptr<Session> session;
+    std::vector<Vec2> route;
+    PlayerVehicle* truck = nullptr;
+    double metres = 0;
+    Vec3 last{0};
+    int routes = 0;  // times the whole route was driven
+    int standing = 0;  // frames under 5 km/h (held up: a hit, a popup, the route's end)
+
+    // One frame; the end of the route starts it again. The tank is kept from running dry (a
+    // tank lasts about 13 minutes of this), as a player would call at a station.
+    void Step() {
+        DrivingControl& d = DrivingControl::Of(session->world());
+        if (d.AutopilotArrived()) {
+            ++routes;
+            d.DriveAlong(route, kRouteKmh);
+        }
+        if (truck->fuelTank() < 10) truck->SetFuelTank(100);
+        Frame(*session);
+        const Vec3 now = truck->transform().position();
+        metres += glm::length(Vec2(now.x - last.x, now.z - last.z));
+        if (truck->speedKmh() < 5) ++standing;
+        last = now;
+    }
+};
+
+Drive StartDrive(int truckIndex, std::string& error) {
+    Drive drive;
+    Selections::TruckSelected = truckIndex;
+    drive.session = NewSession();
+    if (!drive.session->LoadStartScene()) {
+        error = "the GamePlay scene does not load";
+        return drive;
+    }
+    World& world = drive.session->world();
+    world.StepFrames(2);
+    drive.truck = PlayerVehicle::Active();
+    drive.route = RingRoad(world);
+    if (drive.truck == nullptr || drive.route.size() < 2) {
+        error = drive.truck ? "no ring road in the scene" : "no player truck in the scene";
+        return drive;
+    }
+    const Vec2 a = drive.route[0], b = drive.route[1];
+    Transform& t = drive.truck->transform();
+    t.SetPosition({a.x, t.position().y + 1.0f, a.y});
+    t.SetRotation(QuatFromEulerDegrees({0, glm::degrees(std::atan2(b.x - a.x, b.y - a.y)), 0}));
+    if (Rigidbody* body = drive.truck->body()) {
+        body->SetVelocity(Vec3(0));
+        body->SetAngularVelocity(Vec3(0));
+    }
+    DrivingControl::Of(world).DriveAlong(drive.route, kRouteKmh);
+    drive.last = t.position();
+    for (int i = 0; i < 600; ++i) drive.Step();  // under way, past the first coins
+    return drive;
+}
+
+void EndDrive(Drive& drive) {
+    drive.session.reset();
+    std::filesystem::remove_all(DataDir());
+}
+
+void BM_GamePlayLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        std::unique_ptr<Session> session = NewSession();
+        const auto start = std::chrono::steady_clock::now();
+        const bool loaded = session->LoadStartScene();
+        if (loaded) Frame(*session);
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        if (!loaded || PlayerVehicle::Active() == nullptr) {
+            state.SkipWithError("the GamePlay scene does not load, or has no truck");
+            return;
+        }
+        state.SetIterationTime(took.count());
+        state.PauseTiming();
+        session.reset();
+        state.ResumeTiming();
+    }
+    std::filesystem::remove_all(DataDir());
+}
+BENCHMARK(BM_GamePlayLoad)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_GamePlayAutopilot(benchmark::State& state) {
+    std::string error;
+    Drive drive = StartDrive(static_cast<int>(state.range(0)), error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const double metres0 = drive.metres, game0 = Time::time();
+    const int standing0 = drive.standing;
+    for (auto _ : state) drive.Step();
+    const double game = Time::time() - game0;
+    state.counters["sim_seconds_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
+    state.counters["game_seconds"] = game;
+    state.counters["mean_kmh"] = game > 0 ? (drive.metres - metres0) / game * 3.6 : 0;
+    state.counters["routes_done"] = drive.routes;
+    state.counters["standing_seconds"] = (drive.standing - standing0) * kFrame;
+    EndDrive(drive);
+}
+BENCHMARK(BM_GamePlayAutopilot)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->MinTime(4.0);
+
+// ---- allocation sites, for HAULWAY_ALLOC_TRACE=1
+
+constexpr int kDepth = 14;
+constexpr int kSites = 4096;
+struct Site {
+    std::array<void*, kDepth> frames{};
+    int depth = 0;
+};
+std::array<Site, kSites> gSites;
+std::atomic<int> gSiteCount{0};
+
+void RecordSite(std::size_t) {
+    const int i = gSiteCount.fetch_add(1, std::memory_order_relaxed);
+    if (i >= kSites) return;
+    gSites[static_cast<std::size_t>(i)].depth = backtrace(gSites[static_cast<std::size_t>(i)].frames.data(), kDepth);
+}
+
+void PrintSites() {
+    const int n = std::min(gSiteCount.load(), kSites);
+    std::map<std::vector<void*>, int> counts;
+    for (int i = 0; i < n; ++i) {
+        const Site& s = gSites[static_cast<std::size_t>(i)];
+        counts[std::vector<void*>(s.frames.begin() + 2, s.frames.begin() + std::max(2, s.depth))]++;
+    }
+    std::vector<std::pair<int, std::vector<void*>>> sorted;
+    for (auto& [stack, count] : counts) sorted.emplace_back(count, stack);
+    std::sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 0; k < sorted.size() && k < 25; ++k) {
+        std::printf("== %d allocations from:\n", sorted[k].first);
+        std::fflush(stdout);
+        const auto& stack = sorted[k].second;
+        backtrace_symbols_fd(stack.data(), static_cast<int>(stack.size()), 1);
+    }
+}
+
+void BM_GamePlayFrameAllocations(benchmark::State& state) {
+    std::string error;
+    Drive drive = StartDrive(static_cast<int>(state.range(0)), error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const bool trace = std::getenv("HAULWAY_ALLOC_TRACE") != nullptr;
+    void* warm[2];
+    backtrace(warm, 2);  // the unwinder loads on its first use, not inside the hook
+    std::uint64_t total = 0, frames = 0, framesAllocating = 0;
+    if (trace) SetAllocationHook(RecordSite);
+    for (auto _ : state) {
+        const std::uint64_t before = AllocationCountOnThisThread();
+        drive.Step();
+        const std::uint64_t made = AllocationCountOnThisThread() - before;
+        total += made;
+        ++frames;
+        if (made > 0) ++framesAllocating;
+    }
+    SetAllocationHook(nullptr);
+    state.counters["allocations_per_frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0;
+    state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
+    state.counters["frames"] = static_cast<double>(frames);
+    if (trace) PrintSites();
+    EndDrive(drive);
+}
+BENCHMARK(BM_GamePlayFrameAllocations)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(1800);
+
+}  // namespace
+}  // namespace hw
+
+BENCHMARK_MAIN();
