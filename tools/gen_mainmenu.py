@@ -672,9 +672,33 @@ def keys_page_component(page):
         "statusText": {"ref": f"{page}/Status"}}}
 
 
-SETTINGS_PAGES = [("Sound", "SOUND & CONTROLS", sound_page), ("Keys", "DRIVING KEYS", keys_page),
-                  ("Aids", "DRIVING AIDS", aids_page)]
-PAGE_COMPONENTS = {"Keys": keys_page_component}
+def progress_page(root):
+    page = f"{root}/Progress"
+    kids = [
+        label("Caption", "YOUR PROGRESS IN A FILE", (0, 0), (900, 34), (50, 6), (0, 0), size=24, bold=True,
+              align="Left"),
+        label("Body", "Save your coins, trucks, levels and settings to a file you can keep, or read such a file back "
+              "(it replaces what the game holds now).", (0, 0), (900, 52), (50, 44), (0, 0), size=18, colour=MUTED,
+              align="Left", wrap=True),
+        label("FileCaption", "FILE", (0, 0), (90, 30), (50, 110), (0, 0), size=18, bold=True, colour=MUTED,
+              align="Left"),
+        label("Path", "", (0, 0), (800, 52), (140, 106), (0, 0), size=18, colour=AMBER, align="Left", wrap=True),
+        button("Export", "SAVE TO FILE", [call(page, "ProgressTransfer", "Export")], (0, 0), (300, 60), (50, 174),
+               (0, 0), colour=TEAL, font=22),
+        button("Import", "READ FROM FILE", [call(page, "ProgressTransfer", "Import")], (0, 0), (300, 60), (370, 174),
+               (0, 0), colour=EDGE, font=22),
+        label("Status", "", (0, 0), (900, 70), (50, 250), (0, 0), size=18, colour=LIGHT, align="Left", wrap=True),
+    ]
+    return kids, page
+
+
+SETTINGS_PAGES = [("Sound", "SOUND", sound_page), ("Keys", "DRIVING KEYS", keys_page),
+                  ("Aids", "DRIVING AIDS", aids_page), ("Progress", "PROGRESS", progress_page)]
+PAGE_COMPONENTS = {
+    "Keys": keys_page_component,
+    "Progress": lambda page: {"type": "ProgressTransfer", "fields": {
+        "pathText": {"ref": f"{page}/Path"}, "statusText": {"ref": f"{page}/Status"}}},
+}
 
 
 def settings_template():

@@ -79,4 +79,6 @@ void LevelSelection::UnlockAllLevels() {
     ApplyLocks(SeedUnlockLevels(store));
 }
 
+void LevelSelection::RefreshLocks() { ApplyLocks(SeedUnlockLevels(KeyValueStore::Current())); }
+
 }  // namespace hw

@@ -32,6 +32,8 @@ public:
     void onPlay(int LevelNo);
     // "UnlockLevels" = 12, then every button's lock state again (the marked picture stays).
     void UnlockAllLevels();
+    // Every button's lock state again from the stored count (progress read back from a file).
+    void RefreshLocks();
 
     static void Describe(TypeBuilder<LevelSelection>& t);
 

@@ -1,6 +1,7 @@
 #include "menus/MenuTypes.h"
 
 #include "menus/BannerRandom.h"
+#include "menus/ProgressTransfer.h"
 #include "menus/ControlRemapPanel.h"
 #include "menus/GameLoader.h"
 #include "menus/GarageSelection.h"
@@ -32,6 +33,7 @@ void RegisterMenuTypes() {
     RegisterType<SettingPannal>("SettingPannal");
     RegisterType<SettingSwitch>("SettingSwitch");
     RegisterType<ControlRemapPanel>("ControlRemapPanel");
+    RegisterType<ProgressTransfer>("ProgressTransfer");
     RegisterType<SocialMedia_Sharing>("SocialMedia_Sharing");
     RegisterType<BannerRandom>("BannerRandom");
 }

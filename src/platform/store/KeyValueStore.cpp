@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <limits>
@@ -115,7 +116,7 @@ void KeyValueStore::SetFloat(std::string_view key, float value) {
     Write(key, value);
 }
 
-void KeyValueStore::Write(std::string_view key, Value value) {
+bool KeyValueStore::Step(std::string_view key, const Value& value) {
     sqlite3_stmt* s = upsert_.get();
     // SQLITE_STATIC: the key outlives the step, and the binding is cleared right after. A null
     // data pointer would bind SQL NULL, so an empty view is bound as "".
@@ -133,12 +134,48 @@ void KeyValueStore::Write(std::string_view key, Value value) {
     sqlite3_clear_bindings(s);
     if (rc != SQLITE_DONE) {
         Log::Error("preferences store " + file_.string() + ": \"" + std::string(key) + "\" not saved: " + failure);
-        return;
+        return false;
     }
+    return true;
+}
+
+void KeyValueStore::Write(std::string_view key, Value value) {
+    if (!Step(key, value)) return;
     if (const auto it = mirror_.find(key); it != mirror_.end())
         it->second = value;
     else
         mirror_.emplace(std::string(key), value);
+}
+
+std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
+    std::vector<Entry> out;
+    out.reserve(mirror_.size());
+    for (const auto& [key, value] : mirror_) out.push_back({key, value});
+    std::sort(out.begin(), out.end(), [](const Entry& a, const Entry& b) { return a.key < b.key; });
+    return out;
+}
+
+bool KeyValueStore::ReplaceAll(const std::vector<Entry>& entries) {
+    for (const Entry& e : entries)
+        if (const float* f = std::get_if<float>(&e.value); f && std::isnan(*f)) {
+            Log::Error("preferences store: nothing replaced: \"" + e.key + "\" is not a number");
+            return false;
+        }
+    const auto exec = [this](const char* sql) {
+        if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+        Log::Error("preferences store " + file_.string() + ": " + sql + " failed: " + sqlite::ErrorText(db_.get()));
+        return false;
+    };
+    if (!exec("BEGIN IMMEDIATE")) return false;
+    bool ok = exec("DELETE FROM prefs");
+    for (std::size_t i = 0; ok && i < entries.size(); ++i) ok = Step(entries[i].key, entries[i].value);
+    if (!ok || !exec("COMMIT")) {
+        exec("ROLLBACK");
+        return false;
+    }
+    mirror_.clear();
+    for (const Entry& e : entries) mirror_.insert_or_assign(e.key, e.value);
+    return true;
 }
 
 }  // namespace hw

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <unordered_map>
 #include <variant>
+#include <vector>
 
 #include "platform/store/SqliteFile.h"
 
@@ -47,16 +48,29 @@ public:
 
     const std::filesystem::path& File() const { return file_; }
 
+    // ---- the whole store at once (saving progress to a file and reading it back)
+    using Value = std::variant<int, float>;
+    struct Entry {
+        std::string key;
+        Value value;
+        bool operator==(const Entry&) const = default;
+    };
+    // Every key with its value, sorted by key.
+    std::vector<Entry> Entries() const;
+    // Makes the store hold exactly `entries` (the last of two equal keys wins), in one SQLite
+    // transaction: all or nothing. A NaN float, or a failed write (logged), leaves the store as
+    // it was and returns false.
+    bool ReplaceAll(const std::vector<Entry>& entries);
+
 private:
     struct KeyHash {
         using is_transparent = void;
         std::size_t operator()(std::string_view key) const noexcept { return std::hash<std::string_view>{}(key); }
     };
-    using Value = std::variant<int, float>;
-
     KeyValueStore(std::filesystem::path file, sqlite::Db db);
     void LoadMirror();
     void Write(std::string_view key, Value value);
+    bool Step(std::string_view key, const Value& value);  // one upsert; false on failure
 
     std::filesystem::path file_;
     sqlite::Db db_;
