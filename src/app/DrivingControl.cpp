@@ -46,9 +46,10 @@ void DrivingControl::ReleaseScriptControls() {
     scriptUsed_ = true;
 }
 
-void DrivingControl::DriveAlong(std::vector<Vec2> points, float speedLimitKmh) {
+void DrivingControl::DriveAlong(std::vector<Vec2> points, float speedLimitKmh, bool reverse) {
     Autopilot::Settings s;
     s.speedLimitKmh = speedLimitKmh;
+    s.reverse = reverse;
     autopilot_.emplace(s);
     autopilot_->DriveAlong(std::move(points));
     scriptUsed_ = true;

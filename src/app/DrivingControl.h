@@ -43,8 +43,8 @@ public:
     const VehicleInput& scriptInput() const { return script_; }
 
     // The autopilot replaces the script's held controls until StopAutopilot; once it reaches
-    // the end it keeps braking.
-    void DriveAlong(std::vector<Vec2> pointsXZ, float speedLimitKmh);
+    // the end it keeps braking. `reverse` backs along the points, the tail first.
+    void DriveAlong(std::vector<Vec2> pointsXZ, float speedLimitKmh, bool reverse = false);
     void StopAutopilot();
     bool AutopilotRunning() const { return autopilot_.has_value(); }
     bool AutopilotArrived() const { return autopilot_ && autopilot_->Done(); }

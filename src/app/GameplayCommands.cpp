@@ -71,17 +71,18 @@ void AddGameplayCommands() {
                              truck->SetFuelTank(static_cast<float>(ParseNumber(l, 1)));
                              return nullptr;
                          }});
-    ScriptCommands::Add({"expect-truck", "expect-truck drag|fuel|engine X",
-                         "the player's truck: its body drag, its fuel tank (within 0.01), or its engine running (1) "
-                         "or stopped (0)",
+    ScriptCommands::Add({"expect-truck", "expect-truck drag|fuel|engine|torque X",
+                         "the player's truck: its body drag, its fuel tank (within 0.01), its engine running (1) "
+                         "or stopped (0), or its maximum engine torque in N·m",
                          2, 2,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
                              PlayerVehicle* truck = PlayerVehicle::Active();
                              if (!truck) throw ScriptFailure("no player truck in this scene");
                              const std::string& what = l.args[1];
-                             const double found = what == "drag"   ? truck->bodyDrag()
-                                                  : what == "fuel" ? truck->fuelTank()
-                                                                   : (truck->engineRunning() ? 1.0 : 0.0);
+                             const double found = what == "drag"     ? truck->bodyDrag()
+                                                  : what == "fuel"   ? truck->fuelTank()
+                                                  : what == "torque" ? truck->maxEngineTorque()
+                                                                     : (truck->engineRunning() ? 1.0 : 0.0);
                              const double want = ParseNumber(l, 2);
                              if (!(std::abs(found - want) <= 0.01 * std::max(1.0, std::abs(want))))
                                  throw ScriptFailure("expected the truck's " + what + " " + l.args[2] + ", found " +

@@ -86,6 +86,7 @@ public:
 void AddDrivingCommands();   // DrivingCommands.cpp
 void AddGameplayCommands();  // GameplayCommands.cpp
 void AddMenuCommands();      // MenuCommands.cpp
+void AddTaskCommands();      // TaskCommands.cpp
 
 // Splits one script line into words. Throws ScriptFailure on an unclosed quote.
 std::vector<std::string> SplitScriptLine(const std::string& line);

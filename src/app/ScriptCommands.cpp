@@ -605,6 +605,7 @@ void ScriptCommands::RegisterAll() {
     AddDrivingCommands();
     AddGameplayCommands();
     AddMenuCommands();
+    AddTaskCommands();
 }
 
 }  // namespace hw

@@ -30,7 +30,9 @@ VehicleInput Autopilot::Update(const PlayerVehicle& vehicle) {
     const Transform& t = vehicle.transform();
     const Vec3 pos3 = t.position();
     const Vec2 pos(pos3.x, pos3.z);
-    const float speed = vehicle.forwardSpeed();
+    // Speeds and headings are those of the way the vehicle travels: backwards in reverse.
+    const float way = settings_.reverse ? -1.0f : 1.0f;
+    const float speed = vehicle.forwardSpeed() * way;
     if (done_ || path_.empty()) {
         in.brake = std::abs(speed) > 0.2f ? 1.0f : 0.0f;
         in.handbrake = std::abs(speed) <= 0.2f;
@@ -91,7 +93,7 @@ VehicleInput Autopilot::Update(const PlayerVehicle& vehicle) {
         ahead -= len;
         goal = path_[s + 1];
     }
-    const Vec3 fwd3 = t.forward();
+    const Vec3 fwd3 = t.forward() * way;
     const float heading = std::atan2(fwd3.x, fwd3.z);
     const Vec2 d = goal - pos;
     const float ld = std::max(glm::length(d), 0.1f);
@@ -101,7 +103,8 @@ VehicleInput Autopilot::Update(const PlayerVehicle& vehicle) {
     const float wheelBase = std::max(vehicle.wheelBase(), 1.0f);
     const float delta = std::atan(2.0f * wheelBase * std::sin(alpha) / ld);
     const float maxSteer = std::max(vehicle.maxSteerAngle, 1.0f) * 3.14159265f / 180.0f;
-    in.steer = std::clamp(delta / maxSteer, -1.0f, 1.0f);
+    // Backing up, the front wheels swing the tail the other way.
+    in.steer = std::clamp(delta / maxSteer, -1.0f, 1.0f) * way;
 
     // Speed: the limit, less in bends, and a planned stop at the last point.
     float target = settings_.speedLimitKmh / 3.6f;
@@ -110,7 +113,7 @@ VehicleInput Autopilot::Update(const PlayerVehicle& vehicle) {
     if (std::abs(alpha) > 1.6f) target = std::min(target, 3.0f);  // turning round: crawl
     const float error = target - speed;
     if (error >= 0)
-        in.throttle = std::clamp(error * 0.4f, 0.0f, 1.0f);
+        in.throttle = std::clamp(error * 0.4f, 0.0f, 1.0f) * way;
     else if (error < -1.5f)
         in.brake = std::clamp(-error * 0.3f, 0.0f, 1.0f);
     return in;

@@ -2,7 +2,8 @@
 // A driver for play scripts and demos: drives the vehicle to a point on the ground (X, Z) or
 // along a list of points, steering by pure pursuit (aim at a point a speed-dependent distance
 // ahead on the path) and keeping under a speed limit, slowing for bends and for the last point.
-// Produces a VehicleInput each step; the caller hands it to the vehicle.
+// Produces a VehicleInput each step; the caller hands it to the vehicle. In reverse it backs
+// along the path the same way, the tail leading.
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -20,6 +21,7 @@ public:
         float lookAheadPerSpeed = 0.6f;  // extra metres per m/s
         float arriveRadius = 3;       // the last point counts as reached this close
         float braking = 3;            // m/s² planned for the stop at the end
+        bool reverse = false;         // drive the path backwards: the tail first, steering mirrored
     };
 
     Autopilot() = default;
