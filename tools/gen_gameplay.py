@@ -37,7 +37,8 @@ def generate(assets):
         park = (x, layout.height(x, z) + 1.2, z)
     names = trucks.write_templates(template_dir, park) if park else trucks.write_templates(template_dir)
     world.write_assets(assets)
-    task_objects = tasks.build(layout)  # first: it tells the play screen its template by the layout
+    task_objects = tasks.build(layout, template_dir)  # first: it tells the play screen its template
+    tasks.write_assets(assets)
     hud.write_assets(assets)
     objects += hud.build(layout, names, objects)
     objects += task_objects

@@ -3,6 +3,7 @@
 #include "tasks/ArrowFollowTarget.h"
 #include "tasks/ArrowFollowTargetManager.h"
 #include "tasks/CheckPointsManager.h"
+#include "tasks/GateMarker.h"
 #include "tasks/MissedGateHelp.h"
 #include "tasks/PickableItems.h"
 #include "tasks/ReversingAid.h"
@@ -20,6 +21,7 @@ void RegisterTaskTypes() {
     RegisterType<TruckBrakeHold>("TruckBrakeHold");
     RegisterType<ReversingAid>("ReversingAid");
     RegisterType<MissedGateHelp>("MissedGateHelp");
+    RegisterType<GateMarker>("GateMarker");
 }
 
 }  // namespace hw

@@ -384,7 +384,8 @@ def stations(layout):
             name = f"{kind}{i + 1}"
             path = "StationVolumes/" + name
             sx, sy, sz = STATION_SIZE
-            volumes.append({"name": name, "transform": {
+            # Tagged "Triggers": hidden while a task runs, like the other tasks' start volumes.
+            volumes.append({"name": name, "tag": "Triggers", "transform": {
                 "position": [round(x, 3), round(layout.height(x, z), 3), round(z, 3)], "rotation": [0, heading, 0]},
                 "components": [
                     {"type": "BoxCollider", "fields": {"center": [0, sy / 2, 0], "size": [sx, sy, sz], "isTrigger": True}},
