@@ -169,6 +169,14 @@ ScriptWait DriveLegs(ScriptEnv& env, std::vector<Leg> legs, float kmh, float rev
 }  // namespace
 
 void AddTaskCommands() {
+    ScriptCommands::Add({"set-active", "set-active PATH true|false",
+                         "switches the object at PATH on or off, as the scene would (to put the road's coins away, say, "
+                         "so a balance shows a task's reward alone)",
+                         2, 2,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             ObjectAt(env, l.args[1]).SetActive(ParseBool(l, 2));
+                             return nullptr;
+                         }});
     ScriptCommands::Add({"wait-active", "wait-active PATH true|false SECONDS",
                          "lets frames pass until the object at PATH is (not) active in the hierarchy; fails after "
                          "SECONDS of real time",
