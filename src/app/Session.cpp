@@ -38,7 +38,6 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock, AdView
     dataDir_ = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
     const std::filesystem::path& dataDir = dataDir_;
     store_ = KeyValueStore::Open(dataDir);
-    KeyValueStore::SetCurrent(store_.get());
     platform_ = std::make_unique<Platform>();
     Services::Options so;
     so.dataDir = dataDir;
@@ -46,10 +45,16 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock, AdView
     so.offline = options.offline;
     so.headless = options.headless;
     platform_->services = std::make_unique<Services>(std::move(so));
-    Services::SetCurrent(platform_->services.get());
 
+    // The world's context holds the run's services; what follows installs into it.
+    WorldContext context;
+    context.store = store_.get();
+    context.services = platform_->services.get();
+    const bool manualClock = dynamic_cast<ManualClock*>(clock.get()) != nullptr;
+    world_ = std::make_unique<World>(std::move(clock), context);
+    if (options.headless && !manualClock)
+        Log::Error("a headless run needs a manual clock; the ad networks' clock will not advance");
     platform_->audio = InstallAudio(options.headless, options.musicDir);
-    world_ = std::make_unique<World>(std::move(clock));
     platform_->scenes = std::make_unique<SceneLibrary>();
     world_->SetSceneSource(platform_->scenes.get());
     AdPlatformOptions ao;
@@ -58,7 +63,7 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock, AdView
     if (auto policy = ParseViewerPolicy(options.adViewer)) ao.policy.policy = *policy;
     ao.profileFile = options.adProfile;
     ao.viewer = adViewer;
-    ao.reachability = [] { return Services::Current().reachability.Current(); };
+    ao.reachability = [s = platform_->services.get()] { return s->reachability.Current(); };
     platform_->ads = std::make_unique<AdPlatform>(std::move(ao));
     AdPlatform::SetCurrent(platform_->ads.get());
 
@@ -68,16 +73,15 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock, AdView
 }
 
 Session::~Session() {
-    AdPlatform::SetCurrent(nullptr);
-    platform_->ads.reset();
-    world_.reset();
-    Services::SetCurrent(nullptr);
-    KeyValueStore::SetCurrent(nullptr);
+    platform_->ads.reset();  // joins the networks' workers while the queue they post to exists
+    world_.reset();          // the run's context goes with it
 }
 
 void Session::BeforeFrame() {
     // The headless manual clock advances by the frame's fixed delta; a real clock needs nothing.
-    if (options_.headless) platform_->ads->AdvanceClock(static_cast<ManualClock&>(world_->clock()).Delta());
+    if (!options_.headless) return;
+    if (const auto* manual = dynamic_cast<const ManualClock*>(&world_->clock()))
+        platform_->ads->AdvanceClock(manual->Delta());
 }
 
 void Session::AfterFrame() { AudioPlatform::Current().Update(Time::unscaledDeltaTime()); }

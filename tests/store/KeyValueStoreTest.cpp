@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
+#include "platform/core/WorldContext.h"
 #include "platform/store/DataDir.h"
 #include "store/TempDir.h"
 
@@ -355,6 +357,29 @@ TEST_F(KeyValueStoreTest, DefaultStoreLivesInTheXdgDataDirectory) {
     KeyValueStore::SetCurrent(own.get());
     EXPECT_EQ(&KeyValueStore::Current(), own.get());
     KeyValueStore::SetCurrent(nullptr);
+}
+
+TEST_F(KeyValueStoreTest, TwoWorldsKeepTheirOwnStores) {
+    auto first = KeyValueStore::Open(dir.Path() / "first");
+    auto second = KeyValueStore::Open(dir.Path() / "second");
+    auto a = std::make_unique<World>();
+    KeyValueStore::SetCurrent(first.get());
+    World b;
+    KeyValueStore::SetCurrent(second.get());
+    KeyValueStore::Current().SetInt("Coins", 2);
+    {
+        const ContextScope useA(a->context());
+        EXPECT_EQ(&KeyValueStore::Current(), first.get());
+        KeyValueStore::Current().SetInt("Coins", 1);
+    }
+    EXPECT_EQ(&KeyValueStore::Current(), second.get());
+    EXPECT_EQ(first->GetInt("Coins"), 1);
+    EXPECT_EQ(second->GetInt("Coins"), 2);
+    a.reset();
+    EXPECT_EQ(&KeyValueStore::Current(), second.get());
+    second.reset();  // a store going away is forgotten, never left dangling
+    EXPECT_EQ(b.context().store, nullptr);
+    EXPECT_EQ(WorldContext::Loose().store, nullptr) << "stores set in a world stay with it";
 }
 
 }  // namespace

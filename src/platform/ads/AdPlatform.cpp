@@ -2,10 +2,10 @@
 
 #include <stdexcept>
 
+#include "platform/core/WorldContext.h"
+
 namespace hw {
 namespace {
-
-AdPlatform* g_current = nullptr;
 
 AdNetworkSetup SetupFor(const AdPlatformOptions& options, AdNetworkProfile profile, AdViewer& viewer, AdClock& clock,
                         AdShowRecord& record) {
@@ -35,14 +35,14 @@ AdPlatform::AdPlatform(AdPlatformOptions options) : clock_(options.clock) {
 }
 
 AdPlatform::~AdPlatform() {
-    if (g_current == this) g_current = nullptr;
+    WorldContext::Forget(&WorldContext::ads, this);
     second_->Shutdown();
     first_->Shutdown();
 }
 
-AdPlatform* AdPlatform::Current() { return g_current; }
+AdPlatform* AdPlatform::Current() { return WorldContext::Active().ads; }
 
-void AdPlatform::SetCurrent(AdPlatform* platform) { g_current = platform; }
+void AdPlatform::SetCurrent(AdPlatform* platform) { WorldContext::Active().ads = platform; }
 
 void AdPlatform::AdvanceClock(double realSeconds) {
     if (clock_.GetKind() == AdClock::Kind::Manual) clock_.Advance(realSeconds);

@@ -42,7 +42,8 @@ public:
     AdPlatform(const AdPlatform&) = delete;
     AdPlatform& operator=(const AdPlatform&) = delete;
 
-    // The platform game code uses, or null when the app made none. Not owned.
+    // The active world's platform (WorldContext.h), or null when the app made none. Not owned;
+    // SetCurrent sets it for the active world, and a platform going away is forgotten.
     static AdPlatform* Current();
     static void SetCurrent(AdPlatform* platform);
 

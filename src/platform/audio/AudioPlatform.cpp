@@ -5,30 +5,25 @@
 #include "platform/audio/SdlMixerBackend.h"
 #include "platform/audio/UserMusic.h"
 #include "platform/core/Log.h"
+#include "platform/core/WorldContext.h"
 
 namespace hw {
-namespace {
-
-AudioPlatform* current = nullptr;
-
-}  // namespace
-
 AudioPlatform::AudioPlatform(std::unique_ptr<AudioDevice> device, ClipLibrary clips)
     : recording_(dynamic_cast<RecordingBackend*>(device.get())), clips_(std::move(clips)) {
     service_ = std::make_shared<AudioService>(std::move(device));
 }
 
 AudioPlatform::~AudioPlatform() {
-    if (current == this) current = nullptr;
+    WorldContext::Forget(&WorldContext::audio, this);
 }
 
 AudioPlatform& AudioPlatform::Current() {
-    if (current) return *current;
+    if (AudioPlatform* p = WorldContext::Active().audio) return *p;
     static AudioPlatform silent(std::make_unique<RecordingBackend>(), ClipLibrary(std::filesystem::path()));
     return silent;
 }
 
-void AudioPlatform::SetCurrent(AudioPlatform* platform) { current = platform; }
+void AudioPlatform::SetCurrent(AudioPlatform* platform) { WorldContext::Active().audio = platform; }
 
 bool AudioPlatform::HasClip(std::string_view name) const {
     if (BuiltInClips::Has(name)) return true;

@@ -23,16 +23,17 @@ public:
     static constexpr std::string_view kMixerName = "Master";
 
     AudioPlatform(std::unique_ptr<AudioDevice> device, ClipLibrary clips);
-    // Clears Current() when this is the current platform. AudioSources still alive afterwards
-    // fall back to the next current platform (they hold the service weakly).
+    // Every world's context forgets it. AudioSources still alive afterwards fall back to the
+    // next current platform (they hold the service weakly).
     ~AudioPlatform();
     AudioPlatform(const AudioPlatform&) = delete;
     AudioPlatform& operator=(const AudioPlatform&) = delete;
 
-    // The platform game code uses. Without SetCurrent, a silent one (recording back end, no
-    // player music) made on first use and kept to the end of the process.
+    // The active world's platform (WorldContext.h). Without SetCurrent, a silent one (recording
+    // back end, no player music) made on first use and kept to the end of the process.
     static AudioPlatform& Current();
-    // Not owned; nullptr goes back to the silent one. The platform must outlive its use as current.
+    // For the active world (or, before any world, for the worlds made next). Not owned; nullptr
+    // goes back to the silent one.
     static void SetCurrent(AudioPlatform* platform);
 
     AudioService& service() { return *service_; }

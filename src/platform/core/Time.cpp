@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+
+#include "platform/core/Log.h"
 
 namespace hw {
 
@@ -17,27 +20,30 @@ double SteadyClock::NextRealDelta() {
     return d;
 }
 
-Time& Time::Instance() {
-    static Time t;
-    return t;
-}
-
 void Time::SetTimeScale(float scale) {
     // A NaN or negative scale would run time backwards or poison every timer.
-    Instance().scale_ = std::isfinite(scale) ? std::max(0.0f, scale) : 0.0f;
+    if (!std::isfinite(scale) || scale < 0.0f) {
+        Log::Warning("time scale " + std::to_string(scale) + " refused: a scale is a finite number, 0 (paused) or more; pausing");
+        scale = 0.0f;
+    }
+    State().scale = scale;
 }
 
 void Time::Advance(double realDelta) {
-    Time& t = Instance();
-    realDelta = std::clamp(realDelta, 0.0, kMaxRealDelta);
-    t.realDelta_ = static_cast<float>(realDelta);
-    t.realTime_ += realDelta;
-    const double gameDelta = realDelta * static_cast<double>(t.scale_);
-    t.gameDelta_ = static_cast<float>(gameDelta);
-    t.gameTime_ += gameDelta;
-    ++t.frame_;
+    TimeState& t = State();
+    if (!(realDelta >= 0.0)) {  // NaN too
+        Log::Warning("clock delta " + std::to_string(realDelta) + " s refused: a frame takes 0 s or more; counting 0");
+        realDelta = 0.0;
+    }
+    realDelta = std::min(realDelta, kMaxRealDelta);
+    t.realDelta = static_cast<float>(realDelta);
+    t.realTime += realDelta;
+    const double gameDelta = realDelta * static_cast<double>(t.scale);
+    t.gameDelta = static_cast<float>(gameDelta);
+    t.gameTime += gameDelta;
+    ++t.frame;
 }
 
-void Time::Reset() { Instance() = Time{}; }
+void Time::Reset() { State() = TimeState{}; }
 
 }  // namespace hw

@@ -3,10 +3,12 @@
 //
 // Real time comes from an injected clock: the window front end uses the steady clock, tests and
 // the headless front end a manual clock that advances a fixed real delta per frame, so a run is
-// repeatable to the bit. Game time is real time scaled by the one shared time scale.
+// repeatable to the bit. Game time is real time scaled by the world's time scale.
 #include <chrono>
 #include <cstdint>
 #include <memory>
+
+#include "platform/core/WorldContext.h"
 
 namespace hw {
 
@@ -37,6 +39,8 @@ private:
     bool started_ = false;
 };
 
+// The game's clock as game code reads it: the time of the world whose context is active (see
+// WorldContext.h). Each World has its own; a new world starts at zero with scale 1.
 class Time {
 public:
     static constexpr float kFixedDelta = 0.02f;  // game seconds per physics step
@@ -44,29 +48,25 @@ public:
     // rather than replayed as a burst of physics steps.
     static constexpr double kMaxRealDelta = 0.25;
 
-    // The shared time scale: 0 pauses game time, 1 is normal speed.
-    static float timeScale() { return Instance().scale_; }
+    // The time scale: 0 pauses game time, 1 is normal speed. A NaN or negative scale is refused
+    // with a warning and pauses (0).
+    static float timeScale() { return State().scale; }
     static void SetTimeScale(float scale);
 
-    static double time() { return Instance().gameTime_; }          // game seconds since start
-    static float deltaTime() { return Instance().gameDelta_; }     // game seconds this frame
-    static double realtimeSinceStartup() { return Instance().realTime_; }
-    static float unscaledDeltaTime() { return Instance().realDelta_; }
-    static std::uint64_t frameCount() { return Instance().frame_; }
+    static double time() { return State().gameTime; }          // game seconds since start
+    static float deltaTime() { return State().gameDelta; }     // game seconds this frame
+    static double realtimeSinceStartup() { return State().realTime; }
+    static float unscaledDeltaTime() { return State().realDelta; }
+    static std::uint64_t frameCount() { return State().frame; }
 
-    // Engine side: advance by one frame's real delta.
+    // Engine side: advance the active world's clock by one frame's real delta (the World's Step
+    // does this). A negative or NaN delta counts as 0, one over kMaxRealDelta as kMaxRealDelta.
     static void Advance(double realDelta);
-    // Back to the start state (scale 1, zero times); a new World does this.
+    // The active world's clock back to the start state (scale 1, zero times, frame 0).
     static void Reset();
 
 private:
-    static Time& Instance();
-    float scale_ = 1.0f;
-    double gameTime_ = 0;
-    double realTime_ = 0;
-    float gameDelta_ = 0;
-    float realDelta_ = 0;
-    std::uint64_t frame_ = 0;
+    static TimeState& State() { return WorldContext::Active().time; }
 };
 
 }  // namespace hw

@@ -7,14 +7,16 @@
 #include "platform/core/TypeRegistry.h"
 
 namespace hw {
-namespace {
-World* gCurrent = nullptr;
-}
 
-World::World(std::unique_ptr<Clock> clock) : clock_(std::move(clock)) {
-    if (gCurrent) Log::Warning("a second World was created; it replaces the first as the current world");
-    gCurrent = this;
-    Time::Reset();
+World::World(std::unique_ptr<Clock> clock) : World(std::move(clock), WorldContext::Loose()) {}
+
+World::World(std::unique_ptr<Clock> clock, const WorldContext& services) : clock_(std::move(clock)) {
+    context_.store = services.store;
+    context_.services = services.services;
+    context_.audio = services.audio;
+    context_.ads = services.ads;
+    context_.scenes = services.scenes;
+    context_.world = this;
 }
 
 World::~World() {
@@ -26,15 +28,15 @@ World::~World() {
     routines_.Clear();
     objects_.clear();
     services_.clear();
-    if (gCurrent == this) gCurrent = nullptr;
 }
 
 World& World::Current() {
-    if (!gCurrent) throw std::logic_error("no World exists: create one before using game objects");
-    return *gCurrent;
+    World* w = WorldContext::Active().world;
+    if (!w) throw std::logic_error("no World exists: create one before using game objects");
+    return *w;
 }
 
-World* World::CurrentOrNull() { return gCurrent; }
+World* World::CurrentOrNull() { return WorldContext::Active().world; }
 
 void World::LogHookError(const Behaviour& b, const char* hook, const char* what) {
     Log::Error(std::string(b.TypeName()) + " on " + b.gameObject().Path() + ": " + hook + " threw: " + what);
@@ -216,8 +218,8 @@ void World::DoSceneLoad() {
 // ---- the frame
 
 void World::Step() {
+    const ContextScope stepping(context_);  // this world's clock and services, whatever else is installed
     Time::Advance(clock_->NextRealDelta());
-    ++frame_;
 
     if (pendingScene_) {  // 1
         if (pendingSceneFrames_ > 0)

@@ -30,6 +30,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Routine.h"
 #include "platform/core/Time.h"
+#include "platform/core/WorldContext.h"
 
 namespace hw {
 
@@ -67,14 +68,20 @@ public:
     static constexpr int kMaxStepsPerFrame = 10;
     static constexpr int kBackgroundLoadFrames = 3;
 
+    // The world's context takes the services of the loose context (those set up before any
+    // world), or of `services`; its clock starts at zero. The world installs its context for its
+    // whole life (and again while it steps), so the static accessors reach it.
     explicit World(std::unique_ptr<Clock> clock = std::make_unique<ManualClock>());
+    World(std::unique_ptr<Clock> clock, const WorldContext& services);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
-    // The world the game runs in; set by the constructor, cleared by the destructor.
+    // The world of the active context: the one made last and still alive, or the one a
+    // ContextScope switched to.
     static World& Current();
     static World* CurrentOrNull();
+    WorldContext& context() { return context_; }
 
     // ---- objects
     // A new root object, active, with hooks running at once (like a component added at run time).
@@ -124,7 +131,8 @@ public:
     MainThreadQueue& mainThread() { return mainThread_; }
     RoutineScheduler& routines() { return routines_; }
     Clock& clock() { return *clock_; }
-    std::uint64_t frame() const { return frame_; }
+    // Frames stepped, counting from 1 in the first Step (Time::frameCount() of this world).
+    std::uint64_t frame() const { return context_.time.frame; }
     // True while the destructor tears the objects down (no game reports should go out then).
     bool shuttingDown() const { return shuttingDown_; }
 
@@ -174,6 +182,9 @@ private:
     void RemoveRoot(GameObject& o);
     GameObject& NewObject(std::string name);
 
+    // First, so they are gone last: the objects' teardown still reads the world's time.
+    WorldContext context_;
+    ContextScope installed_{context_};
     std::unique_ptr<Clock> clock_;
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
     std::vector<GameObject*> roots_;
@@ -199,7 +210,6 @@ private:
     std::string sceneName_;
     std::function<void()> draw_;
     double physicsAccumulator_ = 0;
-    std::uint64_t frame_ = 0;
     bool shuttingDown_ = false;
 };
 

@@ -6,12 +6,12 @@
 #include <sstream>
 
 #include "platform/core/Log.h"
+#include "platform/core/WorldContext.h"
 #include "platform/scene/SceneDocument.h"
 
 namespace hw {
 namespace {
 
-SceneLibrary* gCurrent = nullptr;
 
 // Names are file names under their folder; sub-folders are fine, climbing out is not.
 bool ValidName(std::string_view name) {
@@ -87,17 +87,17 @@ std::filesystem::path SceneLibrary::DefaultAssetDir() {
 }
 
 SceneLibrary::SceneLibrary(std::filesystem::path assetDir) : dir_(std::move(assetDir)) {
-    gCurrent = this;
+    WorldContext::Active().scenes = this;
     Resources::SetLoader([this](std::string_view name, std::string& error) { return LoadResource(name, error); });
 }
 
 SceneLibrary::~SceneLibrary() {
-    if (gCurrent != this) return;
-    gCurrent = nullptr;
-    Resources::SetLoader(nullptr);
+    const bool wasActive = WorldContext::Active().scenes == this;
+    WorldContext::Forget(&WorldContext::scenes, this);
+    if (wasActive) Resources::SetLoader(nullptr);
 }
 
-SceneLibrary* SceneLibrary::Current() { return gCurrent; }
+SceneLibrary* SceneLibrary::Current() { return WorldContext::Active().scenes; }
 
 bool SceneLibrary::ReadFile(const std::string& file, std::string& text, std::string& error) const {
     const std::filesystem::path path = dir_ / file;

@@ -33,7 +33,8 @@ public:
     // $HAULWAY_ASSET_DIR when set, else the assets folder of the source tree.
     static std::filesystem::path DefaultAssetDir();
 
-    // The newest library becomes Current() and answers Resources::Load, until it is destroyed.
+    // The newest library becomes the active world's Current() (WorldContext.h) and answers
+    // Resources::Load, until it is destroyed.
     explicit SceneLibrary(std::filesystem::path assetDir = DefaultAssetDir());
     ~SceneLibrary() override;
     SceneLibrary(const SceneLibrary&) = delete;

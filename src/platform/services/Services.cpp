@@ -2,12 +2,12 @@
 
 #include <memory>
 
+#include "platform/core/WorldContext.h"
 #include "platform/store/DataDir.h"
 
 namespace hw {
 namespace {
 
-Services* g_current = nullptr;
 std::unique_ptr<Services> g_default;
 
 }  // namespace
@@ -20,12 +20,14 @@ Services::Services(Options options)
     reachability.SetOffline(options.offline);
 }
 
+Services::~Services() { WorldContext::Forget(&WorldContext::services, this); }
+
 Services& Services::Current() {
-    if (g_current) return *g_current;
+    if (Services* s = WorldContext::Active().services) return *s;
     if (!g_default) g_default = std::make_unique<Services>(Options{});
     return *g_default;
 }
 
-void Services::SetCurrent(Services* services) { g_current = services; }
+void Services::SetCurrent(Services* services) { WorldContext::Active().services = services; }
 
 }  // namespace hw

@@ -27,11 +27,13 @@ public:
     explicit Services(Options options);
     Services(const Services&) = delete;
     Services& operator=(const Services&) = delete;
+    ~Services();  // no context keeps pointing here
 
-    // The services game code uses. Without SetCurrent, a default set (machine facts, default data
-    // dir, browser launching) made on first use.
+    // The services of the active world (WorldContext.h). Without SetCurrent, a default set
+    // (machine facts, default data dir, browser launching) made on first use.
     static Services& Current();
-    // Not owned; nullptr goes back to the default set.
+    // For the active world (or, before any world, for the worlds made next). Not owned; nullptr
+    // goes back to the default set.
     static void SetCurrent(Services* services);
 
     DeviceInfo device;  // tests and profiles may change it at any time

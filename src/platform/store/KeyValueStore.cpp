@@ -8,6 +8,7 @@
 #include <limits>
 
 #include "platform/core/Log.h"
+#include "platform/core/WorldContext.h"
 #include "platform/store/DataDir.h"
 
 namespace hw {
@@ -33,7 +34,6 @@ const sqlite::FileSchema kSchema{
     .playerLoses = "your coins, trucks, levels and settings",
 };
 
-KeyValueStore* g_current = nullptr;
 std::unique_ptr<KeyValueStore> g_default;
 
 }  // namespace
@@ -47,12 +47,12 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
 }
 
 KeyValueStore& KeyValueStore::Current() {
-    if (g_current) return *g_current;
+    if (KeyValueStore* s = WorldContext::Active().store) return *s;
     if (!g_default) g_default = Open(DefaultDataDir());
     return *g_default;
 }
 
-void KeyValueStore::SetCurrent(KeyValueStore* store) { g_current = store; }
+void KeyValueStore::SetCurrent(KeyValueStore* store) { WorldContext::Active().store = store; }
 
 KeyValueStore::KeyValueStore(std::filesystem::path file, sqlite::Db db)
     : file_(std::move(file)),
@@ -62,7 +62,7 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, sqlite::Db db)
                               "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value")) {}
 
 // Statements are finalized before the connection closes: members go in reverse order.
-KeyValueStore::~KeyValueStore() = default;
+KeyValueStore::~KeyValueStore() { WorldContext::Forget(&WorldContext::store, this); }
 
 void KeyValueStore::LoadMirror() {
     sqlite::Statement select = sqlite::Prepare(db_.get(), "SELECT key, kind, value FROM prefs");

@@ -25,10 +25,11 @@ public:
     // when no usable file can be had.
     static std::unique_ptr<KeyValueStore> Open(const std::filesystem::path& dataDir);
 
-    // The store game code uses. Without SetCurrent, the store of DefaultDataDir(), opened on
-    // first use (and throwing StoreError then if it cannot be).
+    // The active world's store (WorldContext.h). Without SetCurrent, the store of
+    // DefaultDataDir(), opened on first use (and throwing StoreError then if it cannot be).
     static KeyValueStore& Current();
-    // Not owned; nullptr goes back to the default store. The store must outlive its use as current.
+    // For the active world (or, before any world, for the worlds made next). Not owned; nullptr
+    // goes back to the default store. A store going away is forgotten by every context.
     static void SetCurrent(KeyValueStore* store);
 
     KeyValueStore(const KeyValueStore&) = delete;
