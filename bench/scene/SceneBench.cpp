@@ -149,6 +149,61 @@ void BM_BuildOnly(benchmark::State& state) {
 }
 BENCHMARK(BM_BuildOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 
+// Leaving a scene of N root objects (each with a behaviour) for an empty one: every scene change
+// pays it. Linear in the roots: `ns_per_root` stays flat from 50,000 to 200,000 roots.
+class ManyRoots final : public SceneSource {
+public:
+    explicit ManyRoots(int count) : count_(count) {}
+    std::unique_ptr<PreparedScene> Prepare(std::string_view name, std::string&) override {
+        struct Prepared final : PreparedScene {
+            int count;
+            explicit Prepared(int n) : count(n) {}
+            void Build(World& w) override {
+                std::vector<GameObject*> roots;
+                roots.reserve(static_cast<std::size_t>(count));
+                for (int i = 0; i < count; ++i) {
+                    GameObject& o = w.CreateForBuild("Root", nullptr);
+                    o.AddComponent<BenchMarker>();
+                    roots.push_back(&o);
+                }
+                w.FinishBuild(roots);
+            }
+        };
+        return std::make_unique<Prepared>(name == "Many" ? count_ : 0);
+    }
+
+private:
+    int count_;
+};
+
+void BM_LeaveSceneOfManyRoots(benchmark::State& state) {
+    Setup();
+    const int roots = static_cast<int>(state.range(0));
+    ManyRoots source(roots);
+    double load = 0, leave = 0;
+    for (auto _ : state) {
+        World world;
+        world.SetSceneSource(&source);
+        auto t0 = std::chrono::steady_clock::now();
+        world.LoadScene("Many");
+        world.Step();
+        const double built = Seconds(std::chrono::steady_clock::now() - t0);
+        if (world.ObjectCount() != static_cast<std::size_t>(roots)) state.SkipWithError("the scene was not built");
+        t0 = std::chrono::steady_clock::now();
+        world.LoadScene("Empty");
+        world.Step();
+        const double left = Seconds(std::chrono::steady_clock::now() - t0);
+        if (world.ObjectCount() != 0) state.SkipWithError("the scene was not left");
+        state.SetIterationTime(left);
+        load += built;
+        leave += left;
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["load_ms"] = load / n * 1e3;
+    state.counters["ns_per_root"] = leave / n / roots * 1e9;
+}
+BENCHMARK(BM_LeaveSceneOfManyRoots)->Arg(50000)->Arg(100000)->Arg(200000)->UseManualTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 
 BENCHMARK_MAIN();

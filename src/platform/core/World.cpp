@@ -23,7 +23,7 @@ World::~World() {
     shuttingDown_ = true;
     mainThread_.Clear();
     // Destroy every object (survivors too), children with their roots.
-    const std::vector<GameObject*> roots = roots_;
+    const std::vector<GameObject*> roots(roots_.begin(), roots_.end());
     for (GameObject* r : roots) DestroyNow(*r);
     routines_.Clear();
     objects_.clear();
@@ -52,7 +52,9 @@ GameObject& World::NewObject(std::string name) {
 }
 
 void World::AddRoot(GameObject& o) { roots_.push_back(&o); }
-void World::RemoveRoot(GameObject& o) { roots_.erase(std::remove(roots_.begin(), roots_.end(), &o), roots_.end()); }
+void World::RemoveRoot(GameObject& o) {
+    if (const auto it = std::find(roots_.begin(), roots_.end(), &o); it != roots_.end()) roots_.erase(it);
+}
 
 GameObject& World::CreateObject(std::string name) {
     GameObject& o = NewObject(std::move(name));
@@ -133,7 +135,7 @@ void World::KeepAcrossLoads(GameObject& object) {
 
 // Depth first in hierarchy order over active objects; `visit` returns true to stop.
 template <class Visit>
-static void WalkActive(const std::vector<GameObject*>& roots, Visit visit) {
+static void WalkActive(const std::deque<GameObject*>& roots, Visit visit) {
     std::vector<GameObject*> stack(roots.rbegin(), roots.rend());
     while (!stack.empty()) {
         GameObject* o = stack.back();
@@ -204,7 +206,7 @@ bool World::LoadSceneInBackground(std::string_view name) {
 void World::DoSceneLoad() {
     std::unique_ptr<PreparedScene> scene = std::move(pendingScene_);
     sceneName_ = pendingSceneName_;
-    const std::vector<GameObject*> roots = roots_;
+    const std::vector<GameObject*> roots(roots_.begin(), roots_.end());
     for (GameObject* r : roots)
         if (!r->survivesLoads_) DestroyNow(*r);
     CompactLists();

@@ -17,6 +17,7 @@
 //  10. deferred destroys
 // Lists of behaviours and routines are walked as they stood at the start of their phase: what is
 // added during a phase takes part from the next frame on.
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -104,7 +105,7 @@ public:
             if (T* t = root->GetComponentInChildren<T>(includeInactive)) return t;
         return nullptr;
     }
-    const std::vector<GameObject*>& Roots() const { return roots_; }
+    const std::deque<GameObject*>& Roots() const { return roots_; }
     std::size_t ObjectCount() const { return objects_.size(); }
 
     // ---- scenes
@@ -187,7 +188,9 @@ private:
     ContextScope installed_{context_};
     std::unique_ptr<Clock> clock_;
     std::unordered_map<const GameObject*, std::unique_ptr<GameObject>> objects_;
-    std::vector<GameObject*> roots_;
+    // A deque: leaving a scene removes its roots one by one from the front (after the few that
+    // survive loads), each at a cost of what lies before it rather than of all behind it.
+    std::deque<GameObject*> roots_;
     // Started behaviours per frame hook. Entries go null when a type turns out not to use the
     // hook, and destroyed behaviours are dropped (by address, never dereferenced) in CompactLists.
     std::vector<Behaviour*> hookLists_[kHookLists];
