@@ -1,5 +1,6 @@
 #include "MenuRig.h"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <unistd.h>
@@ -21,7 +22,9 @@ MenuRig::MenuRig(bool fixtures) {
     Selections::ResetToDefaults();
     Random::Seed(1);
 
-    const std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    std::string test = ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    // A parameterised test's name holds a '/': one folder per test, removed whole afterwards.
+    std::replace(test.begin(), test.end(), '/', '_');
     dataDir = std::filesystem::temp_directory_path() / ("haulway-menus-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::remove_all(dataDir);
     store = KeyValueStore::Open(dataDir / "data");
