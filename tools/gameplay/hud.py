@@ -150,8 +150,8 @@ def task_progress():
     checkpoints = node("Checkpoints", rect(450, 12, 180, 52), image("rounded", DARK), children=[
         node("Icon", local(10, 8, 36, 36), image("hud_flag", GOLD)),
         node("Passed", local(54, 6, 52, 40), text("0", 30, GOLD, align="End")),
-        node("Slash", local(106, 6, 20, 40), text("/", 30)),
-        node("Total", local(126, 6, 48, 40), text("0", 30, align="Start"))], active=False)
+        # The total's text carries its own slash ("/8"), written by the guidance.
+        node("Total", local(110, 6, 64, 40), text("/0", 30, align="Start"))], active=False)
     parking = node("Parking", rect(650, 12, 200, 52), image("rounded", DARK), children=[
         node("Icon", local(10, 8, 36, 36), image("hud_parking", "#8ecae6")),
         bar("Bar", local(54, 16, 136, 20), "#8ecae6")], active=False)

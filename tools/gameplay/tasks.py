@@ -93,7 +93,7 @@ SMOOTHING = 14.0       # metres either side that a route's line is averaged over
 START_SIZE = (12.0, 5.0, 16.0)
 COMPLETE_SIZE = (12.0, 5.0, 14.0)
 BAY_SIZE = (5.0, 5.0, 12.0)   # a parking task's complete point: the bay itself
-BEACON_HEIGHT = 28.0
+BEACON_HEIGHT = 18.0
 COLOURS = {"checkpoint": "#2ec4b6", "parking": "#4361ee", "delivery": "#ff9f1c"}
 # The gates' looks: the gate to drive through next, the ones still to come, the ones passed.
 GATE_COLOURS = {"Armed": "#38b000", "Waiting": "#ffb703", "Passed": "#6c757d"}
@@ -544,12 +544,16 @@ def _gate_shapes():
     }
 
 
-def _draw(f, size, background=None):
+def _draw(f, size, background=None, flip=False):
+    """Rows top first; `flip` draws the shape upside down, for the 3D textures, whose first row
+    the renderer puts at the bottom."""
     px = 2.0 / size
     rows = []
     for j in range(size):
         row = []
         y = -1.0 + (j + 0.5) * px
+        if flip:
+            y = -y
         for i in range(size):
             x = -1.0 + (i + 0.5) * px
             a = max(0.0, min(1.0, 0.5 - f(x, y) / (px * 1.5)))
@@ -574,10 +578,10 @@ def write_assets(assets):
         hud_icons._png(os.path.join(sprites, "task_" + name + ".png"), 96, _draw(f, 96))
         colour = COLOURS[kinds[name]].lstrip("#")
         bg = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
-        hud_icons._png(os.path.join(textures, "task_" + name + ".png"), 64, _draw(f, 64, bg))
+        hud_icons._png(os.path.join(textures, "task_" + name + ".png"), 64, _draw(f, 64, bg, flip=True))
     # The gates' signs: white shapes on near black, read without telling colours apart.
     for name, f in _gate_shapes().items():
-        hud_icons._png(os.path.join(textures, name + ".png"), 64, _draw(f, 64, (24, 24, 24)))
+        hud_icons._png(os.path.join(textures, name + ".png"), 64, _draw(f, 64, (24, 24, 24), flip=True))
 
 
 # ---- the layer
