@@ -45,6 +45,37 @@ std::string DecimalText(double value) {
     return std::string(buffer, result.ptr);
 }
 
+}  // namespace
+
+// What a first-network ad of each format writes for its events (null: no such line).
+struct AdFormatLines {
+    const char* loaded;
+    const char* loadFailed;
+    bool loadFailedSaysWhy;      // the error's message follows the line
+    const char* loadFailedAlso;  // a second line for a failed load
+    const char* opening;
+    const char* showFailed;      // the error's message follows; fires the failed-to-show event
+    const char* closed;
+    const char* paid;            // the paid-event line's label
+};
+
+namespace {
+
+constexpr AdFormatLines kBannerLines{"Banner ad loaded.", "Banner ad failed to load with error: ", true, nullptr,
+                                     "Banner ad opening.", nullptr, "Banner ad closed.",
+                                     "Banner ad received a paid event."};
+// The medium rectangle reports its paid events under the standard banner's label.
+constexpr AdFormatLines kNativeBannerLines{"Nativebanner ad loaded.", "Nativebanner ad failed to load with error: ",
+                                           true, nullptr, "Nativebanner ad opening.", nullptr,
+                                           "Nativebanner ad closed.", "Banner ad received a paid event."};
+constexpr AdFormatLines kInterstitialLines{"Interstitial ad loaded.", "Interstitial ad failed to load with error: ",
+                                           true, "Interstitial ad failed to show.", "Interstitial ad opening.",
+                                           nullptr, "Interstitial ad closed.",
+                                           "Interstitial ad received a paid event."};
+constexpr AdFormatLines kRewardedLines{"Reward ad loaded.", "Reward ad failed to load.", false, nullptr,
+                                       "Reward ad opening.", "Reward ad failed to show with error: ",
+                                       "Reward ad closed.", "Rewarded ad received a paid event."};
+
 bool AdsSuppressed() { return KeyValueStore::Current().GetInt(keys::isAdsPlay, 0) != 0; }
 
 constexpr const char* kApiLevelExcluded = "27";  // the only API level on which a device can be kept ad-free
@@ -223,11 +254,7 @@ void AdsController::RequestBanner() {
     if (!first) return;
     if (bannerView) bannerView->Destroy();
     bannerView = first->CreateBanner(BannerID, BannerSize::Standard, _BannerPostions);
-    bannerView->Loaded.Subscribe(Handler(&AdsController::BannerLoaded));
-    bannerView->LoadFailed.Subscribe(Handler(&AdsController::BannerFailedToLoad));
-    bannerView->Opened.Subscribe(Handler(&AdsController::BannerOpening));
-    bannerView->Closed.Subscribe(Handler(&AdsController::BannerClosed));
-    bannerView->Paid.Subscribe(Handler(&AdsController::BannerPaid));
+    SubscribeHandlers(*bannerView, kBannerLines);
     bannerView->Load(request());
 }
 
@@ -237,11 +264,7 @@ void AdsController::RequestBannerNative() {
     if (!first) return;
     if (NativebannerView) NativebannerView->Destroy();
     NativebannerView = first->CreateBanner(BannerNativeID, BannerSize::MediumRectangle, _NativeBannerPostions);
-    NativebannerView->Loaded.Subscribe(Handler(&AdsController::NativeBannerLoaded));
-    NativebannerView->LoadFailed.Subscribe(Handler(&AdsController::NativeBannerFailedToLoad));
-    NativebannerView->Opened.Subscribe(Handler(&AdsController::NativeBannerOpening));
-    NativebannerView->Closed.Subscribe(Handler(&AdsController::NativeBannerClosed));
-    NativebannerView->Paid.Subscribe(Handler(&AdsController::NativeBannerPaid));
+    SubscribeHandlers(*NativebannerView, kNativeBannerLines);
     NativebannerView->Load(request());
 }
 
@@ -251,12 +274,7 @@ void AdsController::RequestInterstitial() {
     if (!first) return;
     if (interstitial) interstitial->Destroy();
     interstitial = first->CreateInterstitial(InterstitialID);
-    interstitial->Loaded.Subscribe(Handler(&AdsController::InterstitialLoaded));
-    interstitial->LoadFailed.Subscribe(Handler(&AdsController::InterstitialFailedToLoad));
-    interstitial->Opened.Subscribe(Handler(&AdsController::InterstitialOpening));
-    interstitial->Closed.Subscribe(Handler(&AdsController::InterstitialClosed));
-    interstitial->LoadFailed.Subscribe(Handler(&AdsController::InterstitialFailedToShow));
-    interstitial->Paid.Subscribe(Handler(&AdsController::InterstitialPaid));
+    SubscribeHandlers(*interstitial, kInterstitialLines, &AdsController::RequestInterstitial);
     interstitial->Load(request());
 }
 
@@ -266,12 +284,7 @@ void AdsController::RequestRewardBasedVideo() {
     FirstAdNetwork* first = FirstNetwork();
     if (!first) return;
     rewardedAd = first->CreateRewarded(RewardedVideoID);
-    rewardedAd->Loaded.Subscribe(Handler(&AdsController::RewardedLoaded));
-    rewardedAd->LoadFailed.Subscribe(Handler(&AdsController::RewardedFailedToLoad));
-    rewardedAd->Opened.Subscribe(Handler(&AdsController::RewardedOpening));
-    rewardedAd->ShowFailed.Subscribe(Handler(&AdsController::RewardedFailedToShow));
-    rewardedAd->Closed.Subscribe(Handler(&AdsController::RewardedClosed));
-    rewardedAd->Paid.Subscribe(Handler(&AdsController::RewardedPaid));
+    SubscribeHandlers(*rewardedAd, kRewardedLines, &AdsController::RequestRewardBasedVideo);
     rewardedAd->Load(request());
 }
 
@@ -365,93 +378,61 @@ bool AdsController::IsRewaredVideo() {
 
 // ---- first network: handlers
 
-void AdsController::BannerLoaded() {
-    Log::Info("Banner ad loaded.");
-    Fire(OnAdLoadedEvent);
-}
-void AdsController::BannerFailedToLoad(const AdError& error) {
-    Log::Info("Banner ad failed to load with error: " + error.message);
-    Fire(OnAdFailedToLoadEvent);
-}
-void AdsController::BannerOpening() {
-    Log::Info("Banner ad opening.");
-    Fire(OnAdOpeningEvent);
-}
-void AdsController::BannerClosed() {
-    Log::Info("Banner ad closed.");
-    Fire(OnAdClosedEvent);
-}
-void AdsController::BannerPaid(const AdValue& value) { Log::Info(PaidText("Banner ad received a paid event.", value)); }
-
-void AdsController::NativeBannerLoaded() {
-    Log::Info("Nativebanner ad loaded.");
-    Fire(OnAdLoadedEvent);
-}
-void AdsController::NativeBannerFailedToLoad(const AdError& error) {
-    Log::Info("Nativebanner ad failed to load with error: " + error.message);
-    Fire(OnAdFailedToLoadEvent);
-}
-void AdsController::NativeBannerOpening() {
-    Log::Info("Nativebanner ad opening.");
-    Fire(OnAdOpeningEvent);
-}
-void AdsController::NativeBannerClosed() {
-    Log::Info("Nativebanner ad closed.");
-    Fire(OnAdClosedEvent);
-}
-// The medium rectangle reports its paid events under the standard banner's label.
-void AdsController::NativeBannerPaid(const AdValue& value) { Log::Info(PaidText("Banner ad received a paid event.", value)); }
-
-void AdsController::InterstitialLoaded() {
-    Log::Info("Interstitial ad loaded.");
-    Fire(OnAdLoadedEvent);
-}
-void AdsController::InterstitialFailedToLoad(const AdError& error) {
-    Log::Info("Interstitial ad failed to load with error: " + error.message);
-    Fire(OnAdFailedToLoadEvent);
-}
-void AdsController::InterstitialOpening() {
-    Log::Info("Interstitial ad opening.");
-    Fire(OnAdOpeningEvent);
-}
-// The next interstitial is asked for before anyone hears of the close.
-void AdsController::InterstitialClosed() {
-    RequestInterstitial();
-    Log::Info("Interstitial ad closed.");
-    Fire(OnAdClosedEvent);
-}
-// Subscribed to the failed-load event as well: a failed load writes both lines.
-void AdsController::InterstitialFailedToShow(const AdError&) { Log::Info("Interstitial ad failed to show."); }
-void AdsController::InterstitialPaid(const AdValue& value) {
-    Log::Info(PaidText("Interstitial ad received a paid event.", value));
+// Every event of an ad writes its format's line and fires the controller's event; a handler
+// whose controller is gone does nothing (network objects may outlive it). A closed interstitial
+// or rewarded ad asks for the next one before anyone hears of the close.
+template <class Ad>
+void AdsController::SubscribeHandlers(Ad& ad, const AdFormatLines& lines, void (AdsController::*requestNext)()) {
+    const Ref<AdsController> self(this);
+    const AdFormatLines* f = &lines;
+    ad.Loaded.Subscribe([self, f] {
+        if (AdsController* c = self.Get()) {
+            Log::Info(f->loaded);
+            Fire(c->OnAdLoadedEvent);
+        }
+    });
+    ad.LoadFailed.Subscribe([self, f](const AdError& error) {
+        if (AdsController* c = self.Get()) {
+            Log::Info(f->loadFailedSaysWhy ? f->loadFailed + error.message : std::string(f->loadFailed));
+            Fire(c->OnAdFailedToLoadEvent);
+        }
+    });
+    ad.Opened.Subscribe([self, f] {
+        if (AdsController* c = self.Get()) {
+            Log::Info(f->opening);
+            Fire(c->OnAdOpeningEvent);
+        }
+    });
+    ad.Closed.Subscribe([self, f, requestNext] {
+        if (AdsController* c = self.Get()) {
+            if (requestNext) (c->*requestNext)();
+            Log::Info(f->closed);
+            Fire(c->OnAdClosedEvent);
+        }
+    });
+    if constexpr (requires { ad.ShowFailed; }) {
+        if (f->showFailed)
+            ad.ShowFailed.Subscribe([self, f](const AdError& error) {
+                if (AdsController* c = self.Get()) {
+                    Log::Info(f->showFailed + error.message);
+                    Fire(c->OnAdFailedToShowEvent);
+                }
+            });
+    }
+    // The interstitial says a failed load twice: its failed-to-show line is subscribed there.
+    if (f->loadFailedAlso)
+        ad.LoadFailed.Subscribe([self, f](const AdError&) {
+            if (self.Get()) Log::Info(f->loadFailedAlso);
+        });
+    ad.Paid.Subscribe([self, f](const AdValue& value) {
+        if (self.Get()) Log::Info(PaidText(f->paid, value));
+    });
 }
 
-void AdsController::RewardedLoaded() {
-    Log::Info("Reward ad loaded.");
-    Fire(OnAdLoadedEvent);
-}
-void AdsController::RewardedFailedToLoad(const AdError&) {
-    Log::Info("Reward ad failed to load.");
-    Fire(OnAdFailedToLoadEvent);
-}
-void AdsController::RewardedOpening() {
-    Log::Info("Reward ad opening.");
-    Fire(OnAdOpeningEvent);
-}
-void AdsController::RewardedFailedToShow(const AdError& error) {
-    Log::Info("Reward ad failed to show with error: " + error.message);
-    Fire(OnAdFailedToShowEvent);
-}
-void AdsController::RewardedClosed() {
-    RequestRewardBasedVideo();
-    Log::Info("Reward ad closed.");
-    Fire(OnAdClosedEvent);
-}
 void AdsController::RewardedUserEarnedReward(const AdReward& reward) {
     Log::Info("User earned Reward ad reward: " + DecimalText(reward.amount));
     Fire(OnUserEarnedRewardEvent);
 }
-void AdsController::RewardedPaid(const AdValue& value) { Log::Info(PaidText("Rewarded ad received a paid event.", value)); }
 
 // ---- second network
 

@@ -34,6 +34,8 @@
 
 namespace hw {
 
+struct AdFormatLines;  // what an ad of one format writes for its events (AdsController.cpp)
+
 class FirstAdNetwork;
 
 class AdsController final : public Behaviour,
@@ -151,39 +153,11 @@ private:
 
     TimedRoutine SHowAds();
 
-    // Network objects that outlive this controller keep calling these through a handle: a
-    // handler whose controller is gone does nothing.
-    template <class... A>
-    auto Handler(void (AdsController::*fn)(A...)) {
-        return [self = Ref<AdsController>(this), fn](A... args) {
-            if (AdsController* c = self.Get()) (c->*fn)(args...);
-        };
-    }
-
-    // First-network handlers, per format, in subscription order.
-    void BannerLoaded();
-    void BannerFailedToLoad(const AdError& error);
-    void BannerOpening();
-    void BannerClosed();
-    void BannerPaid(const AdValue& value);
-    void NativeBannerLoaded();
-    void NativeBannerFailedToLoad(const AdError& error);
-    void NativeBannerOpening();
-    void NativeBannerClosed();
-    void NativeBannerPaid(const AdValue& value);
-    void InterstitialLoaded();
-    void InterstitialFailedToLoad(const AdError& error);
-    void InterstitialOpening();
-    void InterstitialClosed();
-    void InterstitialFailedToShow(const AdError& error);
-    void InterstitialPaid(const AdValue& value);
-    void RewardedLoaded();
-    void RewardedFailedToLoad(const AdError& error);
-    void RewardedOpening();
-    void RewardedFailedToShow(const AdError& error);
-    void RewardedClosed();
+    // The first network's handlers of one ad (AdFormatLines in the .cpp); `requestNext` asks
+    // for the next ad of the format once one is closed.
+    template <class Ad>
+    void SubscribeHandlers(Ad& ad, const AdFormatLines& lines, void (AdsController::*requestNext)() = nullptr);
     void RewardedUserEarnedReward(const AdReward& reward);
-    void RewardedPaid(const AdValue& value);
 
     // Second-network reports.
     void OnInitialized() override;
