@@ -1,12 +1,15 @@
 // Play-script commands of the play scene: the static selections the menus carry into play,
-// putting the truck at a place of the map, and counting what a screen element holds.
+// putting the truck at a place of the map, and reading what the truck, an animation or a screen
+// element holds.
 #include <algorithm>
 #include <cmath>
 #include <string>
 
 #include "app/Script.h"
+#include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/tween/TweenAnimation.h"
 #include "platform/vehicle/PlayerVehicle.h"
 #include "state/PersistedKeys.h"
 
@@ -37,10 +40,11 @@ void AddGameplayCommands() {
                              *Selection(l.args[1]) = static_cast<std::int32_t>(ParseInt(l, 2));
                              return nullptr;
                          }});
-    ScriptCommands::Add({"put-truck", "put-truck PATH [METRES]",
-                         "puts the player's truck, standing still, METRES (default 0) short of the object at PATH on "
-                         "the line from where it is, facing the object",
-                         1, 2,
+    ScriptCommands::Add({"put-truck", "put-truck PATH [METRES] [HEADING]",
+                         "puts the player's truck, standing still, METRES (default 0) short of the object at PATH and "
+                         "facing it: on the line from where the truck is, or heading HEADING degrees (0 north, 90 "
+                         "east) toward it when given",
+                         1, 3,
                          [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
                              PlayerVehicle* truck = PlayerVehicle::Active();
                              if (!truck) throw ScriptFailure("no player truck in this scene");
@@ -48,6 +52,10 @@ void AddGameplayCommands() {
                              const float metres = l.args.size() > 2 ? static_cast<float>(ParseNumber(l, 2)) : 0.0f;
                              Transform& t = truck->transform();
                              Vec3 along = target - t.position();
+                             if (l.args.size() > 3) {
+                                 const float heading = glm::radians(static_cast<float>(ParseNumber(l, 3)));
+                                 along = Vec3(std::sin(heading), 0, std::cos(heading));
+                             }
                              along.y = 0;
                              if (glm::length(along) < 1e-3f) along = t.forward();
                              along.y = 0;
@@ -63,6 +71,7 @@ void AddGameplayCommands() {
                          },
                          [](const ScriptLine& l) {
                              if (l.args.size() > 2 && ParseNumber(l, 2) < 0) throw ScriptFailure("the distance cannot be negative");
+                             if (l.args.size() > 3) ParseNumber(l, 3);
                          }});
     ScriptCommands::Add({"set-fuel", "set-fuel VOLUME", "sets the player's fuel tank to VOLUME (0 empty, 100 full)", 1, 1,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
@@ -87,6 +96,17 @@ void AddGameplayCommands() {
                              if (!(std::abs(found - want) <= 0.01 * std::max(1.0, std::abs(want))))
                                  throw ScriptFailure("expected the truck's " + what + " " + l.args[2] + ", found " +
                                                      std::to_string(found));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-tween", "expect-tween PATH playing|stopped",
+                         "the TweenAnimation at PATH is playing (or is rewound, paused or finished)", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const TweenAnimation* tween = ObjectAt(env, l.args[1]).GetComponent<TweenAnimation>();
+                             if (!tween) throw ScriptFailure("no TweenAnimation at " + l.args[1]);
+                             const bool want = l.args[2] == "playing";
+                             if (tween->isPlaying() != want)
+                                 throw ScriptFailure("expected the animation at " + l.args[1] + " " + l.args[2] + ", found it " +
+                                                     (tween->isPlaying() ? "playing" : "stopped"));
                              return nullptr;
                          }});
     ScriptCommands::Add({"expect-children", "expect-children PATH COUNT",

@@ -1,5 +1,7 @@
 #include "gameplay/TriggerManager.h"
 
+#include <algorithm>
+
 #include "effects/FlickerEffect.h"
 #include "gameplay/CoinsManager.h"
 #include "gameplay/GameController.h"
@@ -35,8 +37,24 @@ void TriggerManager::SetCamera(bool attach) {
 
 void TriggerManager::OnTriggerEnter(Collider& other) {
     if (!gameObject().CompareTag("Player") || !other.gameObject().CompareTag("Coins")) return;
+    // The physics reports each pair of colliders: a coin under both the body and the coupling
+    // point arrives twice, and would pay twice for one pass.
+    std::erase_if(coinOverlaps_, [](const Overlap& o) { return !o.coin; });
+    const Ref<Collider> ref(&other);
+    auto it = std::find_if(coinOverlaps_.begin(), coinOverlaps_.end(), [&](const Overlap& o) { return o.coin == ref; });
+    if (it != coinOverlaps_.end()) {
+        ++it->colliders;
+        return;
+    }
+    coinOverlaps_.push_back({ref, 1});
     if (CoinsManager* coin = other.gameObject().GetComponent<CoinsManager>(); coin && !coin->IsDestroyed())
         coin->TriggerAction();
+}
+
+void TriggerManager::OnTriggerExit(Collider& other) {
+    const Ref<Collider> ref(&other);
+    auto it = std::find_if(coinOverlaps_.begin(), coinOverlaps_.end(), [&](const Overlap& o) { return o.coin == ref; });
+    if (it != coinOverlaps_.end() && --it->colliders <= 0) coinOverlaps_.erase(it);
 }
 
 void TriggerManager::OnCollisionEnter(Collision& collision) {

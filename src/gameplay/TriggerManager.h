@@ -7,6 +7,11 @@
 // Damage, with the default 0.2 and a full bar: 0.8, 0.6, then 0.4 and 0.2 in red with the
 // warning animation, then about 0.00000003, which stops the engine, holds the truck (drag 500)
 // and opens the repair popup wherever the truck is.
+//
+// A coin is paid once each time the truck starts to overlap it, however many of the truck's
+// colliders (its body, its coupling point) touch it: one pass through a coin is one coin.
+#include <vector>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 
@@ -30,9 +35,18 @@ public:
 
     void OnStart() override;
     void OnTriggerEnter(Collider& other) override;
+    void OnTriggerExit(Collider& other) override;
     void OnCollisionEnter(Collision& collision) override;
 
     static void Describe(TypeBuilder<TriggerManager>& t);
+
+private:
+    // The coins the truck overlaps now, each with how many of the truck's colliders touch it.
+    struct Overlap {
+        Ref<Collider> coin;
+        int colliders = 0;
+    };
+    std::vector<Overlap> coinOverlaps_;
 };
 
 }  // namespace hw

@@ -3,6 +3,8 @@
 // and coupling at the hitch.
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include "GameplayRig.h"
 #include "effects/FlickerEffect.h"
 #include "gameplay/AttachTriggerManager.h"
@@ -122,6 +124,38 @@ TEST(Coins, ACoinDrivenThroughPaysOnceAndARelayHearsOnlyItsTag) {
     EXPECT_EQ(rig.store->GetInt(keys::Coins, -1), 25);
     EXPECT_EQ(rig.Get<Text>("Canvas/Coins").text, "25");
     EXPECT_EQ(rig.Get<Text>("Canvas/Song").text, "out");
+}
+
+TEST(Coins, OnePassPaysOnceHoweverManyOfTheTrucksCollidersTouchTheCoin) {
+    // The truck's body and its coupling point, a trigger at the rear, both reach the coin: the
+    // physics reports two touches, the player gets one coin. Leaving and coming back is a
+    // second pass and pays again.
+    SceneOptions o;
+    o.spawnerChildren = "[]";
+    o.extraObjects = R"(
+      {"name": "Coin", "tag": "Coins", "transform": {"position": [0, 1.5, -3.3]},
+       "components": [{"type": "SphereCollider", "fields": {"radius": 0.8, "isTrigger": true}},
+                      {"type": "CoinsManager", "fields": {"_coinsValue": 5}}]},)";
+    PlayRig rig;
+    std::ofstream(rig.dir / "assets" / "templates" / "TestTruck0.json") << R"({"name": "Truck0", "tag": "Player",
+      "transform": {"position": [0, 1, 0]},
+      "components": [
+        {"type": "Rigidbody", "fields": {"mass": 3000, "useGravity": false}},
+        {"type": "BoxCollider", "fields": {"center": [0, 0, 0], "size": [2.4, 2, 6]}},
+        {"type": "PlayerVehicle"}, {"type": "TriggerManager"}],
+      "children": [{"name": "Hitch", "tag": "Attacher", "transform": {"position": [0, 0.5, -3.4]},
+                    "components": [{"type": "BoxCollider", "fields": {"size": [0.8, 0.8, 0.8], "isTrigger": true}}]}]})";
+    rig.store->SetInt(keys::Coins, 0);
+    rig.StartPlay(o);
+    rig.Frame(4);
+    EXPECT_EQ(rig.store->GetInt(keys::Coins, -1), 5);
+
+    GameObject& truck = *rig.controller()._SpawnPlayerCar;
+    truck.transform().SetPosition({0, 1, 40});
+    rig.Frame(4);
+    truck.transform().SetPosition({0, 1, 0});
+    rig.Frame(4);
+    EXPECT_EQ(rig.store->GetInt(keys::Coins, -1), 10);
 }
 
 TEST(TrolleyCamera, WithAndWithoutTheTrolley) {

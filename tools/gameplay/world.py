@@ -1087,14 +1087,15 @@ class World:
     def coin(self, kids, x, z, y, yaw, value):
         n = len(kids) + 1
         name = f"Coin{n}"
-        # The collect animation: up and spinning, then shrunk away; at its end the coin hides,
-        # so it can never be driven through again.
+        # The collect animation: up and spinning; at its end the coin hides, so it can never be
+        # driven through again. It is not shrunk: a trigger whose scale changes is rebuilt by
+        # the physics, which ends the truck's touch and starts it again, and a truck standing
+        # under the coin would be paid for it over and over.
         collect = {"type": "TweenAnimation", "fields": {
             "playOnStart": False,
             "steps": [
                 {"kind": "Move", "relative": True, "to": [0, 3.0, 0], "duration": 0.35, "ease": "OutBack"},
-                {"kind": "Rotate", "relative": True, "to": [0, 540, 0], "duration": 0.6, "ease": "OutQuad", "join": True},
-                {"kind": "Scale", "to": [0.05, 0.05, 0.05], "duration": 0.25, "ease": "InBack"}],
+                {"kind": "Rotate", "relative": True, "to": [0, 540, 0], "duration": 0.6, "ease": "OutQuad", "join": True}],
             "onComplete": [{"target": f"Coins/{name}", "component": "GameObjectControl", "method": "SetActive", "arg": False}]}}
         comps = [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 1.5}},
                  mesh("cylinder", "#ffc300", radius=0.7, height=0.14, segments=12, rotation=[90, 0, 0], castShadow=False,
