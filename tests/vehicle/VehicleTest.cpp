@@ -1,5 +1,6 @@
 // The vehicle package on real Bullet: driving, braking, fuel, drag, towing, the camera, input
 // mixing, the autopilot and determinism.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -438,6 +439,32 @@ TEST_F(VehicleTest, AutopilotDrivesALoopPastItsOwnEnd) {
     EXPECT_GT(driven, 130.0f);  // 50 + 35 + 30 + 35 less the corners cut
     const Vec3 p = v.transform().position();
     EXPECT_LT(glm::length(Vec2(p.x, p.z) - Vec2(0, 20)), 2 * pilot.settings().arriveRadius);
+}
+
+// In reverse the truck backs along the path tail first, round a bend, and stops at its end
+// without ever driving forwards.
+TEST_F(VehicleTest, AutopilotBacksAlongAPathTailFirst) {
+    PlayerVehicle& v = Truck();
+    Steps(20);
+    const Vec3 start = v.transform().position();
+    Autopilot pilot;
+    pilot.settings().speedLimitKmh = 8;
+    pilot.settings().reverse = true;
+    const Vec2 end(start.x + 9, start.z - 34);
+    pilot.DriveAlong({{start.x, start.z - 14}, {start.x + 3, start.z - 26}, end});
+    float fastestForward = 0;
+    for (int frames = 0; frames < 4000 && !pilot.Done(); ++frames) {
+        v.SetInput(pilot.Update(v));
+        Steps(1);
+        fastestForward = std::max(fastestForward, v.forwardSpeed());
+    }
+    EXPECT_TRUE(pilot.Done());
+    EXPECT_LT(fastestForward, 0.3f);
+    const Vec3 p = v.transform().position();
+    EXPECT_LT(glm::length(Vec2(p.x, p.z) - end), 2 * pilot.settings().arriveRadius);
+    // The nose points back the way the truck came: away from where the path went.
+    const Vec3 f = v.transform().forward();
+    EXPECT_LT(glm::dot(Vec2(f.x, f.z), glm::normalize(end - Vec2(start.x, start.z))), -0.8f);
 }
 
 // Scene fields go through the same checks as code: a bad mass in a file is refused.
