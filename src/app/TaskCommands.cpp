@@ -12,6 +12,8 @@
 #include "app/Script.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/spline/PathSpline.h"
 #include "platform/vehicle/PlayerVehicle.h"
@@ -211,7 +213,15 @@ void AddTaskCommands() {
                              const auto metres = static_cast<float>(ParseNumber(l, 2));
                              Transform& t = truck.transform();
                              Vec3 place = at.position() - along * metres;
-                             place.y = std::max(place.y, t.position().y) + 1.2f;
+                             // On the ground there: a ray down from well above (the truck's own
+                             // colliders left out), so a slope never buries the wheels.
+                             RaycastHit hit;
+                             QueryFilter filter;
+                             filter.ignoreBody = truck.body();
+                             const Vec3 above(place.x, std::max(place.y, t.position().y) + 200.0f, place.z);
+                             if (PhysicsWorld::Of(*env.world).Raycast(above, Vec3(0, -1, 0), 1000.0f, hit, filter))
+                                 place.y = hit.point.y;
+                             place.y += 1.2f;
                              t.SetPosition(place);
                              t.SetRotation(QuatFromEulerDegrees({0, glm::degrees(std::atan2(along.x, along.z)), 0}));
                              if (Rigidbody* body = truck.body()) {
