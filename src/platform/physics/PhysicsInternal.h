@@ -182,7 +182,50 @@ struct VehicleRec {
     BodyRec* body = nullptr;
     std::unique_ptr<VehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> bullet;
+    VehicleRec();  // both in PhysicsJoints.cpp, where the raycaster is complete
+    ~VehicleRec();
 };
+
+// ---- [helpers] shared by the physics world's files
+
+// A new touch between solid colliders counts from this distance on; Bullet keeps contact points
+// up to a few centimetres apart, and a touch lasts while any is kept (no flicker at rest).
+inline constexpr float kTouchSlop = 0.005f;
+
+inline int MaskFor(int group) {
+    using namespace PhysicsGroup;
+    switch (group) {
+        case kStatic: return kDynamic | kTriggerAttached;
+        case kDynamic: return kStatic | kDynamic | kKinematic | kTriggers;
+        case kKinematic: return kDynamic | kTriggers;
+        case kTriggerStatic: return kDynamic | kKinematic | kTriggerAttached;
+        case kTriggerAttached: return kStatic | kDynamic | kKinematic | kTriggers;
+        default: return 0;
+    }
+}
+
+inline SimObject* SimOf(const btCollisionObject* o) { return o ? static_cast<SimObject*>(o->getUserPointer()) : nullptr; }
+
+inline std::uint64_t KeyOf(const SimObject* a, const SimObject* b) {
+    return (static_cast<std::uint64_t>(a->id) << 32) | b->id;
+}
+
+template <class T>
+void SwapRemove(std::vector<std::unique_ptr<T>>& list, T* rec) {
+    const std::size_t i = rec->index;
+    if (i + 1 != list.size()) {
+        list[i] = std::move(list.back());
+        list[i]->index = i;
+    }
+    list.pop_back();
+}
+
+template <class T>
+void Erase(std::vector<T*>& list, T* item) {
+    list.erase(std::remove(list.begin(), list.end(), item), list.end());
+}
+
+inline std::string Where(const Component& c) { return c.gameObject().Path(); }
 
 // ---- [contacts]
 
@@ -289,6 +332,28 @@ struct Impl {
     void DeliverOne(const Report& r);
     Collider* ReportedCollider(SimObject* s, int child) const;
     Report MakeExit(const Pair& p) const;
+
+    // [bookkeeping] of the parts that only join others (joints, vehicles): a record at the end of
+    // `list`, linked both ways with `part`; removal drops what was built and swaps the last
+    // record into the gap.
+    template <class Rec, class Part>
+    void Enlist(std::vector<std::unique_ptr<Rec>>& list, Part& part, Part* Rec::*link, PhysicsWorld* physics) {
+        if (part.rec_) return;
+        auto rec = std::make_unique<Rec>();
+        (*rec).*link = &part;
+        rec->index = list.size();
+        part.rec_ = rec.get();
+        part.physics_ = physics;
+        list.push_back(std::move(rec));
+    }
+    template <class Rec, class Part>
+    void Delist(std::vector<std::unique_ptr<Rec>>& list, Part& part, void (Impl::*drop)(Rec&)) {
+        Rec* rec = part.rec_;
+        if (!rec) return;
+        (this->*drop)(*rec);
+        part.rec_ = nullptr;
+        SwapRemove(list, rec);
+    }
 };
 
 }  // namespace hw::physics_detail
