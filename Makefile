@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps bench asan clean
+.PHONY: play test build deps bench asan fuzz clean
 
 deps:
 	@bash scripts/install-deps
@@ -26,5 +26,11 @@ bench: build
 asan:
 	$(MAKE) test BUILD=build-asan CMAKE_FLAGS="-DHAULWAY_SANITIZE=ON -DHAULWAY_BENCH=OFF $(CMAKE_FLAGS)"
 
+# The scene-document and play-script readers under libFuzzer (clang, ASan + UBSan, build-fuzz),
+# side by side for FUZZ_SECONDS each; CI runs them for a minute.
+FUZZ_SECONDS ?= 600
+fuzz: deps
+	JOBS=$(JOBS) bash fuzz/run $(FUZZ_SECONDS)
+
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-fuzz

@@ -205,7 +205,7 @@ void Minimap::AppendDrawCommands(const UiRect& rect, float pixelScale, std::vect
     if (!(rect.w > 0 && rect.h > 0) || !(pixelScale > 0)) return;
     auto toScreen = [&](Vec2 at) { return Vec2(rect.x + at.x * rect.w, rect.y + at.y * rect.h); };
     const float inset = kClipInset * pixelScale;
-    out.emplace_back(std::in_place_type<UiPushClip>, UiRect{rect.x + inset, rect.y + inset, rect.w - 2 * inset, rect.h - 2 * inset});
+    out.emplace_back(std::in_place_type<UiPushClip>, UiPushClip{UiRect{rect.x + inset, rect.y + inset, rect.w - 2 * inset, rect.h - 2 * inset}});
 
     const float pixelsPerMetre = rect.w / span_.x;
     const Vec2 viewMin = viewCentre_ - span_ * 0.5f, viewMax = viewCentre_ + span_ * 0.5f;
