@@ -227,8 +227,17 @@ def backdrop(template_dir):
             "sunColour": "#fff1dc", "ambient": "#4a5468", "shadows": True, "shadowExtent": 22,
             "fog": True, "fogColour": "#1b2233", "fogStart": 30, "fogEnd": 90,
             "skyTop": "#141a29", "skyHorizon": "#2a3447"}}], transform={"rotation": [58, 32, 0]}),
-        obj("MenuCamera", [{"type": "SceneCamera", "fields": {"fieldOfView": 50, "nearPlane": 0.3, "farPlane": 200}}],
-            transform={"position": list(eye), "rotation": look_rotation(eye, target)}),
+        # The camera drifts slowly round its rest point (CameraAnimation: an ellipse across and up,
+        # a bounce towards the hall that never backs away), always looking at the same spot left
+        # of the stand, so the truck stays beside the menu's buttons.
+        obj("CameraRig", children=[
+            obj("MenuCamera", [
+                {"type": "SceneCamera", "fields": {"fieldOfView": 50, "nearPlane": 0.3, "farPlane": 200}},
+                {"type": "CameraAnimation", "fields": {"lookatTarget": {"ref": "CameraTarget"}, "speed": 0.15,
+                                                       "xAmplitude": 0.8, "yAmplitude": 0.3, "zAmplitude": 0.6}}],
+                transform={"rotation": look_rotation(eye, target)}),
+        ], transform={"position": list(eye)}),
+        obj("CameraTarget", transform={"position": list(target)}),
     ]
     hall = []
     hall.append(obj("Floor", [mesh("plane", "#b9bec6", size=[60, 1, 60], texture="concrete",

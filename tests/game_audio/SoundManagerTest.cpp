@@ -9,6 +9,7 @@
 #include "SoundRig.h"
 #include "ads/AdsTypes.h"
 #include "content/GameSounds.h"
+#include "effects/EffectsTypes.h"
 #include "menus/MenuTypes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/tween/TweenTypes.h"
@@ -193,11 +194,12 @@ TEST(SoundManagerEffects, EffectsOverlapOnTheEffectsSourceAtTheEffectsVolume) {
 // radio tracks, and gets the player's music appended when it becomes Instance.
 TEST(SoundManagerCreation, TheMainMenuSceneHoldsTheManager) {
     SoundRig rig;
-    // The rest of the menu scene: its panels, the garage hall and the turning stand.
+    // The rest of the menu scene: its panels, the garage hall, the turning stand and the drifting camera.
     RegisterTweenTypes();
     RegisterGraphicsTypes();
     RegisterAdsTypes();
     RegisterMenuTypes();
+    RegisterEffectsTypes();
     SceneLibrary real;  // the game's own assets
     rig.world->SetSceneSource(&real);
     ASSERT_TRUE(rig.world->LoadScene("MainMenu"));

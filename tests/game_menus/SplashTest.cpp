@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "audio/SoundTypes.h"
+#include "effects/EffectsTypes.h"
 #include "menus/GameLoader.h"
 #include "menus/MenuTypes.h"
 #include "menus/SplashManager.h"
@@ -41,6 +42,7 @@ protected:
         RegisterSoundTypes();
         RegisterTweenTypes();     // the main menu's turning stand
         RegisterGraphicsTypes();  // and its garage hall
+        RegisterEffectsTypes();   // and its drifting camera
         dir_ = std::filesystem::temp_directory_path() /
                ("haulway-splash-" + std::to_string(::getpid()) + "-" +
                 ::testing::UnitTest::GetInstance()->current_test_info()->name());
