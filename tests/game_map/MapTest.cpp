@@ -24,6 +24,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneLibrary.h"
@@ -214,11 +215,17 @@ TEST_F(GamePlayMap, CoinsPayFiveToFiftyInLinesOnRoadsAndOnDetours) {
     EXPECT_GE(onRoad, 80);
     EXPECT_GE(detour, 10);
 
+    // Collected, a coin rises out of reach of the tallest truck's roof (under 4 m) within 0.4 s,
+    // so a truck still driving under it cannot touch it again and be paid twice.
     GameObject* coin = world().FindAllWithTag("Coins").back();
+    const Vec3 at = coin->transform().position();
+    const float ground = GroundAt(at.x, at.z);
+    const float reach = coin->GetComponent<SphereCollider>()->radius();
     coin->GetComponent<CoinsManager>()->TriggerAction();
-    world().StepFrames(10);
+    world().StepFrames(24);
     EXPECT_TRUE(coin->activeInHierarchy()) << "the coin vanished before its animation showed";
-    world().StepFrames(80);
+    EXPECT_GT(coin->transform().position().y - reach - ground, 4.0f) << "the coin stays within reach";
+    world().StepFrames(66);
     EXPECT_FALSE(coin->activeInHierarchy());
 }
 

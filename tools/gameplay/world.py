@@ -476,6 +476,11 @@ def house(name, x, z, base, w, d, wall, roof, yaw=0.0, static=True):
     comps = [box_collider([w, h + 1.0, d], [0, (h - 1.0) / 2, 0]),
              mesh("box", wall, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0])),
              mesh("box", roof, size=r3([beam, beam, d + 0.6]), offset=r3([0, h, 0]), rotation=[0, 0, 45])]
+    # Tiles on the beam's two upper faces.
+    reach = (beam / 2 + 0.02) * math.sqrt(0.5)
+    for side in (1, -1):
+        comps.append(mesh("plane", roof, size=r3([beam, 1, d + 0.6]), texture="map_roof", uvMetres=2.0,
+                          offset=r3([side * reach, h + reach, 0]), rotation=[0, 0, -45 * side], castShadow=False))
     comps += fronts(w, d, 0.0, h, "map_house", colour=wall)
     comps.append(mesh("box", "#6f4518", size=[1.1, 2.1, 0.12], offset=r3([0, 1.05, d / 2 + 0.07]), castShadow=False))
     return obj(name, (x, base, z), comps, yaw=yaw, static=static)
@@ -1087,14 +1092,15 @@ class World:
     def coin(self, kids, x, z, y, yaw, value):
         n = len(kids) + 1
         name = f"Coin{n}"
-        # The collect animation: up and spinning; at its end the coin hides, so it can never be
-        # driven through again. It is not shrunk: a trigger whose scale changes is rebuilt by
+        # The collect animation: up 8 m (out of reach of every truck's roof at once) and
+        # spinning; at its end the coin hides, so it can never be driven through again. It is
+        # not shrunk: a trigger whose scale changes is rebuilt by
         # the physics, which ends the truck's touch and starts it again, and a truck standing
         # under the coin would be paid for it over and over.
         collect = {"type": "TweenAnimation", "fields": {
             "playOnStart": False,
             "steps": [
-                {"kind": "Move", "relative": True, "to": [0, 3.0, 0], "duration": 0.35, "ease": "OutBack"},
+                {"kind": "Move", "relative": True, "to": [0, 8.0, 0], "duration": 0.35, "ease": "OutQuad"},
                 {"kind": "Rotate", "relative": True, "to": [0, 540, 0], "duration": 0.6, "ease": "OutQuad", "join": True}],
             "onComplete": [{"target": f"Coins/{name}", "component": "GameObjectControl", "method": "SetActive", "arg": False}]}}
         comps = [{"type": "SphereCollider", "fields": {"isTrigger": True, "radius": 1.5}},
