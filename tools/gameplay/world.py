@@ -21,7 +21,16 @@ touch. Objects other layers rely on (by name):
                          point (tag "Attacher") and the cargo markers Trolly/Cargo/<Kind>
     StartPoints          an object whose children are the truck's start points at the depot
     Stations/FuelN, Stations/RepairN   the stations' buildings (no volumes: the play-screen
-                         layer puts those at layout.fuel_stations / repair_stations)
+                         layer puts those at layout.fuel_stations / repair_stations), each with
+                         its LaneArrows (scrolling, `SplineAnimationHandler`)
+    Town                 every block, house, park and street tree, batched static before the
+                         first frame by its `Static_Batching`
+    Hints/Start, Hints/Trolley   short-lived markers at the start (`KillMe`, `GeneralScript`)
+    SkyPath/Helicopter   a camera helicopter drifting over the town (`CameraAnimation`)
+    Edge, EdgeWall       the invisible walls and the stone wall a driver sees at them
+
+The map's textures (building fronts, roofs, doors, lane arrows, station signs) are drawn by
+world_art.py into assets/textures/map_*.png.
 """
 import math
 import os
