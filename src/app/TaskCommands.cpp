@@ -17,6 +17,7 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/spline/PathSpline.h"
 #include "platform/vehicle/PlayerVehicle.h"
+#include "platform/vehicle/TrailerHitch.h"
 
 namespace hw {
 namespace {
@@ -46,6 +47,12 @@ float Kmh(const ScriptLine& l, std::size_t index, float fallback) {
     const double kmh = ParseNumber(l, index);
     if (!(kmh > 0)) throw ScriptFailure("KMH must be above 0");
     return static_cast<float>(kmh);
+}
+
+void StandStill(Rigidbody* body) {
+    if (!body) return;
+    body->SetVelocity(Vec3(0));
+    body->SetAngularVelocity(Vec3(0));
 }
 
 struct Leg {
@@ -202,7 +209,8 @@ void AddTaskCommands() {
                          }});
     ScriptCommands::Add({"put-truck-behind", "put-truck-behind PATH METRES",
                          "puts the player's truck, standing still, METRES behind the object at PATH (against the "
-                         "way it faces) and facing the same way: before a task's start volume",
+                         "way it faces) and facing the same way, on the ground there: before a task's start volume. A "
+                         "coupled trailer (tag Trailer) comes along behind it",
                          2, 2,
                          [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
                              PlayerVehicle& truck = Truck();
@@ -222,11 +230,21 @@ void AddTaskCommands() {
                              if (PhysicsWorld::Of(*env.world).Raycast(above, Vec3(0, -1, 0), 1000.0f, hit, filter))
                                  place.y = hit.point.y;
                              place.y += 1.2f;
+                             const Vec3 fromPosition = t.position();
+                             const Quat fromRotation = t.rotation();
+                             const Quat rotation = QuatFromEulerDegrees({0, glm::degrees(std::atan2(along.x, along.z)), 0});
                              t.SetPosition(place);
-                             t.SetRotation(QuatFromEulerDegrees({0, glm::degrees(std::atan2(along.x, along.z)), 0}));
-                             if (Rigidbody* body = truck.body()) {
-                                 body->SetVelocity(Vec3(0));
-                                 body->SetAngularVelocity(Vec3(0));
+                             t.SetRotation(rotation);
+                             StandStill(truck.body());
+                             // A coupled trailer comes along, where it was behind the truck, so the
+                             // coupling does not yank the truck back across the map.
+                             for (GameObject* o : env.world->FindAllWithTag("Trailer")) {
+                                 TrailerHitch* hitch = o->GetComponent<TrailerHitch>();
+                                 if (!hitch || hitch->vehicle() != &truck) continue;
+                                 const Quat turn = rotation * glm::inverse(fromRotation);
+                                 o->transform().SetPosition(place + turn * (o->transform().position() - fromPosition));
+                                 o->transform().SetRotation(turn * o->transform().rotation());
+                                 StandStill(o->GetComponent<Rigidbody>());
                              }
                              return nullptr;
                          },
