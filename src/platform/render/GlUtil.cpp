@@ -13,32 +13,23 @@ void DeleteFramebuffer(GLuint id) { glDeleteFramebuffers(1, &id); }
 void DeleteProgram(GLuint id) { glDeleteProgram(id); }
 void DeleteRenderbuffer(GLuint id) { glDeleteRenderbuffers(1, &id); }
 
-Buffer MakeBuffer() {
+namespace {
+
+// One new name from a glGen* call, owned by its handle.
+template <class Handle, class Gen>
+Handle Generated(Gen gen) {
     GLuint id = 0;
-    glGenBuffers(1, &id);
-    return Buffer(id);
-}
-VertexArray MakeVertexArray() {
-    GLuint id = 0;
-    glGenVertexArrays(1, &id);
-    return VertexArray(id);
-}
-Texture MakeTexture() {
-    GLuint id = 0;
-    glGenTextures(1, &id);
-    return Texture(id);
-}
-Framebuffer MakeFramebuffer() {
-    GLuint id = 0;
-    glGenFramebuffers(1, &id);
-    return Framebuffer(id);
+    gen(1, &id);
+    return Handle(id);
 }
 
-Renderbuffer MakeRenderbuffer() {
-    GLuint id = 0;
-    glGenRenderbuffers(1, &id);
-    return Renderbuffer(id);
-}
+}  // namespace
+
+Buffer MakeBuffer() { return Generated<Buffer>(glGenBuffers); }
+VertexArray MakeVertexArray() { return Generated<VertexArray>(glGenVertexArrays); }
+Texture MakeTexture() { return Generated<Texture>(glGenTextures); }
+Framebuffer MakeFramebuffer() { return Generated<Framebuffer>(glGenFramebuffers); }
+Renderbuffer MakeRenderbuffer() { return Generated<Renderbuffer>(glGenRenderbuffers); }
 
 namespace {
 
