@@ -5,7 +5,7 @@
 #include <thread>
 #include <vector>
 
-#include "AdRig.h"
+#include "support/AdNetworkRig.h"
 #include "platform/ads/DeliveryWorker.h"
 
 namespace hw {

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "AdRig.h"
+#include "support/AdNetworkRig.h"
 
 namespace hw {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <unistd.h>
 
-#include "AdRig.h"
+#include "support/AdNetworkRig.h"
 #include "platform/ads/AdNetworkProfile.h"
 
 namespace hw {

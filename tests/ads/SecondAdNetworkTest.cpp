@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "AdRig.h"
+#include "support/AdNetworkRig.h"
 
 namespace hw {
 namespace {

@@ -10,19 +10,10 @@
 #include "platform/core/Time.h"
 #include "platform/ui/UiTypes.h"
 #include "state/PersistedKeys.h"
+#include "support/TempDir.h"
 
 namespace hw::adstest {
-namespace {
-
-std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hw-game-ads-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
-
-}  // namespace
-
-AdsRig::AdsRig(RigOptions options) : dir(MakeTempDir()) {
+AdsRig::AdsRig(RigOptions options) : dir(test::MakeTempDir("hw-game-ads")) {
     Log::SetEcho(false);
     Log::Clear();
     RegisterUiTypes();

@@ -20,15 +20,10 @@
 #include "platform/vehicle/VehicleTypes.h"
 #include "state/PersistedKeys.h"
 #include "tasks/TaskTypes.h"
+#include "support/TempDir.h"
 
 namespace hw::playtest {
 namespace {
-
-std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hw-gameplay-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
 
 void Write(const std::filesystem::path& file, const std::string& text) {
     std::filesystem::create_directories(file.parent_path());
@@ -127,7 +122,7 @@ std::string PlayScene(const SceneOptions& o) {
 
 }  // namespace
 
-PlayRig::PlayRig() : dir(MakeTempDir()) {
+PlayRig::PlayRig() : dir(test::MakeTempDir("hw-gameplay")) {
     Log::SetEcho(false);
     Log::Clear();
     RegisterUiTypes();

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
-#include "store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace hw {
 namespace {

@@ -6,7 +6,7 @@
 
 #include <fstream>
 
-#include "store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace hw {
 namespace {

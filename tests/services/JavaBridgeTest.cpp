@@ -9,7 +9,7 @@
 #include "platform/services/Activity.h"
 #include "platform/services/App.h"
 #include "platform/services/Services.h"
-#include "store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace hw {
 namespace {

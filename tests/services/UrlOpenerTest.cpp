@@ -11,7 +11,7 @@
 
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
-#include "store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace hw {
 namespace {

@@ -23,7 +23,7 @@
 #include "platform/core/World.h"
 #include "platform/core/WorldContext.h"
 #include "platform/store/DataDir.h"
-#include "store/TempDir.h"
+#include "support/TempDir.h"
 
 namespace hw {
 namespace {

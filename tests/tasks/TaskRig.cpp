@@ -22,19 +22,10 @@
 #include "platform/vehicle/VehicleTypes.h"
 #include "state/PersistedKeys.h"
 #include "tasks/TaskTypes.h"
+#include "support/TempDir.h"
 
 namespace hw::tasktest {
-namespace {
-
-std::filesystem::path MakeTempDir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "hw-tasks-XXXXXX").string();
-    if (!mkdtemp(pattern.data())) throw std::runtime_error("cannot make a temporary folder");
-    return pattern;
-}
-
-}  // namespace
-
-TaskRig::TaskRig() : dir(MakeTempDir()) {
+TaskRig::TaskRig() : dir(test::MakeTempDir("hw-tasks")) {
     Log::SetEcho(false);
     Log::Clear();
     RegisterUiTypes();

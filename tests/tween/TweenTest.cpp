@@ -15,6 +15,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+#include "support/NullLoadContext.h"
 
 namespace hw {
 namespace {
@@ -264,15 +265,7 @@ TEST_F(TweenTest, CodeControlBeforeTheFirstFrameWinsOverPlayOnStart) {
 }
 
 // Field codecs only touch the context for references; these fields have none.
-class NoRefs final : public LoadContext {
-public:
-    bool HasObject(std::string_view) const override { return false; }
-    bool ObjectHasComponent(std::string_view, std::type_index) const override { return false; }
-    bool ObjectHasComponentNamed(std::string_view, std::string_view) const override { return false; }
-    bool HasTemplate(std::string_view) const override { return false; }
-    GameObject* Object(std::string_view) override { return nullptr; }
-    std::shared_ptr<const SceneTemplate> Template(std::string_view) override { return nullptr; }
-};
+using NoRefs = test::NullLoadContext;
 
 TEST_F(TweenTest, SceneFieldsTakeNamesShortValuesAndSteps) {
     const JsonDocument fields = JsonDocument::Parse(R"({

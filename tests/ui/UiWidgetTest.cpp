@@ -10,6 +10,7 @@
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 #include "ui/UiScene.h"
+#include "support/NullLoadContext.h"
 
 namespace hw {
 namespace {
@@ -17,15 +18,7 @@ namespace {
 using test::At;
 
 // Field codecs only touch the context for references; these tests pass none.
-class NoRefs final : public LoadContext {
-public:
-    bool HasObject(std::string_view) const override { return false; }
-    bool ObjectHasComponent(std::string_view, std::type_index) const override { return false; }
-    bool ObjectHasComponentNamed(std::string_view, std::string_view) const override { return false; }
-    bool HasTemplate(std::string_view) const override { return false; }
-    GameObject* Object(std::string_view) override { return nullptr; }
-    std::shared_ptr<const SceneTemplate> Template(std::string_view) override { return nullptr; }
-};
+using NoRefs = test::NullLoadContext;
 
 // ---- slider
 

@@ -14,6 +14,7 @@
 #include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/TrailerHitch.h"
 #include "platform/vehicle/VehicleTypes.h"
+#include "support/NullLoadContext.h"
 
 namespace hw {
 namespace {
@@ -479,14 +480,7 @@ TEST_F(VehicleTest, RegisteredTypesBuildFromTheirNames) {
     const FieldInfo* mass = info->FindField("mass");
     ASSERT_NE(mass, nullptr);
     auto* rb = o.GetComponent<Rigidbody>();
-    struct NoFile final : LoadContext {
-        bool HasObject(std::string_view) const override { return false; }
-        bool ObjectHasComponent(std::string_view, std::type_index) const override { return false; }
-        bool ObjectHasComponentNamed(std::string_view, std::string_view) const override { return false; }
-        bool HasTemplate(std::string_view) const override { return false; }
-        GameObject* Object(std::string_view) override { return nullptr; }
-        std::shared_ptr<const SceneTemplate> Template(std::string_view) override { return nullptr; }
-    } ctx;
+    test::NullLoadContext ctx;
     Log::Clear();
     mass->apply(info->fieldsOf(*rb), JsonDocument::Parse("-5.0").Root(), ctx);
     EXPECT_FLOAT_EQ(rb->mass(), 1.0f);

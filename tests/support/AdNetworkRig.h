@@ -1,5 +1,5 @@
 #pragma once
-// A test rig for the local ad networks: a real MainThreadQueue drained by the test (the test's
+// The ad-network rig, for tests of the local ad networks: a real MainThreadQueue drained by the test (the test's
 // thread is the main thread), a manual ad clock so reports arrive on a known step, a policy
 // viewer, a show record and a reachability switch.
 #include <functional>
