@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <chrono>
 #include <deque>
+#include <iterator>
 #include <ctime>
 #include <stdexcept>
 #include <thread>
@@ -83,6 +84,7 @@ int RunWindow(const AppOptions& options) {
     StatsOverlay stats;
     bool showStats = false;
     std::vector<UiCommand> uiCommands;
+    std::vector<UiCommand> sceneUi;  // reused frame to frame
     DrivingFrontEnd driving;  // keyboard, gamepad and on-screen controls for the truck
     MenuKeys menuKeys;        // arrows, Enter, Escape and the pad's d-pad, A and B in the menus
     UiSystem& ui = UiSystem::Of(world);
@@ -105,10 +107,13 @@ int RunWindow(const AppOptions& options) {
     auto drawFrame = [&] {
         window->BeginFrame();
         view.Draw(world, window->DrawableSize());
+        // The driving controls and readout lie under the scene's interface, as they do for the
+        // pointer: a popup or the loading screen covers them.
         uiCommands.clear();
-        ui.BuildDrawList(uiCommands);
-        UiNavigation::Of(world).AppendDrawList(uiCommands);
         driving.AppendDrawList({static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)}, uiCommands);
+        ui.BuildDrawList(sceneUi);
+        uiCommands.insert(uiCommands.end(), std::make_move_iterator(sceneUi.begin()), std::make_move_iterator(sceneUi.end()));
+        UiNavigation::Of(world).AppendDrawList(uiCommands);
         adCards.Draw(Time::unscaledDeltaTime(), {static_cast<float>(window->Size().x), static_cast<float>(window->Size().y)},
                      AdPlatform::Current() ? &AdPlatform::Current()->first() : nullptr, uiCommands);
         for (std::string& n : Log::NoticesSince(noticesSeen)) notices.push_back(std::move(n));

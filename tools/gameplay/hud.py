@@ -13,7 +13,7 @@ Builds, from the Layout of the world layer:
 
 Where everything sits, in canvas units (x right, y down), so that nothing covers anything:
     top left      the speed and gear readout of the front end (14..314 x 12..74), then health
-                  and fuel rows below it
+                  and fuel rows below it, and under them the floating reward texts rising
     top centre    the checkpoint and the parking progress (only one task runs at a time)
     top right     the banner ad (0..80 high), then coins and pause, the radio, the minimap
     bottom        the on-screen controls of the front end (left hand 0..345, right hand
@@ -195,7 +195,7 @@ def station_popup():
         node("Title", local(20, 18, 480, 44), text("", 30)),
         node("FuelItems", local(200, 72, 120, 120), image("icon_fuel", "#e9c46a")),
         node("RepairItems", local(200, 72, 120, 120), image("icon_repair", "#f4a261"), active=False),
-        button("Buy", local(90, 230, 150, 72), "icon_fuel", GREEN, []),
+        button("Buy", local(90, 230, 150, 72), "hud_check", GREEN, []),
         button("WatchVideo", local(280, 230, 150, 72), "hud_video", "#7b2cbf", [])])
 
 
@@ -218,7 +218,8 @@ def pause_panel(settings_template):
         children.append(button("SettingsButton", local(230, 230, 60, 60), "hud_settings", "#6c757d",
                                [call("Canvas/PausePanel/Settings", "GameObjectControl", "SetActive", True)]))
         children.append({"template": settings_template, "name": "Settings", "active": False})
-    return panel("PausePanel", 520, 320, children)
+    # Opaque: a fill under way goes on through a pause, and its overlay must not show through.
+    return panel("PausePanel", 520, 320, children, colour="#14213d")
 
 
 def ad_countdown():
@@ -240,7 +241,9 @@ def loading_screen():
 def canvas(settings_template, layout):
     screen = status_rows() + task_progress() + right_column()
     screen[-1]["components"].append(minimap(layout))
-    screen.append(node("FloatTexts", rect(929, 86, 10, 10)))
+    # The controller starts each text at (-294, 74) from this spot: the texts rise in the free
+    # column under the gauges, from y 330 to 170, clear of the controls below.
+    screen.append(node("FloatTexts", rect(463, 251, 10, 10)))
     screen += [task_popup(), station_popup(), filling_overlay(), pause_panel(settings_template), ad_countdown(),
                loading_screen()]
     return node("Canvas", {"type": "Canvas", "fields": {"referenceResolution": [REF_W, REF_H], "match": 1}},
@@ -288,13 +291,16 @@ def minimap(layout):
 
 def floating_text_template():
     return {"name": "FloatingText", "components": [
-        {"type": "UiLayout", "fields": {"sizeDelta": [320, 48]}},
+        {"type": "UiLayout", "fields": {"sizeDelta": [150, 28]}},
+        image("rounded", "#0d1b2aaa"),
         {"type": "FloatinhText"},
+        # A steady 200 units a second: texts 0.15 s apart stand 30 units apart, a little more
+        # than their own height, and never cover one another.
         {"type": "TweenAnimation", "fields": {"steps": [
-            {"kind": "Move", "to": [0, -70], "relative": True, "duration": 1.1, "ease": "OutQuad"},
-            {"kind": "Fade", "to": 0, "duration": 0.5, "delay": 0.6, "join": True, "withChildren": True}],
+            {"kind": "Move", "to": [0, -160], "relative": True, "duration": 0.8, "ease": "Linear"},
+            {"kind": "Fade", "to": 0, "duration": 0.35, "delay": 0.45, "join": True, "withChildren": True}],
             "onComplete": [call("FloatingText", "FloatinhText", "OnEnd")]}}],
-        "children": [{"name": "Label", "components": [text("+ 0 Coin", 30, GOLD)]}]}
+        "children": [{"name": "Label", "components": [text("+ 0 Coin", 21, GOLD)]}]}
 
 
 # ---- the controller, the spawner, the stations

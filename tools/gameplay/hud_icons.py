@@ -137,6 +137,11 @@ def speed():
     return union(dial, needle, circle(0, 0.15, 0.14))
 
 
+def check():
+    """Do it now: the buy button of the station popup, whichever kind it offers."""
+    return union(segment(-0.62, 0.02, -0.18, 0.48, 0.14), segment(-0.18, 0.48, 0.66, -0.46, 0.14))
+
+
 def map_arrow():
     """The truck on the minimap: an arrowhead pointing up (north before it is turned)."""
     return polygon((0.0, -0.86), (0.66, 0.72), (0.0, 0.36), (-0.66, 0.72))
@@ -159,6 +164,7 @@ ICONS = {
     "hud_settings": gear,
     "hud_warning": warning,
     "hud_speed": speed,
+    "hud_check": check,
     "hud_arrow": map_arrow,
     "hud_ring": map_ring,
 }
