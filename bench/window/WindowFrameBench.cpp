@@ -8,8 +8,11 @@
 //
 // Arguments: the scene (0 Sandbox, 1 GamePlay) and the quality (0 low, 1 medium, 2 high, 3 the
 // one chosen for the machine). Each case reports the median and the 90th percentile frame, the
-// draw calls and triangles of the last frame.
+// draw calls and triangles of the last frame, and the CPU time of all threads per frame (on a
+// shared machine the wall-clock figures follow the load; that one much less).
 #include <benchmark/benchmark.h>
+
+#include <time.h>
 
 #include <algorithm>
 #include <chrono>
@@ -35,6 +38,12 @@ namespace hw {
 namespace {
 
 constexpr const char* kScenes[] = {"Sandbox", "GamePlay"};
+
+double ProcessCpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 Window* BenchWindow() {
     static std::unique_ptr<Window> window = [] {
@@ -77,15 +86,26 @@ void BM_WindowFrame(benchmark::State& state) {
         UiSystem& ui = UiSystem::Of(world);
         ui.SetScreenSize({1280, 720});
         std::vector<UiCommand> commands;
+        // Where a frame goes: the CPU's part of the scene (culling, batching, the GL calls),
+        // then the picture's completion (on llvmpipe, the fill by its threads).
+        std::vector<double> sceneMs, finishMs;
+        bool measuring = false;
         world.SetDrawCallback([&] {
+            const auto t0 = std::chrono::steady_clock::now();
             window->BeginFrame();
             view.Draw(world, window->DrawableSize());
             commands.clear();
             ui.BuildDrawList(commands);
             painter.Paint(commands);
             window->EndFrame();
+            const auto t1 = std::chrono::steady_clock::now();
             glFinish();  // count the drawing itself, not only the queueing of it
+            const auto t2 = std::chrono::steady_clock::now();
             window->Present();
+            if (measuring) {
+                sceneMs.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+                finishMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
+            }
         });
         DrivingControl& d = DrivingControl::Of(world);
         d.SetScriptControl(DrivingControl::Control::Throttle, 0.6f);
@@ -97,6 +117,8 @@ void BM_WindowFrame(benchmark::State& state) {
             session->AfterFrame();
         }
         std::vector<double> frames;
+        measuring = true;
+        const double cpu0 = ProcessCpuSeconds();
         for (auto _ : state) {
             const auto start = std::chrono::steady_clock::now();
             window->PollEvents();
@@ -107,7 +129,18 @@ void BM_WindowFrame(benchmark::State& state) {
             state.SetIterationTime(took.count());
             frames.push_back(took.count() * 1000.0);
         }
+        measuring = false;
+        // The CPU time of every thread (llvmpipe's fill threads too) per frame: what a frame
+        // costs the machine, whatever else runs on it.
+        if (state.iterations() > 0)
+            state.counters["cpu_ms_per_frame"] = (ProcessCpuSeconds() - cpu0) * 1000.0 / static_cast<double>(state.iterations());
         std::sort(frames.begin(), frames.end());
+        std::sort(sceneMs.begin(), sceneMs.end());
+        std::sort(finishMs.begin(), finishMs.end());
+        if (!sceneMs.empty()) {
+            state.counters["draw_cpu_ms"] = sceneMs[sceneMs.size() / 2];
+            state.counters["finish_ms"] = finishMs[finishMs.size() / 2];
+        }
         const RenderStats& s = renderer.Stats();
         state.SetLabel(std::string(sceneName) + ", " + RenderQualityName(quality) + " on " + renderer.GlRenderer());
         if (!frames.empty()) {
@@ -117,6 +150,7 @@ void BM_WindowFrame(benchmark::State& state) {
         state.counters["draw_calls"] = s.drawCalls;
         state.counters["shadow_calls"] = s.shadowDrawCalls;
         state.counters["triangles"] = static_cast<double>(s.triangles);
+        state.counters["shadow_triangles"] = static_cast<double>(s.shadowTriangles);
         state.counters["cells_drawn"] = s.staticCellsDrawn;
         world.SetDrawCallback(nullptr);
     }

@@ -1,8 +1,11 @@
 // Primitive meshes, checked on the CPU: what the renderer relies on to cull and light them.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
+#include <string>
 
 #include "platform/render/MeshLibrary.h"
 
@@ -97,6 +100,38 @@ TEST(MeshLibrary, DegenerateRibbonsAreEmpty) {
     EXPECT_EQ(lib.Find(lib.Ribbon(same, 2, 1))->TriangleCount(), 0u);
     EXPECT_EQ(lib.Find(lib.Ribbon(fine, 0, 1))->TriangleCount(), 0u);
     EXPECT_EQ(lib.Find(lib.Ribbon(fine, 2, 1))->TriangleCount(), 2u);
+}
+
+// The ground in chunks is the whole ground: the same triangles (corner for corner, with their
+// normals and UVs), cut into squares of the asked size, the last ones narrower.
+TEST(MeshLibrary, HeightFieldChunksHoldTheWholeField) {
+    struct Case {
+        int nx, nz, quads;
+        std::size_t chunks;
+    };
+    for (const Case c : {Case{5, 5, 2, 4}, Case{6, 4, 2, 6}, Case{7, 3, 4, 2}, Case{3, 3, 8, 1}}) {
+        SCOPED_TRACE(std::to_string(c.nx) + "x" + std::to_string(c.nz) + " by " + std::to_string(c.quads));
+        MeshLibrary lib;
+        std::vector<float> heights;
+        for (int i = 0; i < c.nx * c.nz; ++i) heights.push_back(static_cast<float>((i * 7) % 5) - 1.5f);
+        const MeshData whole = *lib.Find(lib.HeightField({30, 20}, c.nx, c.nz, heights, {3, 2}));
+        const std::vector<MeshId> chunks = lib.HeightFieldChunks({30, 20}, c.nx, c.nz, heights, {3, 2}, c.quads);
+        ASSERT_EQ(chunks.size(), c.chunks);
+        auto corners = [](const MeshData& m, std::vector<std::array<float, 8>>& out) {
+            for (std::uint32_t i : m.indices) {
+                const MeshVertex& v = m.vertices[i];
+                out.push_back({v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y});
+            }
+        };
+        std::vector<std::array<float, 8>> expected, got;
+        corners(whole, expected);
+        for (MeshId id : chunks) corners(*lib.Find(id), got);
+        std::sort(expected.begin(), expected.end());
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, expected);
+    }
+    MeshLibrary lib;
+    EXPECT_TRUE(lib.HeightFieldChunks({10, 10}, 3, 3, std::vector<float>(8, 0.0f), {1, 1}, 2).empty());
 }
 
 TEST(MeshLibrary, HeightFieldUvsRepeatAsAskedAndNormalsLeanDownhill) {

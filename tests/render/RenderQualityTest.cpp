@@ -43,6 +43,7 @@ TEST(RenderQuality, LevelsGetCheaperDownwards) {
     EXPECT_FALSE(low.softShadows);
     EXPECT_FALSE(low.trilinear);
     EXPECT_LT(low.shadowMapSize, high.shadowMapSize);
+    EXPECT_LT(low.renderScale, medium.renderScale);
     EXPECT_LT(low.msaaSamples, medium.msaaSamples);
     EXPECT_LT(medium.msaaSamples, high.msaaSamples);
     EXPECT_LT(low.lodDistance, medium.lodDistance);

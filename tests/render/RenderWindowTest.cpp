@@ -252,6 +252,33 @@ TEST(RenderWindow, MultisampledPictureMatchesTheSingleSampledOne) {
     EXPECT_GT(blended, 10) << "no smoothed edges";
 }
 
+// A render scale below 1 draws the scene smaller and stretches it over the whole window: the
+// same picture, softer at the edges, never a blank or a corner of it.
+TEST(RenderWindow, ScaledSceneFillsTheWindow) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    const MaterialId red = r.CreateMaterial({.colour = {1, 0, 0, 1}});
+    f.items.push_back({.mesh = r.Meshes().Box({2, 2, 2}), .material = red, .world = At({1.5f, 1, 0})});
+    RenderSettings s = SettingsFor(RenderQuality::High, false);
+    s.msaaSamples = 0;
+    r.SetSettings(s);
+    const PixelImage full = DrawAndCapture(*window, r, f);
+    for (float scale : {0.75f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        s.renderScale = scale;
+        r.SetSettings(s);
+        const PixelImage scaled = DrawAndCapture(*window, r, f);
+        int differing = 0;
+        for (int y = 0; y < test::kHeight; ++y)
+            for (int x = 0; x < test::kWidth; ++x) differing += ColourDistance(full.At(x, y), scaled.At(x, y)) > 40 ? 1 : 0;
+        EXPECT_LT(differing, test::kWidth * test::kHeight / 25);
+        const glm::ivec2 box = PixelOf(f, {1.5f, 1, 0});
+        EXPECT_GT(scaled.At(box.x, box.y).r, 150);
+        EXPECT_GT(scaled.At(test::kWidth - 2, 1).b, 150) << "the top right corner is not sky";
+    }
+}
+
 TEST(RenderWindow, EmissiveMaterialsIgnoreTheLight) {
     HW_REQUIRE_WINDOW(window);
     Renderer r;

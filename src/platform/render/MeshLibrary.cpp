@@ -309,44 +309,70 @@ MeshId MeshLibrary::Ribbon(std::span<const glm::vec3> input, float width, float 
     return Add(std::move(b.mesh));
 }
 
-MeshId MeshLibrary::HeightField(glm::vec2 size, int nx, int nz, std::span<const float> heights, glm::vec2 uvRepeat) {
+namespace {
+
+// The part of a height field between samples [x0, x1] and [z0, z1] (inclusive). Normals and UVs
+// are those of the whole field, so parts meet without a seam.
+MeshData HeightFieldPart(glm::vec2 size, int nx, int nz, std::span<const float> heights, glm::vec2 uvRepeat, int x0,
+                         int x1, int z0, int z1) {
     Builder b;
-    const bool countsOk = nx >= 2 && nz >= 2 &&
-                          heights.size() == static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz);
-    if (countsOk && size.x > 0.0f && size.y > 0.0f) {
-        const float dx = size.x / static_cast<float>(nx - 1), dz = size.y / static_cast<float>(nz - 1);
-        auto h = [&](int x, int z) {
-            x = std::clamp(x, 0, nx - 1);
-            z = std::clamp(z, 0, nz - 1);
-            const float v = heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(x)];
-            return std::isfinite(v) ? v : 0.0f;
-        };
-        b.mesh.vertices.reserve(heights.size());
-        for (int z = 0; z < nz; ++z) {
-            for (int x = 0; x < nx; ++x) {
-                // Central differences (one-sided at the border) give a smooth normal.
-                const int x0 = std::max(x - 1, 0), x1 = std::min(x + 1, nx - 1);
-                const int z0 = std::max(z - 1, 0), z1 = std::min(z + 1, nz - 1);
-                const float sx = (h(x1, z) - h(x0, z)) / (static_cast<float>(x1 - x0) * dx);
-                const float sz = (h(x, z1) - h(x, z0)) / (static_cast<float>(z1 - z0) * dz);
-                const float u = uvRepeat.x * static_cast<float>(x) / static_cast<float>(nx - 1);
-                const float v = uvRepeat.y * static_cast<float>(z) / static_cast<float>(nz - 1);
-                b.Vertex({-0.5f * size.x + static_cast<float>(x) * dx, h(x, z), -0.5f * size.y + static_cast<float>(z) * dz},
-                         glm::normalize(glm::vec3(-sx, 1.0f, -sz)), {u, v});
-            }
-        }
-        b.mesh.indices.reserve(static_cast<std::size_t>(nx - 1) * static_cast<std::size_t>(nz - 1) * 6);
-        const auto stride = static_cast<std::uint32_t>(nx);
-        for (int z = 0; z + 1 < nz; ++z) {
-            for (int x = 0; x + 1 < nx; ++x) {
-                const std::uint32_t p = static_cast<std::uint32_t>(z) * stride + static_cast<std::uint32_t>(x);
-                // The diagonal runs from (x + 1, z) to (x, z + 1), as in Bullet's field.
-                b.Triangle(p, p + 1, p + stride);
-                b.Triangle(p + 1, p + stride + 1, p + stride);
-            }
+    const float dx = size.x / static_cast<float>(nx - 1), dz = size.y / static_cast<float>(nz - 1);
+    auto h = [&](int x, int z) {
+        x = std::clamp(x, 0, nx - 1);
+        z = std::clamp(z, 0, nz - 1);
+        const float v = heights[static_cast<std::size_t>(z) * static_cast<std::size_t>(nx) + static_cast<std::size_t>(x)];
+        return std::isfinite(v) ? v : 0.0f;
+    };
+    const int wx = x1 - x0 + 1, wz = z1 - z0 + 1;
+    b.mesh.vertices.reserve(static_cast<std::size_t>(wx) * static_cast<std::size_t>(wz));
+    for (int z = z0; z <= z1; ++z) {
+        for (int x = x0; x <= x1; ++x) {
+            // Central differences (one-sided at the border) give a smooth normal.
+            const int xa = std::max(x - 1, 0), xb = std::min(x + 1, nx - 1);
+            const int za = std::max(z - 1, 0), zb = std::min(z + 1, nz - 1);
+            const float sx = (h(xb, z) - h(xa, z)) / (static_cast<float>(xb - xa) * dx);
+            const float sz = (h(x, zb) - h(x, za)) / (static_cast<float>(zb - za) * dz);
+            const float u = uvRepeat.x * static_cast<float>(x) / static_cast<float>(nx - 1);
+            const float v = uvRepeat.y * static_cast<float>(z) / static_cast<float>(nz - 1);
+            b.Vertex({-0.5f * size.x + static_cast<float>(x) * dx, h(x, z), -0.5f * size.y + static_cast<float>(z) * dz},
+                     glm::normalize(glm::vec3(-sx, 1.0f, -sz)), {u, v});
         }
     }
-    return Add(std::move(b.mesh));
+    b.mesh.indices.reserve(static_cast<std::size_t>(wx - 1) * static_cast<std::size_t>(wz - 1) * 6);
+    const auto stride = static_cast<std::uint32_t>(wx);
+    for (int z = 0; z + 1 < wz; ++z) {
+        for (int x = 0; x + 1 < wx; ++x) {
+            const std::uint32_t p = static_cast<std::uint32_t>(z) * stride + static_cast<std::uint32_t>(x);
+            // The diagonal runs from (x + 1, z) to (x, z + 1), as in Bullet's field.
+            b.Triangle(p, p + 1, p + stride);
+            b.Triangle(p + 1, p + stride + 1, p + stride);
+        }
+    }
+    return std::move(b.mesh);
+}
+
+bool HeightFieldOk(glm::vec2 size, int nx, int nz, std::span<const float> heights) {
+    return nx >= 2 && nz >= 2 && heights.size() == static_cast<std::size_t>(nx) * static_cast<std::size_t>(nz) &&
+           size.x > 0.0f && size.y > 0.0f;
+}
+
+}  // namespace
+
+MeshId MeshLibrary::HeightField(glm::vec2 size, int nx, int nz, std::span<const float> heights, glm::vec2 uvRepeat) {
+    if (!HeightFieldOk(size, nx, nz, heights)) return Add(MeshData{});
+    return Add(HeightFieldPart(size, nx, nz, heights, uvRepeat, 0, nx - 1, 0, nz - 1));
+}
+
+std::vector<MeshId> MeshLibrary::HeightFieldChunks(glm::vec2 size, int nx, int nz, std::span<const float> heights,
+                                                   glm::vec2 uvRepeat, int quadsPerChunk) {
+    std::vector<MeshId> chunks;
+    if (!HeightFieldOk(size, nx, nz, heights)) return chunks;
+    const int q = std::max(quadsPerChunk, 1);
+    for (int z0 = 0; z0 + 1 < nz; z0 += q)
+        for (int x0 = 0; x0 + 1 < nx; x0 += q)
+            chunks.push_back(Add(HeightFieldPart(size, nx, nz, heights, uvRepeat, x0, std::min(x0 + q, nx - 1), z0,
+                                                 std::min(z0 + q, nz - 1))));
+    return chunks;
 }
 
 MeshId MeshLibrary::Add(MeshData data) {

@@ -61,6 +61,12 @@ public:
     // or fewer than 2 per side, give an empty mesh.
     MeshId HeightField(glm::vec2 size, int samplesX, int samplesZ, std::span<const float> heights,
                        glm::vec2 uvRepeat = glm::vec2(1.0f));
+    // The same ground cut into squares of `quadsPerChunk` quads a side (the last row and column
+    // of squares may be narrower), one mesh each, in rows along X from the -Z edge; together
+    // they hold exactly the triangles of HeightField. A map's ground is then culled and merged
+    // piece by piece. Not cached: each call adds new meshes. Bad counts give no chunks.
+    std::vector<MeshId> HeightFieldChunks(glm::vec2 size, int samplesX, int samplesZ, std::span<const float> heights,
+                                          glm::vec2 uvRepeat, int quadsPerChunk);
     // Any other geometry; bounds are computed here.
     MeshId Add(MeshData data);
     // Gives a mesh made with Add new geometry (a merged mesh whose pieces changed); its

@@ -63,6 +63,7 @@ public:
 
     // Owned by the renderer side: the ids it made for this renderer.
     int gpuMesh = -1;
+    std::vector<int> gpuChunks;  // a height field's pieces, drawn instead of gpuMesh when there are any
     int gpuMaterial = -1;
     std::uint32_t gpuMeshVersion = 0;
     std::uint32_t gpuMaterialVersion = 0;

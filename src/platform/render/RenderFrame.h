@@ -89,6 +89,7 @@ struct RenderStats {
     int sceneDrawCalls = 0;   // colour pass over the items only
     int shadowDrawCalls = 0;
     long long triangles = 0;  // all passes
+    long long shadowTriangles = 0;  // of them, the shadow map's
     int staticBatches = 0;    // merged buffers in use (one per material in each cell of the map)
     int staticCells = 0;      // cells of the map holding static pieces
     int staticCellsDrawn = 0;  // of them, seen and not lost in the fog

@@ -10,9 +10,11 @@ RenderSettings SettingsFor(RenderQuality quality, bool softwareRenderer) {
     switch (quality) {
         case RenderQuality::Low:
             // On llvmpipe multisampling multiplies the fill and a 2048 shadow map costs as much
-            // as the scene: one sample, a small map and one tap keep the frame under 33 ms.
+            // as the scene: one sample, a small map and one tap keep the frame under 33 ms. The
+            // scene at three quarters of the window's size saves a quarter of the CPU a frame
+            // costs there (the fill of its threads); the play screen stays at full size.
             s = {.msaaSamples = 0, .shadowMapSize = 1024, .softShadows = false, .lodDistance = 70,
-                 .smallPieceDistance = 160, .trilinear = false, .anisotropy = 1};
+                 .smallPieceDistance = 160, .trilinear = false, .anisotropy = 1, .renderScale = 0.75f};
             break;
         case RenderQuality::Medium:
             s = {.msaaSamples = 2, .shadowMapSize = 1536, .softShadows = true, .lodDistance = 100,

@@ -24,6 +24,8 @@ struct RenderSettings {
     float smallPieceDistance = 400;  // metres: moving pieces under 1 m across are left out beyond
     bool trilinear = true;      // blend between mipmap levels (a second fetch per texel)
     int anisotropy = 8;         // 1: none. Never on a software renderer, where it stalls.
+    float renderScale = 1.0f;   // the 3D scene's resolution over the window's (0.25..1), stretched
+                                // to the window; the play screen stays sharp. 1 with multisampling.
 };
 
 RenderSettings SettingsFor(RenderQuality quality, bool softwareRenderer);

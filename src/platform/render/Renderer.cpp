@@ -129,7 +129,7 @@ out vec2 vNdc;
 void main() {
     vec2 p = vec2((gl_VertexID == 1) ? 3.0 : -1.0, (gl_VertexID == 2) ? 3.0 : -1.0);
     vNdc = p;
-    gl_Position = vec4(p, 0.0, 1.0);
+    gl_Position = vec4(p, 1.0, 1.0);  // on the far plane: drawn last, only where nothing else is
 }
 )";
 
@@ -327,6 +327,7 @@ struct Renderer::Impl {
     void Apply(const RenderSettings& s) {
         settings = s;
         settings.msaaSamples = std::clamp(settings.msaaSamples, 0, 16);
+        settings.renderScale = std::isfinite(settings.renderScale) ? std::clamp(settings.renderScale, 0.25f, 1.0f) : 1.0f;
         settings.shadowMapSize = settings.shadowMapSize <= 0 ? 0 : std::clamp(settings.shadowMapSize, 256, 4096);
         if (software) settings.anisotropy = 1;  // it stalls the software samplers
         textures.SetFiltering(settings.trilinear, settings.anisotropy);
@@ -357,25 +358,33 @@ struct Renderer::Impl {
         shadowSize = size;
     }
 
-    // The framebuffer the scene is drawn into: the multisampled one when asked for, else the
-    // window's.
-    GLuint SceneTarget(glm::ivec2 vp) {
+    // The framebuffer the scene is drawn into and its size: an offscreen one when multisampling
+    // or a render scale below 1 asks for it (resolved or scaled into the window's by Draw), else
+    // the window's. A render scale needs single-sampled buffers: with multisampling it is 1.
+    struct Target {
+        GLuint fbo = 0;
+        glm::ivec2 size{1};
+    };
+    Target SceneTarget(glm::ivec2 vp) {
         const int samples = windowMultisampled ? 0 : settings.msaaSamples;
-        if (samples <= 0) {
+        // No scaled blit into a multisampled window either: GL refuses any blit into one.
+        const float scale = samples > 0 || windowMultisampled ? 1.0f : settings.renderScale;
+        const glm::ivec2 size = scale < 1.0f ? glm::max(glm::ivec2(glm::vec2(vp) * scale + 0.5f), glm::ivec2(1)) : vp;
+        if (samples <= 0 && size == vp) {
             msaaFbo.Reset();
             msaaColour.Reset();
             msaaDepth.Reset();
             msaaSamplesMade = 0;
-            return 0;
+            return {0, vp};
         }
-        if (msaaFbo && msaaSizeMade == vp && msaaSamplesMade == samples) return msaaFbo.Get();
+        if (msaaFbo && msaaSizeMade == size && msaaSamplesMade == samples) return {msaaFbo.Get(), size};
         msaaFbo = gl::MakeFramebuffer();
         msaaColour = gl::MakeRenderbuffer();
         msaaDepth = gl::MakeRenderbuffer();
         glBindRenderbuffer(GL_RENDERBUFFER, msaaColour.Get());
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, vp.x, vp.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, size.x, size.y);
         glBindRenderbuffer(GL_RENDERBUFFER, msaaDepth.Get());
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, vp.x, vp.y);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_DEPTH24_STENCIL8, size.x, size.y);
         glBindRenderbuffer(GL_RENDERBUFFER, 0);
         glBindFramebuffer(GL_FRAMEBUFFER, msaaFbo.Get());
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, msaaColour.Get());
@@ -383,14 +392,17 @@ struct Renderer::Impl {
         const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         if (!complete) {
-            Log::Warning("render: the driver refuses " + std::to_string(samples) + "x multisampling; drawing without it");
+            Log::Warning("render: the driver refuses an offscreen target of " + std::to_string(size.x) + "x" +
+                         std::to_string(size.y) + " with " + std::to_string(samples) +
+                         " samples; drawing into the window at full size");
             settings.msaaSamples = 0;
+            settings.renderScale = 1.0f;
             msaaFbo.Reset();
-            return 0;
+            return {0, vp};
         }
-        msaaSizeMade = vp;
+        msaaSizeMade = size;
         msaaSamplesMade = samples;
-        return msaaFbo.Get();
+        return {msaaFbo.Get(), size};
     }
 
     const GpuMesh* Mesh(MeshId id) {
@@ -518,6 +530,12 @@ struct Renderer::Impl {
 
     // [SECTION] Passes
 
+    struct VisibleCell {
+        float distance;
+        const StaticCell* cell;
+    };
+    std::vector<VisibleCell> visibleCells;  // of the frame being drawn, kept for its capacity
+
     glm::mat4 ShadowPass(const RenderFrame& frame, glm::vec3 toLight, glm::vec3 focus) {
         const int size = shadowSize;
         const float extent = std::max(frame.light.shadowExtent, 1.0f);
@@ -547,6 +565,7 @@ struct Renderer::Impl {
             DrawMesh(c.casters);
             ++stats.shadowDrawCalls;
             stats.triangles += c.casterTriangles;
+            stats.shadowTriangles += c.casterTriangles;
         }
         for (const DrawItem& it : frame.items) {
             if (it.isStatic || !it.castShadow || !Valid(it)) continue;
@@ -557,6 +576,7 @@ struct Renderer::Impl {
             DrawMesh(*m);
             ++stats.shadowDrawCalls;
             stats.triangles += m->indexCount / 3;
+            stats.shadowTriangles += m->indexCount / 3;
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         return lvp;
@@ -617,40 +637,51 @@ struct Renderer::Impl {
         glm::mat4 lvp(1.0f);
         if (shadows) lvp = ShadowPass(frame, toLight, focus);
 
-        const GLuint target = SceneTarget(vp);
-        glBindFramebuffer(GL_FRAMEBUFFER, target);
-        glViewport(0, 0, vp.x, vp.y);
+        const Target target = SceneTarget(vp);
+        glBindFramebuffer(GL_FRAMEBUFFER, target.fbo);
+        glViewport(0, 0, target.size.x, target.size.y);
         glClearColor(frame.sky.horizon.r, frame.sky.horizon.g, frame.sky.horizon.b, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
 
-        // Sky first, behind everything, without touching depth.
-        if (sky) {
-            glDisable(GL_DEPTH_TEST);
-            glDepthMask(GL_FALSE);
-            glUseProgram(sky.Get());
-            const glm::mat4 inv = glm::inverse(viewProj);
-            glUniformMatrix4fv(skyInv, 1, GL_FALSE, glm::value_ptr(inv));
-            glUniform3fv(skyTop, 1, glm::value_ptr(frame.sky.top));
-            glUniform3fv(skyHorizon, 1, glm::value_ptr(frame.sky.horizon));
-            glUniform3fv(skyGround, 1, glm::value_ptr(frame.sky.ground));
-            glBindVertexArray(emptyVao.Get());
-            glDrawArrays(GL_TRIANGLES, 0, 3);
-            ++stats.drawCalls;
-            stats.triangles += 1;
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-        }
-        if (scene) DrawScene(frame, view, viewProj, lvp, toLight, eye, shadows);
+        if (scene)
+            DrawScene(frame, view, viewProj, lvp, toLight, eye, shadows);
+        else
+            DrawSky(frame, viewProj);
 
-        if (target != 0) {
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, target);
+        if (target.fbo != 0) {
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
             glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-            glBlitFramebuffer(0, 0, vp.x, vp.y, 0, 0, vp.x, vp.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glBlitFramebuffer(0, 0, target.size.x, target.size.y, 0, 0, vp.x, vp.y, GL_COLOR_BUFFER_BIT,
+                              target.size == vp ? GL_NEAREST : GL_LINEAR);
             glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, vp.x, vp.y);
         }
         stats.staticCells = static_cast<int>(cells.size());
         stats.staticRebuilds = rebuilds;
         for (const StaticCell& c : cells) stats.staticBatches += static_cast<int>(c.batches.size());
+    }
+
+    // The sky after the opaque scene, on the far plane under a depth test: only the pixels that
+    // nothing covers are shaded. Drawn first it shaded the whole screen, which costs a software
+    // renderer a pass of the screen's fill. Leaves the depth test on and depth writes on.
+    void DrawSky(const RenderFrame& frame, const glm::mat4& viewProj) {
+        if (!sky) return;
+        glEnable(GL_DEPTH_TEST);
+        glDepthFunc(GL_LEQUAL);
+        glDepthMask(GL_FALSE);
+        glDisable(GL_CULL_FACE);
+        glUseProgram(sky.Get());
+        const glm::mat4 inv = glm::inverse(viewProj);
+        glUniformMatrix4fv(skyInv, 1, GL_FALSE, glm::value_ptr(inv));
+        glUniform3fv(skyTop, 1, glm::value_ptr(frame.sky.top));
+        glUniform3fv(skyHorizon, 1, glm::value_ptr(frame.sky.horizon));
+        glUniform3fv(skyGround, 1, glm::value_ptr(frame.sky.ground));
+        glBindVertexArray(emptyVao.Get());
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        ++stats.drawCalls;
+        stats.triangles += 1;
+        glDepthFunc(GL_LESS);
+        glDepthMask(GL_TRUE);
     }
 
     void DrawScene(const RenderFrame& frame, const glm::mat4& view, const glm::mat4& viewProj, const glm::mat4& lvp,
@@ -698,10 +729,19 @@ struct Renderer::Impl {
             long long triangles;
         };
         std::vector<Blended> blended;
+        // Nearest cells first: what they cover further away then fails the depth test before it
+        // is shaded.
+        visibleCells.clear();
         for (const StaticCell& c : cells) {
             if (!frustum.Sees(c.Centre(), c.Radius())) continue;
             const float distance = c.DistanceTo(eye);
             if (distance > fogEnd) continue;
+            visibleCells.push_back({distance, &c});
+        }
+        std::sort(visibleCells.begin(), visibleCells.end(),
+                  [](const VisibleCell& a, const VisibleCell& b) { return a.distance < b.distance; });
+        for (const auto& [distance, cell] : visibleCells) {
+            const StaticCell& c = *cell;
             ++stats.staticCellsDrawn;
             const bool far = distance > settings.lodDistance;
             for (const StaticBatch& b : c.batches) {
@@ -746,6 +786,10 @@ struct Renderer::Impl {
             stats.coarseDraws += far ? 1 : 0;
             stats.triangles += m->indexCount / 3;
         }
+
+        DrawSky(frame, viewProj);
+        glUseProgram(scene.Get());
+        glEnable(GL_CULL_FACE);
 
         if (!blended.empty()) {
             std::stable_sort(blended.begin(), blended.end(),

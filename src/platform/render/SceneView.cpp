@@ -1,5 +1,7 @@
 #include "platform/render/SceneView.h"
 
+#include <algorithm>
+
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
@@ -21,6 +23,13 @@ const GameObject& RootOf(const GameObject& o) {
     const GameObject* g = &o;
     while (g->parent() != nullptr) g = g->parent();
     return *g;
+}
+
+// Quads a side of a height field's chunk: about 240 m, a few of the renderer's static cells, so the
+// ground adds a few dozen draws rather than one per cell in view.
+int ChunkQuads(const MeshRenderer& r) {
+    const float step = r.samplesX > 1 ? r.size.x / static_cast<float>(r.samplesX - 1) : r.size.x;
+    return step > 0.0f ? std::clamp(static_cast<int>(240.0f / step), 4, 64) : 64;
 }
 
 // A moving piece merges with its tree when it is plain and opaque: textures and blending keep
@@ -54,9 +63,15 @@ void SceneView::Prepare(MeshRenderer& r) {
             case MeshShape::Sphere: r.gpuMesh = meshes.Sphere(r.radius, segments, r.rings > 0 ? r.rings : 12); break;
             case MeshShape::Ribbon: r.gpuMesh = meshes.Ribbon(r.points, r.width, r.uvLength); break;
             case MeshShape::HeightField:
-                r.gpuMesh = meshes.HeightField({r.size.x, r.size.z}, r.samplesX, r.samplesZ, r.heights, repeat);
+                // In squares of about a static cell: the map's ground is then culled, merged and
+                // dropped past the fog square by square instead of drawn whole every frame.
+                r.gpuChunks = meshes.HeightFieldChunks({r.size.x, r.size.z}, r.samplesX, r.samplesZ, r.heights, repeat,
+                                                       ChunkQuads(r));
+                r.gpuMesh = r.gpuChunks.empty() ? meshes.HeightField({r.size.x, r.size.z}, r.samplesX, r.samplesZ, r.heights, repeat)
+                                                : r.gpuChunks.front();
                 break;
         }
+        if (r.shape != MeshShape::HeightField) r.gpuChunks.clear();
         r.gpuMeshVersion = r.meshVersion();
     }
     const bool wantShared = r.gameObject().isStatic;
@@ -128,6 +143,20 @@ void SceneView::Build(World& world, glm::ivec2 viewport, RenderFrame& frame) {
     for (MeshRenderer* r : world.Service<GraphicsRegistry>().Renderers()) {
         Prepare(*r);
         const bool isStatic = r->gameObject().isStatic;
+        if (r->gpuChunks.size() > 1) {
+            const Mat4 world = PieceMatrix(*r);
+            for (int chunk : r->gpuChunks) {
+                DrawItem item;
+                item.mesh = chunk;
+                item.material = r->gpuMaterial;
+                item.world = world;
+                item.isStatic = isStatic;
+                item.castShadow = r->castShadow;
+                if (isStatic) item.tint = {r->colour().r, r->colour().g, r->colour().b, 1.0f};
+                frame.items.push_back(item);
+            }
+            continue;
+        }
         if (!isStatic && Mergeable(*r)) {
             Group& g = groups_[&RootOf(r->gameObject())];
             g.pieces.push_back(r);
