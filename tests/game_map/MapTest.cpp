@@ -274,6 +274,30 @@ TEST_F(GamePlayMap, EveryCargoKindHasItsMarkerAndLoad) {
     for (Items kind : {Items::Wood, Items::Crates, Items::Cylinders, Items::Drums}) EXPECT_EQ(seen[kind], 1);
 }
 
+// The task points come in one template whose start volumes are tagged "Triggers" (with the
+// stations' volumes, the objects a running task hides); the controller's switch reaches them all.
+TEST_F(GamePlayMap, TheTaskPointsHoldTheTriggersTheSwitchesActOn) {
+    GameObject* points = world().Find("AllPoints");
+    ASSERT_NE(points, nullptr);
+    const auto triggers = world().FindAllWithTag("Triggers");
+    int inPoints = 0;
+    for (GameObject* t : triggers) {
+        const GameObject* up = t;
+        while (up && up != points) up = up->parent();
+        if (up == points) ++inPoints;
+        const Collider* c = t->GetComponent<Collider>();
+        ASSERT_NE(c, nullptr) << t->Path();
+        EXPECT_TRUE(c->isTrigger()) << t->Path();
+    }
+    EXPECT_GE(inPoints, 4);
+    GameController* gc = GameController::_Instance.Get();
+    ASSERT_NE(gc, nullptr);
+    gc->AllTriggerStatus(false);
+    for (GameObject* t : triggers) EXPECT_FALSE(t->activeSelf()) << t->Path();
+    gc->AllTriggerStatus(true);
+    for (GameObject* t : triggers) EXPECT_TRUE(t->activeSelf()) << t->Path();
+}
+
 // The effects placed in the world run: the town is batched static before its first frame, the
 // lane arrows scroll, the helicopter drifts while it keeps its nose on the park.
 TEST_F(GamePlayMap, TheTownIsBatchedTheArrowsScrollAndTheHelicopterDrifts) {
