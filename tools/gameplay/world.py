@@ -479,12 +479,13 @@ def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, st
 
 def house(name, x, z, base, w, d, wall, roof, yaw=0.0, static=True):
     """A two-storey house with brick walls and a gable roof (a square beam turned on its edge,
-    half sunk into the walls)."""
+    half sunk into the walls and no longer than them, so only its upper half shows; the tiles
+    overhang the gables)."""
     h = 2 * STOREY
     beam = w / math.sqrt(2) + 0.3
     comps = [box_collider([w, h + 1.0, d], [0, (h - 1.0) / 2, 0]),
              mesh("box", wall, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0])),
-             mesh("box", roof, size=r3([beam, beam, d + 0.6]), offset=r3([0, h, 0]), rotation=[0, 0, 45])]
+             mesh("box", roof, size=r3([beam, beam, d]), offset=r3([0, h, 0]), rotation=[0, 0, 45])]
     # Tiles on the beam's two upper faces.
     reach = (beam / 2 + 0.02) * math.sqrt(0.5)
     for side in (1, -1):
@@ -866,8 +867,8 @@ class World:
         # A red barn with a gable roof (a square beam turned 45 degrees), a house, two fields.
         barn = [box_collider([14, 7, 22], [0, 3.0, 0]),
                 mesh("box", "#9b2226", size=[14, 7.0, 22], offset=[0, 2.5, 0]),
-                mesh("box", "#868e96", size=[10.3, 10.3, 22.6], offset=[0, 6.0, 0], rotation=[0, 0, 45]),
-                mesh("box", "#f8f9fa", size=[5.0, 4.5, 0.2], offset=[0, 2.25, 11.0])]
+                mesh("box", "#868e96", size=[10.3, 10.3, 22.0], offset=[0, 6.0, 0], rotation=[0, 0, 45]),
+                mesh("box", "#f8f9fa", size=[5.0, 4.5, 0.2], offset=[0, 2.25, 11.1])]
         kids.append(obj("Barn", (x0 + 20, base, z0 + 25), barn, yaw=0))
         kids.append(house("Farmhouse", x0 + 24, z1 - 20, base, bays(12), bays(10), "#e9d8a6", "#9b2226", 90))
         kids.append(obj("Silo", (x0 + 36, base, z0 + 12), [
