@@ -24,7 +24,7 @@ namespace {
 
 class Game {
 public:
-    explicit Game(bool forceReachability) {
+    explicit Game(bool forceReachability, AdClock::Kind clock = AdClock::Kind::Manual) {
         std::string pattern = (std::filesystem::temp_directory_path() / "hw-bench-ads-XXXXXX").string();
         if (!mkdtemp(pattern.data())) std::abort();
         dir_ = pattern;
@@ -43,7 +43,7 @@ public:
 
         AdPlatformOptions ao;
         ao.mainThread = &world_->mainThread();
-        ao.clock = AdClock::Kind::Manual;
+        ao.clock = clock;
         ao.reachability = [] { return Reachability::kLocalArea; };  // the networks themselves always fill
         for (AdNetworkProfile* p : {&ao.profiles.first, &ao.profiles.second}) {
             p->initDelaySeconds = 0;
@@ -76,7 +76,7 @@ public:
     AdsController& ads() { return *controller_; }
     KeyValueStore& store() { return *store_; }
     // Hands over and runs every report due, until nothing more comes (a shown ad closes, the
-    // next one is requested and loads).
+    // next one is requested and loads). On a real clock the worker hands over on its own.
     void Settle() {
         for (int i = 0; i < 64; ++i) {
             ads_->AdvanceClock(0);
@@ -130,6 +130,24 @@ void BM_ShowInterstitialOnlineLoaded(benchmark::State& state) {
 // Fixed iteration counts: loading between the timed calls costs far more than the calls.
 BENCHMARK(BM_ShowInterstitialOnlineLoaded)->ArgName("forcedReachability")->Arg(1)->Iterations(20000)->UseManualTime();
 BENCHMARK(BM_ShowInterstitialOnlineLoaded)->ArgName("forcedReachability")->Arg(0)->Iterations(2000)->UseManualTime();
+
+// The same on the window's real clock, where the networks' worker thread is awake: the show
+// hands its opening report over itself and does not wait for the worker.
+void BM_ShowInterstitialOnlineLoadedRealClock(benchmark::State& state) {
+    Game game(true, AdClock::Kind::Real);
+    for (auto _ : state) {
+        game.PrepareLoadedInterstitial();
+        const auto begin = std::chrono::steady_clock::now();
+        game.ads().ShowInterstitial();
+        const auto end = std::chrono::steady_clock::now();
+        state.SetIterationTime(std::chrono::duration<double>(end - begin).count());
+        if (!game.Presenting()) {
+            state.SkipWithError("the loaded interstitial was not shown");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ShowInterstitialOnlineLoadedRealClock)->Iterations(5000)->UseManualTime();
 
 // The full four-test gate online, followed by a call that costs next to nothing (hiding a
 // banner): the controller's own share of a gated call.

@@ -84,6 +84,22 @@ TEST(DeliveryWorker, RealClockDeliversOnItsOwnInDueOrder) {
     EXPECT_TRUE(allOnMain);
 }
 
+// Work due at once on a real clock (an ad's opening report) is handed over by Schedule itself:
+// it is in the main-thread queue when Schedule returns, after work handed over before it.
+TEST(DeliveryWorker, RealClockHandsOverWorkDueAtOnceWithoutWaitingForTheWorker) {
+    MainThreadQueue queue;
+    AdClock clock(AdClock::Kind::Real);
+    DeliveryWorker worker(queue, clock);
+    std::vector<int> order;
+    for (int i = 0; i < 3; ++i) {
+        worker.Schedule(0, [&order, i] { order.push_back(i); });
+        EXPECT_FALSE(queue.Empty()) << "work " << i << " is not in the queue yet";
+    }
+    EXPECT_EQ(worker.Pending(), 0u);
+    queue.Drain();
+    EXPECT_EQ(order, (std::vector<int>{0, 1, 2}));
+}
+
 TEST(DeliveryWorker, StopJoinsAndDestroysUndeliveredWorkOnTheCallingThread) {
     MainThreadQueue queue;
     AdClock clock(AdClock::Kind::Manual);

@@ -4,8 +4,9 @@
 // Real: the steady clock. Workers deliver on their own as soon as a report is due, so reports
 // reach the main-thread queue whatever the frame rate (the window front end).
 // Manual: time moves only by Advance() (headless runs, tests). Advance hands everything due by
-// the new time to the main-thread queue before it returns, and nothing is handed over between
-// two Advance calls, so the frame on which a report arrives is the same on every run.
+// the new time to the main-thread queue itself before it returns (no thread is involved), and
+// nothing is handed over between two Advance calls, so the frame on which a report arrives is
+// the same on every run.
 //
 // The clock must outlive every worker attached to it (the networks and viewers using it).
 #include <atomic>
@@ -31,7 +32,7 @@ public:
     double Now() const;
     // Manual clocks only, main thread only. `seconds` must be finite and >= 0; 0 still delivers
     // what became due since the last call (reports scheduled "now" during the last drain).
-    // Blocks until every attached worker has posted what is due: a few microseconds.
+    // Every attached worker's due work is posted, in due order, on this thread before it returns.
     void Advance(double seconds);
 
     // The steady time point of clock time `t` (real clocks).

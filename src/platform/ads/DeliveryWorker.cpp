@@ -11,7 +11,7 @@ namespace hw {
 DeliveryWorker::DeliveryWorker(MainThreadQueue& mainThread, AdClock& clock)
     : mainThread_(mainThread), clock_(clock), manual_(clock.GetKind() == AdClock::Kind::Manual) {
     clock_.Attach(this);
-    thread_ = std::thread([this] { Run(); });
+    if (!manual_) thread_ = std::thread([this] { Run(); });
 }
 
 DeliveryWorker::~DeliveryWorker() { Stop(); }
@@ -19,15 +19,26 @@ DeliveryWorker::~DeliveryWorker() { Stop(); }
 void DeliveryWorker::Schedule(double delaySeconds, std::function<void()> work) {
     if (!work) return;
     const double delay = std::isfinite(delaySeconds) && delaySeconds > 0.0 ? delaySeconds : 0.0;
+    bool wake = false;
     {
         std::lock_guard lock(mutex_);
         if (!stopping_) {
-            heap_.push_back(Item{clock_.Now() + delay, nextOrder_++, std::move(work)});
-            std::push_heap(heap_.begin(), heap_.end(), Later{});
+            const double due = clock_.Now() + delay;
+            if (!manual_ && delay == 0.0) {
+                // Due at once: hand it over here, after whatever fell due before it, instead of
+                // waking the worker and waiting for it to run.
+                HandOverDue(due);
+                mainThread_.Post(std::move(work));
+            } else {
+                // The worker sleeps until the earliest due time; only an earlier one needs it.
+                wake = !manual_ && (heap_.empty() || due < heap_.front().due);
+                heap_.push_back(Item{due, nextOrder_++, std::move(work)});
+                std::push_heap(heap_.begin(), heap_.end(), Later{});
+            }
         }
     }
     // Outside the lock: a dropped `work` is destroyed here, on the scheduling thread.
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
 }
 
 void DeliveryWorker::Stop() {
@@ -36,10 +47,10 @@ void DeliveryWorker::Stop() {
         stopping_ = true;
     }
     wake_.notify_all();
-    synced_.notify_all();
-    if (thread_.joinable()) {
-        thread_.join();
+    if (thread_.joinable()) thread_.join();
+    if (attached_) {
         clock_.Detach(this);
+        attached_ = false;
     }
     std::vector<Item> dropped;
     {
@@ -54,16 +65,8 @@ std::size_t DeliveryWorker::Pending() const {
 }
 
 void DeliveryWorker::SyncTo(double time) {
-    std::unique_lock lock(mutex_);
-    if (stopping_) return;
-    syncTime_ = time;
-    // Nothing due and no hand-over outstanding: the worker would wake only to find nothing. A
-    // headless frame asks every network once, so the round trip would cost two thread switches
-    // a frame for nothing.
-    if (syncDone_ == syncAsked_ && (heap_.empty() || heap_.front().due > time)) return;
-    const std::uint64_t ticket = ++syncAsked_;
-    wake_.notify_one();
-    synced_.wait(lock, [&] { return stopping_ || syncDone_ >= ticket; });
+    std::lock_guard lock(mutex_);
+    if (!stopping_) HandOverDue(time);
 }
 
 void DeliveryWorker::HandOverDue(double time) {
@@ -78,22 +81,11 @@ void DeliveryWorker::HandOverDue(double time) {
 void DeliveryWorker::Run() {
     std::unique_lock lock(mutex_);
     while (!stopping_) {
-        if (manual_) {
-            if (syncDone_ != syncAsked_) {
-                HandOverDue(syncTime_);
-                syncDone_ = syncAsked_;
-                synced_.notify_all();
-                continue;
-            }
+        HandOverDue(clock_.Now());
+        if (heap_.empty())
             wake_.wait(lock);
-        } else {
-            HandOverDue(clock_.Now());
-            if (heap_.empty()) {
-                wake_.wait(lock);
-            } else {
-                wake_.wait_until(lock, clock_.ToSteady(heap_.front().due));
-            }
-        }
+        else
+            wake_.wait_until(lock, clock_.ToSteady(heap_.front().due));
     }
 }
 

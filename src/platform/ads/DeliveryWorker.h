@@ -1,10 +1,15 @@
 #pragma once
-// One worker thread with a timed queue: work scheduled with a delay is posted to the main-thread
-// queue once the delay is over, in due order (equal due times keep scheduling order).
+// A timed queue: work scheduled with a delay is posted to the main-thread queue once the delay
+// is over, in due order (equal due times keep scheduling order).
 //
-// The work never runs on the worker; the worker only hands it over, so everything it touches
-// stays main-thread state. Work the worker never handed over (stopped first) is destroyed by
-// Stop() on the calling thread, never on the worker, so captured objects die on the main thread.
+// On a real clock a worker thread hands over what falls due; work due at once is handed over by
+// the scheduling thread itself, so a show never waits for the worker to wake. On a manual clock
+// there is no thread: AdClock::Advance hands over what is due on the calling thread, so reports
+// arrive on the same frame on every run.
+//
+// The work never runs here; it is only handed over, so everything it touches stays main-thread
+// state. Work never handed over (stopped first) is destroyed by Stop() on the calling thread,
+// never on the worker, so captured objects die on the main thread.
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -20,7 +25,7 @@ class MainThreadQueue;
 
 class DeliveryWorker {
 public:
-    // Starts the thread. `mainThread` and `clock` must outlive the worker.
+    // Starts the thread (real clocks). `mainThread` and `clock` must outlive the worker.
     DeliveryWorker(MainThreadQueue& mainThread, AdClock& clock);
     ~DeliveryWorker();  // Stop()
     DeliveryWorker(const DeliveryWorker&) = delete;
@@ -56,15 +61,12 @@ private:
     AdClock& clock_;
     const bool manual_;
     mutable std::mutex mutex_;
-    std::condition_variable wake_;    // the worker waits on it
-    std::condition_variable synced_;  // SyncTo waits on it
-    std::vector<Item> heap_;          // min-heap by (due, order)
+    std::condition_variable wake_;  // the worker waits on it
+    std::vector<Item> heap_;        // min-heap by (due, order)
     std::uint64_t nextOrder_ = 0;
-    std::uint64_t syncAsked_ = 0;
-    std::uint64_t syncDone_ = 0;
-    double syncTime_ = 0;
     bool stopping_ = false;
-    std::thread thread_;  // last: starts once everything above exists
+    bool attached_ = true;  // to the clock; main thread only
+    std::thread thread_;    // last: starts once everything above exists
 };
 
 }  // namespace hw

@@ -1,0 +1,104 @@
+// The whole headless process, start-up to exit, as a tester runs it: `haulway --headless` with a
+// play script on a fresh data directory, 1/60 s of game time per frame.
+//   BM_HeadlessSandboxDriving   the sandbox map, the truck under way with its trolley
+//   BM_HeadlessMainMenu         the main menu with its ad networks loading and showing banners
+// `sim_s_per_wall_s` is the game time over the process's wall time. Goal on the sandbox: at least
+// 500 simulated seconds per wall second for the whole process. Runs are bit-for-bit repeatable:
+// the bench also checks that two runs write the same log.
+#include <benchmark/benchmark.h>
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Run {
+    int status = -1;
+    double seconds = 0;
+    std::string log;
+};
+
+// Runs the game headless with `script` on a fresh data directory; its output goes to a file.
+Run RunGame(const std::string& scene, const std::string& script) {
+    std::string pattern = (fs::temp_directory_path() / "hw-bench-headless-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) std::abort();
+    const fs::path dir = pattern;
+    const fs::path scriptFile = dir / "run.play", out = dir / "out.txt";
+    std::ofstream(scriptFile) << script;
+    const std::vector<std::string> args = {HAULWAY_EXE, "--headless", "--seed", "7", "--data-dir", (dir / "data").string(),
+                                           "--scene", scene, "--script", scriptFile.string()};
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t files;
+    posix_spawn_file_actions_init(&files);
+    posix_spawn_file_actions_addopen(&files, STDOUT_FILENO, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&files, STDOUT_FILENO, STDERR_FILENO);
+    Run run;
+    const auto t0 = std::chrono::steady_clock::now();
+    pid_t pid = 0;
+    if (posix_spawn(&pid, argv[0], &files, nullptr, argv.data(), environ) == 0) waitpid(pid, &run.status, 0);
+    run.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    posix_spawn_file_actions_destroy(&files);
+    std::ifstream in(out);
+    std::ostringstream text;
+    text << in.rdbuf();
+    run.log = std::move(text).str();
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+    return run;
+}
+
+void Measure(benchmark::State& state, const std::string& scene, const std::string& script, double simulated) {
+    setenv("HAULWAY_ASSET_DIR", HAULWAY_ASSETS, 0);
+    std::string first;
+    double wall = 0;
+    for (auto _ : state) {
+        const Run run = RunGame(scene, script);
+        if (run.status != 0) {
+            state.SkipWithError(("the run failed:\n" + run.log).c_str());
+            return;
+        }
+        if (first.empty())
+            first = run.log;
+        else if (run.log != first)
+            state.SkipWithError("two runs of the same script wrote different logs");
+        state.SetIterationTime(run.seconds);
+        wall += run.seconds;
+    }
+    state.counters["sim_s_per_wall_s"] = simulated * static_cast<double>(state.iterations()) / wall;
+}
+
+void BM_HeadlessSandboxDriving(benchmark::State& state) {
+    const double seconds = static_cast<double>(state.range(0));
+    std::ostringstream script;
+    script << "hold throttle 0.5 " << seconds << "\n";
+    Measure(state, "Sandbox", script.str(), seconds);
+}
+BENCHMARK(BM_HeadlessSandboxDriving)->Arg(150)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessMainMenu(benchmark::State& state) {
+    const double seconds = static_cast<double>(state.range(0));
+    std::ostringstream script;
+    script << "wait-real " << seconds << "\n";
+    Measure(state, "MainMenu", script.str(), seconds);
+}
+BENCHMARK(BM_HeadlessMainMenu)->Arg(300)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
