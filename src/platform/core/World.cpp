@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <optional>
 
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
@@ -220,7 +221,9 @@ void World::DoSceneLoad() {
 // ---- the frame
 
 void World::Step() {
-    const ContextScope stepping(context_);  // this world's clock and services, whatever else is installed
+    // This world's clock and services, whatever else is installed.
+    std::optional<ContextScope> stepping;
+    if (&WorldContext::Active() != &context_) stepping.emplace(context_);
     Time::Advance(clock_->NextRealDelta());
 
     if (pendingScene_) {  // 1

@@ -14,25 +14,21 @@ std::vector<WorldContext*>& Installed() {
 
 }  // namespace
 
-WorldContext& WorldContext::Active() {
-    const std::vector<WorldContext*>& installed = Installed();
-    return installed.empty() ? Loose() : *installed.back();
-}
-
-WorldContext& WorldContext::Loose() {
-    static WorldContext loose;
-    return loose;
-}
+WorldContext WorldContext::loose_;
 
 std::size_t WorldContext::InstalledCount() { return Installed().size(); }
 WorldContext& WorldContext::InstalledAt(std::size_t i) { return *Installed()[i]; }
 
-ContextScope::ContextScope(WorldContext& context) : context_(&context) { Installed().push_back(context_); }
+ContextScope::ContextScope(WorldContext& context) : context_(&context) {
+    Installed().push_back(context_);
+    WorldContext::active_ = context_;
+}
 
 ContextScope::~ContextScope() {
     std::vector<WorldContext*>& installed = Installed();
     const auto it = std::find(installed.rbegin(), installed.rend(), context_);
     if (it != installed.rend()) installed.erase(std::next(it).base());
+    WorldContext::active_ = installed.empty() ? &WorldContext::loose_ : installed.back();
 }
 
 }  // namespace hw

@@ -43,9 +43,9 @@ struct WorldContext {
     World* world = nullptr;  // the world that owns this context; null for the loose one
 
     // The innermost installed context, else the loose one.
-    static WorldContext& Active();
+    static WorldContext& Active() { return *active_; }
     // The context of services set up while no world is installed.
-    static WorldContext& Loose();
+    static WorldContext& Loose() { return loose_; }
     // Clears `slot` wherever it holds `service` (a service going away calls this).
     template <class T>
     static void Forget(T* WorldContext::*slot, const T* service) {
@@ -55,6 +55,10 @@ struct WorldContext {
     }
 
 private:
+    friend class ContextScope;
+    static WorldContext loose_;
+    static inline WorldContext* active_ = &loose_;  // kept equal to the innermost installed one
+
     template <class F>
     static void ForEach(F&& fn) {
         for (std::size_t i = 0, n = InstalledCount(); i < n; ++i) fn(InstalledAt(i));
