@@ -1,3 +1,8 @@
+// The ad controller: which networks start, when ads are asked for and shown, and what the game
+// hears of them.
+//
+// Sections: [lifecycle] [the device decision] [first network: requests] [first network:
+// operations] [first network: handlers] [second network] [completion routing]
 #include "ads/AdsController.h"
 
 #include <charconv>

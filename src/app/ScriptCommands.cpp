@@ -1,4 +1,7 @@
 // The play-script command table: every command of every area, in one place.
+//
+// Sections: [components by path and type name] [sound, read from the recording back end]
+// [the table]
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -591,6 +594,8 @@ void AddServiceCommands() {
 }
 
 }  // namespace
+
+// ---- the table
 
 void ScriptCommands::RegisterAll() {
     static bool done = false;

@@ -1,3 +1,8 @@
+// The synthesiser: oscillator banks, envelopes, filters and reverb, and the songs that score
+// notes, chords, plucks and drums on them and render to a clip.
+//
+// Sections: [oscillators] [envelopes and filters] [pan and reverb] [songs] [notes and chords]
+// [plucked strings] [drums] [texture and mix] [rendering]
 #include "platform/audio/Synth.h"
 
 #include <algorithm>
@@ -12,6 +17,8 @@ namespace {
 constexpr double kRate = AudioClip::kSampleRate;
 constexpr float kRateF = static_cast<float>(kRate);
 constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+// ---- [oscillators]
+
 // Notes are rendered in chunks of this many samples; pitch and filter modulation are updated once
 // a chunk (tan() and exp2() per sample would cost more than the oscillators).
 constexpr std::size_t kChunk = 64;
@@ -103,6 +110,8 @@ void RunBank(Wave wave, OscBank& bank, float* left, float* right, std::size_t fr
         case Wave::Pulse: return RunBankT<Wave::Pulse>(bank, left, right, frames);
     }
 }
+
+// ---- [envelopes and filters]
 
 // ADSR stepped once per sample; curves are exponential in the decay, cubic in the release so the
 // note reaches exactly zero.
@@ -232,6 +241,8 @@ private:
     float z_ = 0.0f;
 };
 
+// ---- [pan and reverb]
+
 void PanGains(float pan, float& left, float& right) {
     float p = (std::clamp(pan, -1.0f, 1.0f) + 1.0f) * 0.25f * std::numbers::pi_v<float>;
     left = std::cos(p);
@@ -298,6 +309,8 @@ Song::Song(double bpm, double beats, std::uint32_t seed)
     : Song(bpm, static_cast<std::size_t>(std::llround(std::max(0.0, beats) * 60.0 / std::max(bpm, 1.0) * kRate)), true,
            seed) {}
 
+// ---- [songs]
+
 Song Song::Effect(double seconds, std::uint32_t seed) {
     return Song(60.0, static_cast<std::size_t>(std::llround(std::max(0.0, seconds) * kRate)), false, seed);
 }
@@ -319,6 +332,8 @@ std::int64_t Song::Next(std::int64_t slot) const {
     if (slot == static_cast<std::int64_t>(frames_)) return loop_ ? 0 : -1;
     return slot;
 }
+
+// ---- [notes and chords]
 
 void Song::Note(const Instrument& inst, double beat, double lengthBeats, int midi, float velocity) {
     Voices(inst, beat, lengthBeats, &midi, 1, velocity);
@@ -485,6 +500,8 @@ std::int64_t Song::WriteBlock(std::int64_t slot, const float* left, const float*
     return slot;
 }
 
+// ---- [plucked strings]
+
 void Song::Pluck(const PluckTone& tone, double beat, double lengthBeats, int midi, float velocity) {
     const double hz = MidiToHz(midi);
     const float gate = static_cast<float>(std::max(0.0, lengthBeats) * SecondsPerBeat());
@@ -541,6 +558,8 @@ void Song::Pluck(const PluckTone& tone, double beat, double lengthBeats, int mid
 }
 
 template <class SampleFn>
+// ---- [drums]
+
 void Song::Percussion(std::int64_t start, float seconds, float pan, float gain, float send, SampleFn&& sample) {
     const auto count = static_cast<std::int64_t>(seconds * kRateF);
     float panL = 0.0f, panR = 0.0f;
@@ -662,6 +681,8 @@ void Song::Shaker(const DrumKit& kit, double beat, float velocity) {
     });
 }
 
+// ---- [texture and mix]
+
 void Song::Crackle(float level) {
     OnePole hiss(5000.0f);
     float pop = 0.0f;
@@ -695,6 +716,8 @@ void Song::SetKickDucking(float depth, float recoverSeconds) {
         drumR_.assign(frames_, 0.0f);
     }
 }
+
+// ---- [rendering]
 
 ClipPtr Song::Render(std::string name, const MixSettings& mix) {
     if (musicL_.empty()) throw std::logic_error("Song::Render: \"" + name + "\" was already rendered");

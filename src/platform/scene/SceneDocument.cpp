@@ -1,3 +1,6 @@
+// Scene, template and resource files read, validated into a flat table and built into objects.
+//
+// Sections: [what a reference can see] [world poses] [validation] [SceneDocument] [building]
 #include "platform/scene/SceneDocument.h"
 
 #include <cmath>
