@@ -2,6 +2,9 @@
 // single precision, and the rewarded-video button with no video to offer.
 #include <gtest/gtest.h>
 
+#include <bit>
+#include <cstdint>
+
 #include "GameplayRig.h"
 #include "gameplay/TriggerManager.h"
 #include "platform/core/Time.h"
@@ -67,6 +70,40 @@ TEST(Filling, StepsOfAThousandthPerFrameFromWhereTheGaugeStands) {
             EXPECT_EQ(health.colour, Color::Green());
             EXPECT_FALSE(rig.Get<TweenAnimation>("Canvas/Health").isPlaying());
         }
+    }
+}
+
+TEST(Filling, EachStepAddsAThousandthInSinglePrecision) {
+    // The bar after n steps (the first in the call, then one a frame), bit for bit: the
+    // thousandths add up in 32-bit floats, so a quarter of the way is not exactly 0.25.
+    struct Case {
+        const char* name;
+        bool fuel;  // from half a tank; else a repair after five hits (health about 0.00000003)
+        int steps;
+        std::uint32_t bits;
+    };
+    for (const Case c : {Case{"fuel, first step", true, 1, 0x3f004189u}, Case{"fuel, second", true, 2, 0x3f008312u},
+                         Case{"fuel, 250th", true, 250, 0x3f3fffcau}, Case{"fuel, last below full", true, 500, 0x3f7fff94u},
+                         Case{"repair, first step", false, 1, 0x3a83136fu}, Case{"repair, second", false, 2, 0x3b0312efu},
+                         Case{"repair, 250th", false, 250, 0x3e80000cu},
+                         Case{"repair, last below full", false, 1000, 0x3f7fff64u}}) {
+        SCOPED_TRACE(c.name);
+        PlayRig rig;
+        rig.StartPlay();
+        GameController& gc = rig.controller();
+        if (c.fuel) {
+            gc.PlayerTruck()->SetFuelTank(50.0f);
+            gc.FuelFillCar();
+        } else {
+            HitFiveObstacles(rig);
+            gc.RepairCar();
+        }
+        rig.Frame(c.steps - 1);
+        EXPECT_EQ(std::bit_cast<std::uint32_t>(rig.Get<Image>("Canvas/Filling/Bar").fillAmount()), c.bits);
+        if (!c.fuel) {
+            EXPECT_EQ(std::bit_cast<std::uint32_t>(rig.Get<Image>("Canvas/Health").fillAmount()), c.bits);
+        }
+        EXPECT_TRUE(rig.Active("Canvas/Filling"));
     }
 }
 
