@@ -125,23 +125,25 @@ bool DrivingFrontEnd::Handle(const InputEvent& e, World& world, const UiSystem& 
             }
             return false;
         case InputEventType::GamepadAdded:
-            padPresent_ = true;
+            pads_.try_emplace(e.gamepad);
             return false;
         case InputEventType::GamepadRemoved:
-            pad_.Reset();
-            padPresent_ = false;
-            DrivingControl::Of(world).Forget(InputSource::Gamepad);
+            pads_.erase(e.gamepad);
+            if (drivingPad_ == e.gamepad) drivingPad_ = -1;
+            if (pads_.empty()) DrivingControl::Of(world).Forget(InputSource::Gamepad);
             return false;
         case InputEventType::GamepadAxis:
         case InputEventType::GamepadButtonDown:
-        case InputEventType::GamepadButtonUp:
-            padPresent_ = true;
-            pad_.Handle(e);
+        case InputEventType::GamepadButtonUp: {
+            GamepadDriving& pad = pads_[e.gamepad];
+            pad.Handle(e);
+            if (pad.Read(bindings_) != VehicleInput{}) drivingPad_ = e.gamepad;
             if (e.type == InputEventType::GamepadButtonDown && driving_ && e.name == bindings_.Pad(DriveAction::Coupling)) {
                 ToggleCoupling(world);
                 return true;
             }
             return false;
+        }
         case InputEventType::GamepadGyro:
             gyro_.SetRate(e.gyro.z);
             return false;
@@ -193,12 +195,20 @@ void DrivingFrontEnd::ToggleCoupling(World& world) {
 
 void DrivingFrontEnd::BeforeStep(World& world, Window& window, float realDelta) {
     const glm::ivec2 size = window.Size();
-    BeforeStep(world, {static_cast<float>(size.x), static_cast<float>(size.y)}, realDelta, [this, &window](float strength) {
-        if (padPresent_) window.Rumble(strength * 0.8f, strength, static_cast<int>(150 + 250 * strength));
+    BeforeStep(world, {static_cast<float>(size.x), static_cast<float>(size.y)}, realDelta, [&window](int pad, float strength) {
+        if (pad >= 0) window.Rumble(pad, strength * 0.8f, strength, static_cast<int>(150 + 250 * strength));
     });
 }
 
-void DrivingFrontEnd::BeforeStep(World& world, Vec2 screen, float realDelta, const std::function<void(float)>& rumble) {
+namespace {
+
+// Of two values the one pushed further from rest.
+float Further(float a, float b) { return std::abs(b) > std::abs(a) ? b : a; }
+
+}  // namespace
+
+void DrivingFrontEnd::BeforeStep(World& world, Vec2 screen, float realDelta,
+                                 const std::function<void(int pad, float strength)>& rumble) {
     screen_ = screen;
     PlayerVehicle* vehicle = PlayerVehicle::Active();
     const bool wasDriving = driving_;
@@ -218,7 +228,23 @@ void DrivingFrontEnd::BeforeStep(World& world, Vec2 screen, float realDelta, con
     bindings_ = DrivingBindings::Load(KeyValueStore::Current());
     DrivingControl& driving = DrivingControl::Of(world);
     driving.Report(InputSource::Keyboard, keys_.Read(bindings_));
-    if (padPresent_) driving.Report(InputSource::Gamepad, pad_.Read(bindings_));
+    if (!pads_.empty()) {
+        // Every pad together, each control as far as any pad pushes it; the pad that drives is
+        // the one last moved, or failing that any that holds a control.
+        VehicleInput mix;
+        int holding = -1;
+        for (const auto& [id, pad] : pads_) {
+            const VehicleInput in = pad.Read(bindings_);
+            mix.throttle = Further(mix.throttle, in.throttle);
+            mix.steer = Further(mix.steer, in.steer);
+            mix.brake = std::max(mix.brake, in.brake);
+            mix.handbrake = mix.handbrake || in.handbrake;
+            if (in != VehicleInput{} && holding < 0) holding = id;
+        }
+        const auto driver = pads_.find(drivingPad_);
+        if (driver == pads_.end() || driver->second.Read(bindings_) == VehicleInput{}) drivingPad_ = holding;
+        driving.Report(InputSource::Gamepad, mix);
+    }
     if (driving_) driving.ReportOnScreen(touch_.state());
     driving.Apply();
 
@@ -228,7 +254,7 @@ void DrivingFrontEnd::BeforeStep(World& world, Vec2 screen, float realDelta, con
     if (!body) {
         rumble_.Reset();
     } else if (const float strength = rumble_.Update(body->velocity(), realDelta); strength > 0 && rumble) {
-        rumble(strength);
+        rumble(drivingPad_, strength);
     }
 }
 

@@ -15,6 +15,7 @@
 //             gyroscope its horizontal position is the tilt
 // The on-screen controls show (and take pointers) only while a player vehicle drives.
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -99,8 +100,9 @@ public:
     // Once per frame, before the world steps: reports every device to the world's
     // DrivingControl and hands the mix to the truck; rumbles the gamepad on a hard knock.
     void BeforeStep(World& world, Window& window, float realDelta);
-    // The same for a screen of `screen` pixels; `rumble` gets the strength of a knock (0..1).
-    void BeforeStep(World& world, Vec2 screen, float realDelta, const std::function<void(float)>& rumble);
+    // The same for a screen of `screen` pixels; `rumble` gets the pad to rumble (the one that
+    // drives; -1 when none does) and the strength of a knock (0..1).
+    void BeforeStep(World& world, Vec2 screen, float realDelta, const std::function<void(int pad, float strength)>& rumble);
     // The on-screen controls and the speed readout, over the scene's interface.
     void AppendDrawList(Vec2 screen, std::vector<UiCommand>& out) const;
 
@@ -110,8 +112,9 @@ private:
     static void ToggleCoupling(World& world);
     DrivingBindings bindings_ = DrivingBindings::Defaults();
     KeyboardDriving keys_;
-    GamepadDriving pad_;
-    bool padPresent_ = false;
+    // Each connected pad's own state, by its id: unplugging one leaves what another holds.
+    std::map<int, GamepadDriving> pads_;
+    int drivingPad_ = -1;  // the pad whose input last moved the truck: it gets the rumble
     GyroTilt gyro_;
     Vec2 mouse_{-1, -1};
     Vec2 screen_{1280, 720};

@@ -13,6 +13,7 @@
 #include "app/TouchControls.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/PlayerVehicle.h"
@@ -324,6 +325,50 @@ TEST_F(SandboxDriving, FrontEndRoutesKeysAndPointers) {
     ASSERT_TRUE(uncouple.has_value());
     down.position = {uncouple->x + uncouple->w / 2, uncouple->y + uncouple->h / 2};
     EXPECT_FALSE(front.Handle(down, world, ui)) << "the HUD button is the interface's";
+}
+
+// Two pads, each with its own state: the one holding the throttle keeps the truck going when
+// the other is unplugged (a trigger held still sends no new event), and a knock rumbles the pad
+// that drives, not the one connected last.
+TEST_F(SandboxDriving, TwoGamepadsKeepTheirOwnStateAndTheDriverGetsTheRumble) {
+    DrivingFrontEnd front;
+    UiSystem& ui = UiSystem::Of(world);
+    auto pad = [](InputEventType type, int id, const char* name = "", float value = 0) {
+        InputEvent e;
+        e.type = type;
+        e.gamepad = id;
+        e.name = name;
+        e.value = value;
+        return e;
+    };
+    std::vector<int> rumbled;
+    auto frame = [&] {
+        front.BeforeStep(world, kScreen, 1.0f / 60.0f, [&](int id, float) { rumbled.push_back(id); });
+        world.Step();
+    };
+    PlayerVehicle& truck = *PlayerVehicle::Active();
+    front.Handle(pad(InputEventType::GamepadAdded, 3), world, ui);
+    front.Handle(pad(InputEventType::GamepadAdded, 7), world, ui);
+    front.Handle(pad(InputEventType::GamepadAxis, 3, "righttrigger", 1.0f), world, ui);
+    front.Handle(pad(InputEventType::GamepadAxis, 7, "leftx", -1.0f), world, ui);
+    front.Handle(pad(InputEventType::GamepadAxis, 7, "leftx", 0.0f), world, ui);
+    frame();
+    EXPECT_EQ(truck.input().throttle, 1.0f) << "pad 7 at rest does not cancel pad 3's trigger";
+
+    front.Handle(pad(InputEventType::GamepadRemoved, 7), world, ui);
+    for (int i = 0; i < 5; ++i) frame();
+    EXPECT_EQ(truck.input().throttle, 1.0f) << "unplugging pad 7 leaves pad 3's held trigger";
+
+    // A hard knock: the truck's speed changes by far more than braking can within a frame.
+    Rigidbody& body = *truck.body();
+    body.SetVelocity(body.velocity() + Vec3(0, 0, 12));
+    frame();
+    ASSERT_FALSE(rumbled.empty()) << "no knock was felt";
+    EXPECT_EQ(rumbled.back(), 3);
+
+    front.Handle(pad(InputEventType::GamepadRemoved, 3), world, ui);
+    frame();
+    EXPECT_EQ(truck.input().throttle, 0.0f) << "with the last pad gone, nothing holds the throttle";
 }
 
 // H with no trailer near the tow bar tells the player on screen (a notice), not only the log.

@@ -399,8 +399,10 @@ std::string Window::ClipboardText() const {
 
 bool Window::HasGamepad() const { return !impl_->pads.empty(); }
 
-bool Window::Rumble(float low, float high, int milliseconds) {
-    auto it = impl_->pads.find(impl_->lastPad);
+bool Window::Rumble(float low, float high, int milliseconds) { return Rumble(impl_->lastPad, low, high, milliseconds); }
+
+bool Window::Rumble(int gamepad, float low, float high, int milliseconds) {
+    auto it = impl_->pads.find(gamepad);
     if (it == impl_->pads.end()) return false;
     auto strength = [](float f) {
         if (!std::isfinite(f)) return Uint16{0};

@@ -65,6 +65,8 @@ public:
     // Rumbles the most recently connected gamepad; strengths 0..1. False when there is none
     // or it cannot rumble.
     bool Rumble(float low, float high, int milliseconds);
+    // Rumbles the gamepad `gamepad` (the id its events carry); false when it is not connected.
+    bool Rumble(int gamepad, float low, float high, int milliseconds);
 
     // The interface font closest to `pixels` (loaded at 14, 18, 24, 32, 48 and 64 px, regular
     // and bold; the painter scales to the exact size). Valid for the window's life.
