@@ -1,6 +1,7 @@
 #include "platform/ui/UiSystem.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include "platform/core/GameObject.h"
@@ -129,10 +130,20 @@ std::optional<UiSystem::Frame> UiSystem::FrameOf(const GameObject& object) const
     if (!object.activeInHierarchy()) return std::nullopt;
     Canvas* canvas = RootCanvasOf(object);
     if (!canvas) return std::nullopt;
-    std::vector<const GameObject*> chain;
-    for (const GameObject* o = &object; o != &canvas->gameObject(); o = o->parent()) chain.push_back(o);
+    // The chain from the canvas down, on the stack for the usual depths: a minimap or a gauge
+    // asks every frame, and a list on the heap each time would allocate every frame.
+    constexpr std::size_t kInline = 32;
+    std::array<const GameObject*, kInline> near{};
+    std::vector<const GameObject*> deep;
+    std::size_t depth = 0;
+    for (const GameObject* o = &object; o != &canvas->gameObject(); o = o->parent(), ++depth) {
+        if (depth < kInline)
+            near[depth] = o;
+        else
+            deep.push_back(o);
+    }
     Frame f = CanvasFrame(*canvas);
-    for (auto it = chain.rbegin(); it != chain.rend(); ++it) f = ChildFrame(f, **it);
+    for (std::size_t i = depth; i-- > 0;) f = ChildFrame(f, *(i < kInline ? near[i] : deep[i - kInline]));
     return f;
 }
 
