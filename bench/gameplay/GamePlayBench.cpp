@@ -34,6 +34,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/vehicle/PlayerVehicle.h"
@@ -179,6 +180,9 @@ void BM_GamePlayAutopilot(benchmark::State& state) {
     state.counters["game_seconds"] = game;
     state.counters["mean_kmh"] = game > 0 ? (drive.metres - metres0) / game * 3.6 : 0;
     state.counters["routes_done"] = drive.routes;
+    const PhysicsStats physics = PhysicsWorld::Of(drive.session->world()).Stats();
+    state.counters["colliders"] = static_cast<double>(physics.staticColliders + physics.triggers);
+    state.counters["triggers"] = static_cast<double>(physics.triggers);
     state.counters["standing_seconds"] = (drive.standing - standing0) * kFrame;
     EndDrive(drive);
 }

@@ -1,6 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "platform/ui/NamedEnum.h"
 
@@ -37,8 +38,12 @@ void MeshRenderer::SetTextureOffset(Vec2 o) {
 void MeshRenderer::OnEnable() { world().Service<GraphicsRegistry>().renderers_.push_back(this); }
 
 void MeshRenderer::OnDisable() {
+    // From the back: what blinks or comes and goes (lamps, flickering obstacles, popups) was
+    // enabled last, so it is found and taken out without walking the map's thousands of
+    // pieces. The order of the rest stays, so the static merge sees the same pieces.
     auto& list = world().Service<GraphicsRegistry>().renderers_;
-    list.erase(std::remove(list.begin(), list.end(), this), list.end());
+    const auto it = std::find(list.rbegin(), list.rend(), this);
+    if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
