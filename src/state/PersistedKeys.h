@@ -29,7 +29,7 @@ inline constexpr std::string_view isAdsPlay = "isAdsPlay";
 // int: present once the privacy policy was accepted (only its presence is tested).
 inline constexpr std::string_view PP = "PP";
 // int: the driving aids that are no task's own; 0 switches one off, anything else (or absent)
-// leaves it on. Until the settings panel has switches for them, set them by hand.
+// leaves it on. The settings panel switches them.
 inline constexpr std::string_view MissedGateHelp = "MissedGateHelp";
 inline constexpr std::string_view ReversingAid = "ReversingAid";
 // int: 1 gives the task gates shape cues beside their colours (a sign on each: an arrow on the

@@ -133,4 +133,6 @@ void ArrowFollowTargetManager::SetTarget(int pointNo) {
     AimAt(pointNo);
 }
 
+ArrowFollowTarget* ArrowFollowTargetManager::arrow() const { return _arrowTarget.Get(); }
+
 }  // namespace hw

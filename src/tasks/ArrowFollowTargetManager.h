@@ -45,7 +45,7 @@ public:
     PathGate* Gate(int index) const;
     // The aim point the manager keeps the arrow on, and the arrow.
     GameObject* aimPoint() const { return _transformGameObject.Get(); }
-    ArrowFollowTarget* arrow() const { return _arrowTarget.Get(); }
+    ArrowFollowTarget* arrow() const;
 
     static void Describe(TypeBuilder<ArrowFollowTargetManager>& t);
 
