@@ -104,5 +104,62 @@ TEST(WindowEvents, RumbleWithoutAGamepadSaysSo) {
     EXPECT_FALSE(window->Rumble(0.5f, 0.5f, 100));
 }
 
+// Two of SDL's virtual pads: each arrives with its own id, a rumble reaches the pad it names,
+// and unplugging one leaves the other connected and rumbling.
+struct VirtualPad {
+    int rumbles = 0;
+    static int Rumble(void* self, Uint16, Uint16) {
+        ++static_cast<VirtualPad*>(self)->rumbles;
+        return 0;
+    }
+};
+
+TEST(WindowEvents, EachGamepadHasItsIdAndItsOwnRumble) {
+    HW_REQUIRE_WINDOW(window);
+    if (window->HasGamepad()) GTEST_SKIP() << "a real gamepad is connected";
+    VirtualPad pads[2];
+    int devices[2];
+    for (int i = 0; i < 2; ++i) {
+        SDL_VirtualJoystickDesc desc{};
+        desc.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+        desc.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+        desc.naxes = SDL_CONTROLLER_AXIS_MAX;
+        desc.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+        desc.name = i == 0 ? "Left pad" : "Right pad";
+        desc.userdata = &pads[i];
+        desc.Rumble = &VirtualPad::Rumble;
+        devices[i] = SDL_JoystickAttachVirtualEx(&desc);
+        if (devices[i] < 0) GTEST_SKIP() << "no virtual joysticks: " << SDL_GetError();
+    }
+    std::vector<int> ids;
+    for (int tries = 0; tries < 50 && ids.size() < 2; ++tries)
+        for (const InputEvent& e : window->PollEvents())
+            if (e.type == InputEventType::GamepadAdded) ids.push_back(e.gamepad);
+    ASSERT_EQ(ids.size(), 2u);
+    EXPECT_NE(ids[0], ids[1]);
+    const int left = SDL_JoystickGetDeviceInstanceID(devices[0]) == ids[0] ? ids[0] : ids[1];
+    const int right = left == ids[0] ? ids[1] : ids[0];
+
+    EXPECT_TRUE(window->Rumble(left, 0.5f, 0.5f, 100));
+    EXPECT_EQ(pads[0].rumbles, 1);
+    EXPECT_EQ(pads[1].rumbles, 0) << "the right pad was connected last, yet the left one was asked";
+
+    ASSERT_EQ(SDL_JoystickDetachVirtual(devices[1]), 0) << SDL_GetError();
+    bool removed = false;
+    for (int tries = 0; tries < 50 && !removed; ++tries)
+        for (const InputEvent& e : window->PollEvents())
+            if (e.type == InputEventType::GamepadRemoved) {
+                EXPECT_EQ(e.gamepad, right);
+                removed = true;
+            }
+    EXPECT_TRUE(removed);
+    EXPECT_FALSE(window->Rumble(right, 0.5f, 0.5f, 100)) << "gone";
+    EXPECT_TRUE(window->Rumble(left, 0.8f, 0.8f, 100));  // new strengths: SDL passes on a change only
+    EXPECT_EQ(pads[0].rumbles, 2);
+    EXPECT_TRUE(window->HasGamepad());
+    SDL_JoystickDetachVirtual(devices[0]);
+    window->PollEvents();
+}
+
 }  // namespace
 }  // namespace hw
