@@ -67,26 +67,26 @@ def lamp(size, offset, colour):
     return box(size, offset, colour, emissive=True, castShadow=False)
 
 
-class Spec:
+class TruckDesign:
     def __init__(self, **kw):
         self.__dict__.update(kw)
 
 
 # Garage order. Figures measured on flat ground are checked by tests/vehicle/TruckFeelTest.cpp.
 TRUCKS = [
-    Spec(name="Truck0", title="City box truck", colour="#c1121f", trim="#9d0208", body="box",
+    TruckDesign(name="Truck0", title="City box truck", colour="#c1121f", trim="#9d0208", body="box",
          cab="flat", width=2.45, cab_len=2.0, cab_h=2.1, front=3.8, rear=-3.8, axles=[2.4, -1.3, -2.5],
          wheel=0.55, mass=5200, torque=800, gears=[2.8, 2.1, 1.6, 1.3, 1.08, 0.92], final=3.0,
          top=105, brake=28500, fuel=(0.02, 0.22), air=6.5, box_colour="#eef0f2"),
-    Spec(name="Truck1", title="Fuel tanker", colour="#1d4e89", trim="#163d6b", body="tank",
+    TruckDesign(name="Truck1", title="Fuel tanker", colour="#1d4e89", trim="#163d6b", body="tank",
          cab="flat", width=2.5, cab_len=2.1, cab_h=2.3, front=4.3, rear=-4.5, axles=[2.9, -1.9, -3.2],
          wheel=0.56, mass=7600, torque=1050, gears=[3.0, 2.2, 1.7, 1.35, 1.1, 0.95], final=3.0,
          top=95, brake=40000, fuel=(0.025, 0.3), air=7.0, box_colour="#dfe3e8"),
-    Spec(name="Truck2", title="Long-nose flatbed", colour="#f4a300", trim="#c77d00", body="flatbed",
+    TruckDesign(name="Truck2", title="Long-nose flatbed", colour="#f4a300", trim="#c77d00", body="flatbed",
          cab="bonnet", width=2.4, cab_len=1.8, cab_h=1.9, front=4.4, rear=-3.9, axles=[3.2, -1.6, -2.8],
          wheel=0.55, mass=6400, torque=850, gears=[2.9, 2.15, 1.65, 1.32, 1.08, 0.93], final=3.0,
          top=100, brake=35000, fuel=(0.02, 0.26), air=6.0, box_colour="#6b4f3a"),
-    Spec(name="Truck3", title="Sleeper tractor", colour="#2f855a", trim="#1e5c3c", body="tractor",
+    TruckDesign(name="Truck3", title="Sleeper tractor", colour="#2f855a", trim="#1e5c3c", body="tractor",
          cab="sleeper", width=2.45, cab_len=2.6, cab_h=2.5, front=3.2, rear=-3.3, axles=[2.0, -1.9],
          wheel=0.58, mass=4600, torque=800, gears=[2.7, 2.0, 1.55, 1.25, 1.02, 0.86], final=2.9,
          top=118, brake=26500, fuel=(0.03, 0.34), air=5.5, box_colour="#1b4332"),
