@@ -12,6 +12,7 @@
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "state/PersistedKeys.h"
+#include "support/RigServices.h"
 
 namespace hw::menutest {
 
@@ -27,15 +28,7 @@ MenuRig::MenuRig(bool fixtures) {
     std::replace(test.begin(), test.end(), '/', '_');
     dataDir = std::filesystem::temp_directory_path() / ("haulway-menus-" + std::to_string(::getpid()) + "-" + test);
     std::filesystem::remove_all(dataDir);
-    store = KeyValueStore::Open(dataDir / "data");
-    KeyValueStore::SetCurrent(store.get());
-    Services::Options o;
-    o.dataDir = dataDir / "data";
-    o.headless = true;
-    services = std::make_unique<Services>(o);
-    Services::SetCurrent(services.get());
-    audio = std::make_unique<AudioPlatform>(std::make_unique<RecordingBackend>(), ClipLibrary(dataDir / "music"));
-    AudioPlatform::SetCurrent(audio.get());
+    test::StartRigServices(dataDir, store, services, audio);
 
     assetDir = fixtures ? dataDir / "assets" : SceneLibrary::DefaultAssetDir();
     if (fixtures) std::filesystem::create_directories(assetDir / "scenes");
@@ -48,12 +41,7 @@ MenuRig::MenuRig(bool fixtures) {
 MenuRig::~MenuRig() {
     world.reset();
     scenes.reset();
-    AudioPlatform::SetCurrent(nullptr);
-    audio.reset();
-    Services::SetCurrent(nullptr);
-    services.reset();
-    KeyValueStore::SetCurrent(nullptr);
-    store.reset();
+    test::StopRigServices(store, services, audio);
     std::filesystem::remove_all(dataDir);
     Selections::ResetToDefaults();
 }

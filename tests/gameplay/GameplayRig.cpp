@@ -20,6 +20,7 @@
 #include "platform/vehicle/VehicleTypes.h"
 #include "state/PersistedKeys.h"
 #include "tasks/TaskTypes.h"
+#include "support/RigServices.h"
 #include "support/TempDir.h"
 
 namespace hw::playtest {
@@ -138,15 +139,7 @@ PlayRig::PlayRig() : dir(test::MakeTempDir("hw-gameplay")) {
     Selections::ResetToDefaults();
     ControlScheme::Set(0);
 
-    store = KeyValueStore::Open(dir / "data");
-    KeyValueStore::SetCurrent(store.get());
-    Services::Options so;
-    so.dataDir = dir / "data";
-    so.headless = true;
-    services = std::make_unique<Services>(std::move(so));
-    Services::SetCurrent(services.get());
-    audio = std::make_unique<AudioPlatform>(std::make_unique<RecordingBackend>(), ClipLibrary(dir / "music"));
-    AudioPlatform::SetCurrent(audio.get());
+    test::StartRigServices(dir, store, services, audio);
 
     for (int i = 0; i < 3; ++i) Write(dir / "assets" / "templates" / ("TestTruck" + std::to_string(i) + ".json"), TruckTemplate(i));
     Write(dir / "assets" / "templates" / "FloatText.json", R"({"name": "FloatText", "components": [
@@ -162,12 +155,7 @@ PlayRig::~PlayRig() {
     SoundManager::songTitleText = nullptr;
     world.reset();
     scenes.reset();
-    AudioPlatform::SetCurrent(nullptr);
-    audio.reset();
-    Services::SetCurrent(nullptr);
-    services.reset();
-    KeyValueStore::SetCurrent(nullptr);
-    store.reset();
+    test::StopRigServices(store, services, audio);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }

@@ -22,6 +22,7 @@
 #include "platform/vehicle/VehicleTypes.h"
 #include "state/PersistedKeys.h"
 #include "tasks/TaskTypes.h"
+#include "support/RigServices.h"
 #include "support/TempDir.h"
 
 namespace hw::tasktest {
@@ -41,15 +42,7 @@ TaskRig::TaskRig() : dir(test::MakeTempDir("hw-tasks")) {
     Selections::ResetToDefaults();
     ControlScheme::Set(0);
 
-    store = KeyValueStore::Open(dir / "data");
-    KeyValueStore::SetCurrent(store.get());
-    Services::Options so;
-    so.dataDir = dir / "data";
-    so.headless = true;
-    services = std::make_unique<Services>(std::move(so));
-    Services::SetCurrent(services.get());
-    audio = std::make_unique<AudioPlatform>(std::make_unique<RecordingBackend>(), ClipLibrary(dir / "music"));
-    AudioPlatform::SetCurrent(audio.get());
+    test::StartRigServices(dir, store, services, audio);
     world = std::make_unique<World>(std::make_unique<ManualClock>(kDt));
     scenes = std::make_unique<SceneLibrary>(TASKS_FIXTURE_DIR);
     world->SetSceneSource(scenes.get());
@@ -59,12 +52,7 @@ TaskRig::~TaskRig() {
     SoundManager::songTitleText = nullptr;
     world.reset();
     scenes.reset();
-    AudioPlatform::SetCurrent(nullptr);
-    audio.reset();
-    Services::SetCurrent(nullptr);
-    services.reset();
-    KeyValueStore::SetCurrent(nullptr);
-    store.reset();
+    test::StopRigServices(store, services, audio);
     std::error_code ec;
     std::filesystem::remove_all(dir, ec);
 }
