@@ -1,42 +1,15 @@
 #pragma once
-// Helpers shared by the audio tests: a temporary folder and a minimal FLAC writer, so decoding
+// Helpers shared by the audio tests: the tests' temporary folder and a minimal FLAC writer, so decoding
 // tests run on real files made on the spot.
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
+
 namespace hw::test {
-
-class TempDir {
-public:
-    TempDir() {
-        static std::atomic<int> counter{0};
-        path_ = std::filesystem::temp_directory_path() /
-                ("haulway-audio-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-        std::filesystem::remove_all(path_);
-        std::filesystem::create_directories(path_);
-    }
-    ~TempDir() {
-        std::error_code ec;
-        std::filesystem::remove_all(path_, ec);
-    }
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& Path() const { return path_; }
-
-    void Write(const std::filesystem::path& relative, const std::string& content) const {
-        std::filesystem::create_directories((path_ / relative).parent_path());
-        std::ofstream(path_ / relative, std::ios::binary) << content;
-    }
-
-private:
-    std::filesystem::path path_;
-};
 
 // Writes 16-bit stereo PCM as a FLAC file of uncompressed ("verbatim") frames: valid FLAC that any
 // decoder reads, without needing an encoder library.
