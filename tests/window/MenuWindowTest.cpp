@@ -7,16 +7,13 @@
 #include <functional>
 #include <map>
 
-#include <stb_image.h>
-
-#include "HaulwayRun.h"
+#include "Screenshot.h"
 
 namespace hw {
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
+using test::Picture;
+using test::Rgb;
 
 // The menu's own colours, as drawn (the interface is not lit).
 bool Amber(Rgb c) { return c.r > 225 && c.g > 150 && c.g < 205 && c.b < 70; }          // #ffb703
@@ -30,87 +27,32 @@ bool Gold(Rgb c) { return c.r > 240 && c.g > 190 && c.b > 80 && c.b < 135; }    
 bool TruckRed(Rgb c) { return c.r > 120 && c.g < 70 && c.b < 70; }
 bool TruckBlue(Rgb c) { return c.b > 100 && c.b > c.r + 50 && c.b > c.g + 20; }
 
-class Picture {
-public:
-    explicit Picture(const std::filesystem::path& file) {
-        unsigned char* data = stbi_load(file.c_str(), &w_, &h_, nullptr, 3);
-        if (data == nullptr) return;
-        pixels_.assign(data, data + static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_) * 3u);
-        stbi_image_free(data);
-    }
-    bool Loaded() const { return !pixels_.empty(); }
-    int width() const { return w_; }
-    int height() const { return h_; }
-    Rgb At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 3u;
-        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-    }
-    // The share of pixels in [x0, x1) x [y0, y1) that pass `test`, 0..1.
-    double Share(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) const {
-        long long n = 0, all = 0;
-        for (int y = std::max(y0, 0); y < std::min(y1, h_); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, w_); ++x, ++all) n += test(At(x, y)) ? 1 : 0;
-        return all == 0 ? 0.0 : static_cast<double>(n) / static_cast<double>(all);
-    }
-    double Brightness(int x0, int y0, int x1, int y1) const {
-        long long sum = 0, all = 0;
-        for (int y = std::max(y0, 0); y < std::min(y1, h_); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, w_); ++x, ++all) {
-                const Rgb c = At(x, y);
-                sum += c.r + c.g + c.b;
-            }
-        return all == 0 ? 0.0 : static_cast<double>(sum) / (3.0 * static_cast<double>(all));
-    }
-
-private:
-    int w_ = 0, h_ = 0;
-    std::vector<unsigned char> pixels_;
-};
-
 const char* const kShots[] = {"offer", "main", "garage0", "garage1", "mode", "levels", "shop", "settings",
                               "exit", "more", "loading"};
 
-class MenuWindow : public ::testing::Test {
+class MenuWindow : public test::WindowSuite<MenuWindow> {
 protected:
     static void SetUpTestSuite() {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            skip_ = "no X display (CTest runs this under xvfb-run)";
-            return;
-        }
-        dir_ = new test::TempDir();
-        const auto shot = [](const char* name) { return "screenshot " + (dir_->path() / (std::string(name) + ".png")).string() + "\nframes 2\n"; };
-        // From a first start: consent, the offer over the main menu, then every panel.
-        const std::string script =
-            "frames 2\npress-key Return\nwait-real 0.8\nframes 3\nexpect-scene MainMenu\n" + shot("offer") +
-            "press-key Escape\nframes 2\n" + shot("main") +
-            "click Canvas/MainMenu/Play\nframes 2\n" + shot("garage0") +
-            "click Canvas/Garage/Next\nframes 2\n" + shot("garage1") +
-            "click Canvas/Garage/Prev\nclick Canvas/Garage/PlayButton\nframes 2\n" + shot("mode") +
-            "click Canvas/ModeSelection/Career\nframes 2\n" + shot("levels") +
-            "press-key Escape\npress-key Escape\npress-key Escape\nclick Canvas/MainMenu/Shop\nframes 2\n" + shot("shop") +
-            "press-key Escape\nclick Canvas/MainMenu/Settings\nframes 2\n" + shot("settings") +
-            "press-key Escape\npress-key Escape\nframes 2\n" + shot("exit") +
-            "press-key Escape\nclick Canvas/MainMenu/OurGames\nframes 2\n" + shot("more") +
-            "press-key Escape\nclick Canvas/MainMenu/Play\nclick Canvas/Garage/PlayButton\nclick Canvas/ModeSelection/FreeMode\nframes 2\n" +
-            shot("loading");
-        run_ = new test::RunResult(test::RunHaulway({"--width", "1280", "--height", "720", "--data-dir",
-                                                     (dir_->path() / "data").string(), "--script",
-                                                     dir_->Write("menus.play", script).string()},
-                                                    dir_->path()));
-    }
-    static void TearDownTestSuite() {
-        delete run_;
-        delete dir_;
-        run_ = nullptr;
-        dir_ = nullptr;
-    }
-    void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_EQ(run_->status, 0) << run_->output;
+        Launch({}, [](const std::filesystem::path& dir) {
+            const auto shot = [&dir](const char* name) { return "screenshot " + (dir / (std::string(name) + ".png")).string() + "\nframes 2\n"; };
+            // From a first start: consent, the offer over the main menu, then every panel.
+            return
+                "frames 2\npress-key Return\nwait-real 0.8\nframes 3\nexpect-scene MainMenu\n" + shot("offer") +
+                "press-key Escape\nframes 2\n" + shot("main") +
+                "click Canvas/MainMenu/Play\nframes 2\n" + shot("garage0") +
+                "click Canvas/Garage/Next\nframes 2\n" + shot("garage1") +
+                "click Canvas/Garage/Prev\nclick Canvas/Garage/PlayButton\nframes 2\n" + shot("mode") +
+                "click Canvas/ModeSelection/Career\nframes 2\n" + shot("levels") +
+                "press-key Escape\npress-key Escape\npress-key Escape\nclick Canvas/MainMenu/Shop\nframes 2\n" + shot("shop") +
+                "press-key Escape\nclick Canvas/MainMenu/Settings\nframes 2\n" + shot("settings") +
+                "press-key Escape\npress-key Escape\nframes 2\n" + shot("exit") +
+                "press-key Escape\nclick Canvas/MainMenu/OurGames\nframes 2\n" + shot("more") +
+                "press-key Escape\nclick Canvas/MainMenu/Play\nclick Canvas/Garage/PlayButton\nclick Canvas/ModeSelection/FreeMode\nframes 2\n" +
+                shot("loading");
+        });
     }
     static Picture Shot(const char* name) {
-        Picture p(dir_->path() / (std::string(name) + ".png"));
+        Picture p(ShotFile(std::string(name) + ".png"));
         EXPECT_TRUE(p.Loaded()) << name;
         if (p.Loaded()) {
             EXPECT_EQ(p.width(), 1280) << name;
@@ -118,10 +60,6 @@ protected:
         }
         return p;
     }
-
-    static inline test::TempDir* dir_ = nullptr;
-    static inline test::RunResult* run_ = nullptr;
-    static inline std::string skip_;
 };
 
 TEST_F(MenuWindow, AnOfferGreetsTheFirstStartOverTheDimmedMainMenu) {

@@ -6,94 +6,32 @@
 #include <cstdlib>
 #include <functional>
 
-#include <stb_image.h>
-
-#include "HaulwayRun.h"
+#include "Screenshot.h"
 
 namespace hw {
 namespace {
 
-struct Rgb {
-    int r = 0, g = 0, b = 0;
-};
-
-class Picture {
-public:
-    explicit Picture(const std::filesystem::path& file) {
-        unsigned char* data = stbi_load(file.c_str(), &w_, &h_, nullptr, 3);
-        if (data == nullptr) return;
-        pixels_.assign(data, data + static_cast<std::size_t>(w_) * static_cast<std::size_t>(h_) * 3u);
-        stbi_image_free(data);
-    }
-    bool Loaded() const { return !pixels_.empty(); }
-    int width() const { return w_; }
-    int height() const { return h_; }
-    Rgb At(int x, int y) const {
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w_) + static_cast<std::size_t>(x)) * 3u;
-        return {pixels_[i], pixels_[i + 1], pixels_[i + 2]};
-    }
-    // Pixels of the rect [x0, x1) x [y0, y1) that pass `test`.
-    int Count(int x0, int y0, int x1, int y1, const std::function<bool(Rgb)>& test) const {
-        int n = 0;
-        for (int y = std::max(y0, 0); y < std::min(y1, h_); ++y)
-            for (int x = std::max(x0, 0); x < std::min(x1, w_); ++x) n += test(At(x, y)) ? 1 : 0;
-        return n;
-    }
-    Rgb Mean(int x0, int y0, int x1, int y1) const {
-        long long r = 0, g = 0, b = 0, n = 0;
-        for (int y = y0; y < y1; ++y)
-            for (int x = x0; x < x1; ++x) {
-                const Rgb c = At(x, y);
-                r += c.r, g += c.g, b += c.b, ++n;
-            }
-        return n == 0 ? Rgb{} : Rgb{static_cast<int>(r / n), static_cast<int>(g / n), static_cast<int>(b / n)};
-    }
-
-private:
-    int w_ = 0, h_ = 0;
-    std::vector<unsigned char> pixels_;
-};
+using test::Picture;
+using test::Rgb;
 
 bool Red(Rgb c) { return c.r > 140 && c.g < 80 && c.b < 80; }
 bool Bright(Rgb c) { return c.r > 200 && c.g > 200 && c.b > 200; }
 bool GreenDominant(Rgb c) { return c.g > c.r + 25 && c.g > c.b + 25; }
 
-class SandboxWindow : public ::testing::Test {
+class SandboxWindow : public test::WindowSuite<SandboxWindow> {
 protected:
     static void SetUpTestSuite() {
-        const char* display = std::getenv("DISPLAY");
-        if (display == nullptr || *display == '\0') {
-            skip_ = "no X display (CTest runs this under xvfb-run)";
-            return;
-        }
-        dir_ = new test::TempDir();
-        const auto script = dir_->Write("shots.play",
-                                        "wait-game 1.5\n"
-                                        "screenshot " + (dir_->path() / "buttons.png").string() + "\n"
-                                        "set-scheme 2\nframes 3\n"
-                                        "screenshot " + (dir_->path() / "wheel.png").string() + "\n"
-                                        "set-scheme 3\nframes 3\n"
-                                        "screenshot " + (dir_->path() / "joystick.png").string() + "\n"
-                                        "set-scheme 0\n");
-        run_ = new test::RunResult(test::RunHaulway({"--scene", "Sandbox", "--width", "1280", "--height", "720", "--data-dir",
-                                                     (dir_->path() / "data").string(), "--script", script.string()},
-                                                    dir_->path()));
+        Launch({"--scene", "Sandbox"}, [](const std::filesystem::path& dir) {
+            return "wait-game 1.5\n"
+                   "screenshot " + (dir / "buttons.png").string() + "\n"
+                   "set-scheme 2\nframes 3\n"
+                   "screenshot " + (dir / "wheel.png").string() + "\n"
+                   "set-scheme 3\nframes 3\n"
+                   "screenshot " + (dir / "joystick.png").string() + "\n"
+                   "set-scheme 0\n";
+        });
     }
-    static void TearDownTestSuite() {
-        delete run_;
-        delete dir_;
-        run_ = nullptr;
-        dir_ = nullptr;
-    }
-    void SetUp() override {
-        if (!skip_.empty()) GTEST_SKIP() << skip_;
-        ASSERT_EQ(run_->status, 0) << run_->output;
-    }
-    static Picture Shot(const char* name) { return Picture(dir_->path() / name); }
-
-    static inline test::TempDir* dir_ = nullptr;
-    static inline test::RunResult* run_ = nullptr;
-    static inline std::string skip_;
+    static Picture Shot(const char* name) { return Picture(ShotFile(name)); }
 };
 
 TEST_F(SandboxWindow, SkyAboveRedTruckInTheMiddleGrassBeside) {
