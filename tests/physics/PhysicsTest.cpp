@@ -2,6 +2,7 @@
 // and the checks on values entering the simulation.
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <limits>
 
 #include "physics/PhysicsTestKit.h"
@@ -347,6 +348,65 @@ TEST_F(QueryTest, ShapesFollowFieldsAndScale) {
     ASSERT_TRUE(physics().Raycast(b, {0, -1, 0}, 20, hit, notTheBall));
     EXPECT_EQ(hit.collider, terrain);
     EXPECT_GT(hit.distance, 0.45f);  // resting on the slope, not sunk in
+}
+
+// Still colliders follow whatever moved them: their own object, a parent, a grandparent, a new
+// parent. Steps in which none of their poses changed do not look at them at all, whatever else
+// moved (a falling body, an object without a collider).
+TEST_F(QueryTest, StillCollidersFollowMovesAndAreLeftAloneOtherwise) {
+    GameObject& top = world->CreateObject("Top");
+    GameObject& mid = world->CreateObject("Mid");
+    mid.SetParent(&top);
+    GameObject& post = Box("Post", {0, 0, 0}, {1, 1, 1});
+    post.SetParent(&mid);
+    GameObject& elsewhere = world->CreateObject("Elsewhere");
+    elsewhere.transform().SetPosition({50, 0, 0});
+    GameObject& loose = world->CreateObject("Loose");
+    Box("Faller", {-20, 50, 0}, {1, 1, 1}, 1);
+    Steps(2);
+    auto postX = [&] {
+        RaycastHit hit;
+        // a ray along +x at the post's height finds its near face
+        if (!physics().Raycast({-10, 0, 0}, {1, 0, 0}, 200, hit)) return -1000.0f;
+        return hit.point.x + 0.5f;
+    };
+    EXPECT_NEAR(postX(), 0, 1e-3f);
+
+    const std::uint64_t scans = physics().Stats().stillPoseScans;
+    loose.transform().SetPosition({3, 3, 3});
+    loose.transform().SetLocalRotation(Quat(Vec3(0, 1, 0)));
+    Steps(5);  // the faller falls all along
+    EXPECT_EQ(physics().Stats().stillPoseScans, scans);
+    post.transform().SetLocalPosition({0, 0, 0});  // the same value: nothing moved
+    Steps(1);
+    EXPECT_EQ(physics().Stats().stillPoseScans, scans);
+
+    struct Move {
+        const char* what;
+        std::function<void()> apply;
+        float x;
+    };
+    const std::vector<Move> moves = {
+        {"own object", [&] { post.transform().SetLocalPosition({2, 0, 0}); }, 2},
+        {"parent", [&] { mid.transform().SetLocalPosition({3, 0, 0}); }, 5},
+        {"grandparent", [&] { top.transform().SetPosition({10, 0, 0}); }, 15},
+        {"grandparent turned", [&] { top.transform().SetRotation(glm::angleAxis(glm::pi<float>(), Vec3(0, 1, 0))); }, 5},
+        {"new parent", [&] { mid.SetParent(&elsewhere); }, 55},
+        {"new parent moved", [&] { elsewhere.transform().SetPosition({60, 0, 0}); }, 65},
+    };
+    for (const Move& m : moves) {
+        SCOPED_TRACE(m.what);
+        const std::uint64_t before = physics().Stats().stillPoseScans;
+        m.apply();
+        Steps(1);
+        EXPECT_EQ(physics().Stats().stillPoseScans, before + 1);
+        EXPECT_NEAR(postX(), m.x, 0.02f);  // the ray's precision over 75 m
+        Steps(2);
+        EXPECT_EQ(physics().Stats().stillPoseScans, before + 1);
+    }
+    top.transform().SetPosition({0, 0, 0});  // no longer above the post
+    Steps(1);
+    EXPECT_NEAR(postX(), 65, 0.02f);
 }
 
 }  // namespace

@@ -40,18 +40,20 @@ Vec3 Transform::lossyScale() const {
 
 void Transform::SetPosition(Vec3 world) {
     if (const Transform* p = parent())
-        localPosition_ = p->InverseTransformPoint(world);
+        Write(localPosition_, p->InverseTransformPoint(world));
     else
-        localPosition_ = world;
+        Write(localPosition_, world);
 }
 
 void Transform::SetRotation(Quat world) {
     world = glm::normalize(world);
     if (const Transform* p = parent())
-        localRotation_ = glm::normalize(glm::inverse(p->rotation()) * world);
+        Write(localRotation_, glm::normalize(glm::inverse(p->rotation()) * world));
     else
-        localRotation_ = world;
+        Write(localRotation_, world);
 }
+
+void Transform::NoteWatchedChange() const { ++owner_->world().watchedPoseChanges_; }
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 up) {
     const Vec3 dir = worldTarget - position();
@@ -126,6 +128,7 @@ void GameObject::SetParent(GameObject* newParent, bool keepWorldPose) {
         world_->RemoveRoot(*this);
     }
     parent_ = newParent;
+    if (transform_.watched_) transform_.NoteWatchedChange();
     if (parent_)
         parent_->children_.push_back(this);
     else

@@ -3,6 +3,8 @@
 //
 // Objects are owned by their World. Destroy is deferred to the end of the frame; from the call
 // on the object is inactive. Hold objects across frames by Ref<GameObject>, never by pointer.
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,9 +27,9 @@ public:
     Vec3 localPosition() const { return localPosition_; }
     Quat localRotation() const { return localRotation_; }
     Vec3 localScale() const { return localScale_; }
-    void SetLocalPosition(Vec3 p) { localPosition_ = p; }
-    void SetLocalRotation(Quat q) { localRotation_ = glm::normalize(q); }
-    void SetLocalScale(Vec3 s) { localScale_ = s; }
+    void SetLocalPosition(Vec3 p) { Write(localPosition_, p); }
+    void SetLocalRotation(Quat q) { Write(localRotation_, glm::normalize(q)); }
+    void SetLocalScale(Vec3 s) { Write(localScale_, s); }
 
     // World space. Computed from the parent chain on each call.
     Vec3 position() const;
@@ -48,8 +50,23 @@ public:
     GameObject& gameObject() const { return *owner_; }
     Transform* parent() const;
 
+    // Asks that from now on every change of this transform's local values, and every change of
+    // its object's parent, be counted in its world's World::watchedPoseChanges(). Cheap watchers
+    // (the physics' still colliders) then look at their poses only when that count moved.
+    void Watch() const { watched_ = true; }
+
 private:
+    friend class GameObject;
+    // Every local value goes in here: a watched transform counts a write that changes bits.
+    template <class T>
+    void Write(T& field, const T& value) {
+        if (watched_ && std::memcmp(&field, &value, sizeof(T)) != 0) NoteWatchedChange();
+        field = value;
+    }
+    void NoteWatchedChange() const;
+
     GameObject* owner_;
+    mutable bool watched_ = false;
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

@@ -163,9 +163,15 @@ public:
     }
     static void LogHookError(const Behaviour& b, const char* hook, const char* what);
 
+    // How many times a watched transform (Transform::Watch) changed its local values or its
+    // object's parent. Only ever grows; equal counts mean no watched pose moved in between.
+    std::uint64_t watchedPoseChanges() const { return watchedPoseChanges_; }
+
 private:
     friend class GameObject;
     friend class Behaviour;
+    friend class Transform;
+    std::uint64_t watchedPoseChanges_ = 0;
 
     void OnBehaviourLive(Behaviour& b);  // OnEnable ran: queue its OnStart
     void RunStarts();

@@ -59,10 +59,13 @@ struct PoseWatch {
     std::size_t count = 0;
 
     const Level& At(std::size_t i) const { return i < kInline ? inline_[i] : more[i - kInline]; }
-    void Take(const GameObject& from, const GameObject* stop) {
+    // `announce`: the levels are to count their changes in the world (Transform::Watch), so that
+    // a step in which none of them moved need not look at this watch at all.
+    void Take(const GameObject& from, const GameObject* stop, bool announce = false) {
         count = 0;
         more.clear();
         for (const GameObject* g = &from; g && g != stop; g = g->parent()) {
+            if (announce) g->transform().Watch();
             Level l;
             l.object = g;
             Read(g->transform(), l.values);
@@ -302,6 +305,10 @@ struct Impl {
     std::vector<ColliderRec*> woken;
     std::uint64_t steps = 0;
     bool delivering = false;
+    // The world's watched pose count when the still colliders were last compared with their
+    // objects; while it stands, none of them can have moved. Starts unequal to any count.
+    std::uint64_t stillPosesSeen = ~std::uint64_t{0};
+    std::uint64_t stillPoseScans = 0;
 
     // [structure]
     void ResolveStructure();

@@ -179,7 +179,7 @@ void Impl::HomeCollider(ColliderRec& c) {
                 owner->riders.push_back(&c);
             c.watch.Take(o, &owner->rigidbody->gameObject());
         } else {
-            c.watch.Take(o, nullptr);
+            c.watch.Take(o, nullptr, true);
         }
         const int group = owner ? PhysicsGroup::kTriggerAttached : PhysicsGroup::kTriggerStatic;
         if (c.object && c.object->getBroadphaseHandle() &&
@@ -203,7 +203,7 @@ void Impl::HomeCollider(ColliderRec& c) {
         c.owner = owner;
         c.watch.Take(o, &owner->rigidbody->gameObject());
     } else {
-        c.watch.Take(o, nullptr);
+        c.watch.Take(o, nullptr, true);
         if (!c.object) {
             AddStaticObject(c);
         } else {

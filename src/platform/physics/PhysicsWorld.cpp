@@ -118,20 +118,26 @@ PhysicsStats PhysicsWorld::Stats() const {
     for (const auto& j : impl_->joints) s.joints += j->constraint ? 1 : 0;
     s.touchingPairs = impl_->pairs.size();
     s.steps = impl_->steps;
+    s.stillPoseScans = impl_->stillPoseScans;
     return s;
 }
 
 void PhysicsWorld::FixedStep(float dt) {
     Impl& m = *impl_;
     // 1. structure (shape changes arrive through ColliderChanged); 2. transforms in, for static
-    // colliders and static triggers first.
-    for (std::size_t i = 0; i < m.colliders.size(); ++i) {
+    // colliders and static triggers first: only when a pose they watch changed since last time
+    // (their objects and ancestors count their changes in the world, see PoseWatch::Take).
+    const std::uint64_t stillPoses = m.world.watchedPoseChanges();
+    const bool stillMoved = stillPoses != m.stillPosesSeen;
+    m.stillPosesSeen = stillPoses;
+    if (stillMoved) ++m.stillPoseScans;
+    for (std::size_t i = 0; stillMoved && i < m.colliders.size(); ++i) {
         PrefetchAhead(m.colliders, i);
         ColliderRec& rec = *m.colliders[i];
         if (rec.pending || !rec.object || rec.owner) continue;
         const GameObject& o = *rec.host;
         if (!rec.watch.Changed(o, nullptr)) continue;
-        rec.watch.Take(o, nullptr);
+        rec.watch.Take(o, nullptr, true);
         if (o.transform().lossyScale() != rec.builtScale) {
             rec.pending = true;
             m.pendingColliders.push_back(&rec);

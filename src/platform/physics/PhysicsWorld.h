@@ -42,6 +42,9 @@ struct PhysicsStats {
     std::size_t joints = 0;
     std::size_t touchingPairs = 0;
     std::uint64_t steps = 0;
+    // Steps that compared the still colliders and triggers with their objects' poses: only those
+    // after something moved one of them, or one of their ancestors.
+    std::uint64_t stillPoseScans = 0;
 };
 
 class PhysicsWorld final : public WorldService, public FixedStepSystem {
