@@ -5,16 +5,13 @@ tools/gameplay/. Deterministic: the committed files regenerate byte for byte.
     tools/gen_gameplay.py            # writes into assets/
     tools/gen_gameplay.py --check    # fails when the committed files differ from a fresh run
 """
-import argparse
 import json
 import os
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generated  # noqa: E402
 from gameplay import hud, tasks, trucks, world  # noqa: E402
-
-ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 
 
 def write_scene(path, objects):
@@ -47,25 +44,7 @@ def generate(assets):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--check", action="store_true")
-    a = ap.parse_args()
-    if not a.check:
-        generate(os.path.join(ROOT, "assets"))
-        return
-    with tempfile.TemporaryDirectory() as tmp:
-        generate(tmp)
-        bad = []
-        for sub in ("scenes", "templates", "textures"):
-            if not os.path.isdir(os.path.join(tmp, sub)):
-                continue
-            for name in sorted(os.listdir(os.path.join(tmp, sub))):
-                fresh = open(os.path.join(tmp, sub, name), "rb").read()
-                mine = os.path.join(ROOT, "assets", sub, name)
-                if not os.path.exists(mine) or open(mine, "rb").read() != fresh:
-                    bad.append(f"assets/{sub}/{name}")
-        if bad:
-            sys.exit("gen_gameplay: out of date, run tools/gen_gameplay.py: " + ", ".join(bad))
+    generated.main("gen_gameplay", generate, ("scenes", "templates", "textures"))
 
 
 if __name__ == "__main__":

@@ -23,15 +23,14 @@ Deterministic: the committed files regenerate byte for byte.
     tools/gen_mainmenu.py            # writes into assets/
     tools/gen_mainmenu.py --check    # fails when the committed files differ from a fresh run
 """
-import argparse
 import json
 import math
 import os
 import re
 import sys
-import tempfile
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import generated  # noqa: E402
 import menu_art  # noqa: E402
 from gameplay import trucks  # noqa: E402
 
@@ -810,24 +809,8 @@ def generate(assets, template_source):
 
 
 def main():
-    ap = argparse.ArgumentParser()
-    ap.add_argument("--check", action="store_true")
-    a = ap.parse_args()
     templates = os.path.join(ROOT, "assets", "templates")
-    if not a.check:
-        generate(os.path.join(ROOT, "assets"), templates)
-        return
-    with tempfile.TemporaryDirectory() as tmp:
-        generate(tmp, templates)
-        bad = []
-        for sub in ("scenes", "templates", "sprites"):
-            for name in sorted(os.listdir(os.path.join(tmp, sub))):
-                fresh = open(os.path.join(tmp, sub, name), "rb").read()
-                mine = os.path.join(ROOT, "assets", sub, name)
-                if not os.path.exists(mine) or open(mine, "rb").read() != fresh:
-                    bad.append(f"assets/{sub}/{name}")
-        if bad:
-            sys.exit("gen_mainmenu: out of date, run tools/gen_mainmenu.py: " + ", ".join(bad))
+    generated.main("gen_mainmenu", lambda assets: generate(assets, templates), ("scenes", "templates", "sprites"))
 
 
 if __name__ == "__main__":
