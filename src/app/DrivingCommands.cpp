@@ -33,12 +33,6 @@ std::string Fixed(double v, int digits = 1) {
 
 std::string Where(Vec3 p) { return "(" + Fixed(p.x) + ", " + Fixed(p.z) + ")"; }
 
-GameObject& ObjectAt(ScriptEnv& env, const std::string& path) {
-    GameObject* o = env.world->Find(path);
-    if (!o) throw ScriptFailure("no object at " + path);
-    return *o;
-}
-
 PlayerVehicle& Vehicle(const ScriptEnv& env) {
     PlayerVehicle* v = PlayerVehicle::Active();
     if (!v) {

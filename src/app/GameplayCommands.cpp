@@ -16,12 +16,6 @@
 namespace hw {
 namespace {
 
-GameObject& ObjectAt(ScriptEnv& env, const std::string& path) {
-    GameObject* o = env.world->Find(path);
-    if (!o) throw ScriptFailure("no object at " + path);
-    return *o;
-}
-
 std::int32_t* Selection(const std::string& name) {
     if (name == "TruckSelected") return &Selections::TruckSelected;
     if (name == "LevelSelectedNo") return &Selections::LevelSelectedNo;

@@ -31,6 +31,7 @@
 
 namespace hw {
 
+class GameObject;
 class World;
 class AdCards;
 
@@ -96,6 +97,8 @@ void CheckScriptArgs(const std::string& usage, const ScriptLine& line);
 double ParseNumber(const ScriptLine& line, std::size_t index);
 int ParseInt(const ScriptLine& line, std::size_t index);
 bool ParseBool(const ScriptLine& line, std::size_t index);
+// The object at `path` in the script's world. Throws ScriptFailure when there is none.
+GameObject& ObjectAt(ScriptEnv& env, const std::string& path);
 
 class ScriptRunner {
 public:

@@ -33,12 +33,6 @@ ScriptWait WaitUntilReal(double seconds) {
     return [until] { return Time::realtimeSinceStartup() + 1e-7 >= until; };
 }
 
-GameObject& FindObject(ScriptEnv& env, const std::string& path) {
-    GameObject* o = env.world->Find(path);
-    if (!o) throw ScriptFailure("no object at " + path);
-    return *o;
-}
-
 std::string Number(double v) {
     char buf[32];
     std::snprintf(buf, sizeof buf, "%.6g", v);
@@ -70,7 +64,7 @@ Component& ComponentAt(ScriptEnv& env, const std::string& path, const TypeInfo& 
         if (!type.isInstance(*c)) throw ScriptFailure(path + " is not a " + type.name);
         return *c;
     }
-    GameObject& o = FindObject(env, path);
+    GameObject& o = ObjectAt(env, path);
     for (const auto& c : o.components())
         if (type.isInstance(*c)) return *c;
     throw ScriptFailure("the object at " + path + " has no " + type.name);
@@ -270,7 +264,7 @@ RecordingBackend& Recording() {
 }
 
 AudioSource& SourceAt(ScriptEnv& env, const std::string& path) {
-    AudioSource* s = FindObject(env, path).GetComponent<AudioSource>();
+    AudioSource* s = ObjectAt(env, path).GetComponent<AudioSource>();
     if (!s) throw ScriptFailure("the object at " + path + " has no AudioSource");
     return *s;
 }
@@ -448,7 +442,7 @@ void AddUiCommands() {
                          }});
     ScriptCommands::Add({"expect-text", "expect-text PATH \"TEXT\"", "the Text at PATH shows TEXT", 2, 2,
                          [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
-                             Text* t = FindObject(env, l.args[1]).GetComponent<Text>();
+                             Text* t = ObjectAt(env, l.args[1]).GetComponent<Text>();
                              if (!t) throw ScriptFailure("the object at " + l.args[1] + " has no Text");
                              if (t->text != l.args[2])
                                  throw ScriptFailure("expected text " + Quote(l.args[2]) + ", found " + Quote(t->text));
@@ -596,6 +590,12 @@ void AddServiceCommands() {
 }  // namespace
 
 // ---- the table
+
+GameObject& ObjectAt(ScriptEnv& env, const std::string& path) {
+    GameObject* o = env.world->Find(path);
+    if (!o) throw ScriptFailure("no object at " + path);
+    return *o;
+}
 
 void ScriptCommands::RegisterAll() {
     static bool done = false;

@@ -30,12 +30,6 @@ std::string Fixed(double v) {
     return s.str();
 }
 
-GameObject& ObjectAt(ScriptEnv& env, const std::string& path) {
-    GameObject* o = env.world->Find(path);
-    if (!o) throw ScriptFailure("no object at " + path);
-    return *o;
-}
-
 PlayerVehicle& Truck() {
     PlayerVehicle* v = PlayerVehicle::Active();
     if (!v) throw ScriptFailure("no player truck in this scene");
