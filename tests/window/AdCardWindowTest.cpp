@@ -34,7 +34,7 @@ TEST(AdCardWindow, ScriptAnswersTheCardAsAPlayer) {
         const std::string script = "wait-real 1.5\n" + show + (second ? "frames 2\nexpect-time-scale 0\n" : "wait-real 1\n" + show) +
                                    "answer-ad " + a.how + "\nframes 2\nexpect-time-scale 1\n" + a.expect + "\n";
         const test::RunResult run = test::RunHaulway(
-            {"--scene", "AdGallery", "--data-dir", (dir.path() / "data").string(), "--script", dir.Write("ad.play", script).string()}, dir.path());
+            {"--scene", "AdGallery", "--data-dir", (dir.Path() / "data").string(), "--script", dir.Write("ad.play", script).string()}, dir.Path());
         EXPECT_EQ(run.status, 0) << a.show << " " << a.how << "\n" << run.output;
     }
 }

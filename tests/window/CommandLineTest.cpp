@@ -24,9 +24,9 @@ TEST(CommandLine, BadOptionsAreRefusedPlainly) {
         {{"--ad-profile", badProfile.string()}, badProfile.string() + ": parse error at line 1, column 11"},
     };
     for (const Refusal& c : cases) {
-        std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", (dir.path() / "data").string()};
+        std::vector<std::string> args = {"--headless", "--frames", "1", "--data-dir", (dir.Path() / "data").string()};
         args.insert(args.end(), c.args.begin(), c.args.end());
-        const test::RunResult run = test::RunHaulway(args, dir.path());
+        const test::RunResult run = test::RunHaulway(args, dir.Path());
         EXPECT_NE(run.status, 0) << c.says;
         EXPECT_NE(run.output.find(c.says), std::string::npos) << run.output;
         EXPECT_EQ(run.output.find("[json.exception"), std::string::npos) << run.output;
@@ -36,18 +36,18 @@ TEST(CommandLine, BadOptionsAreRefusedPlainly) {
 
 TEST(CommandLine, TheGameStartsWhenTheAnalyticsLogCannotBeOpened) {
     test::TempDir dir;
-    const auto data = dir.path() / "data";
+    const auto data = dir.Path() / "data";
     std::filesystem::create_directories(data / "analytics.sqlite");  // a directory in its place
     const auto script = dir.Write("start.play", "expect-scene Splash\nexpect-event GameStarted\n");
     const test::RunResult run =
-        test::RunHaulway({"--headless", "--data-dir", data.string(), "--script", script.string()}, dir.path());
+        test::RunHaulway({"--headless", "--data-dir", data.string(), "--script", script.string()}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.output;
     EXPECT_NE(run.output.find("this run's events are kept in memory only"), std::string::npos) << run.output;
 }
 
 TEST(CommandLine, ADamagedStoreIsSetAsideAndThePlayerIsTold) {
     test::TempDir dir;
-    const auto data = dir.path() / "data";
+    const auto data = dir.Path() / "data";
     std::filesystem::create_directories(data);
     std::ofstream(data / "prefs.sqlite") << "this was never a database, just some text";
     const auto script = dir.Write("start.play",
@@ -55,7 +55,7 @@ TEST(CommandLine, ADamagedStoreIsSetAsideAndThePlayerIsTold) {
                                   "expect-notice \"your coins, trucks, levels and settings\"\n"
                                   "expect-notice \"The old file is kept at " + (data / "prefs.sqlite.damaged-").string() + "\"\n");
     const test::RunResult run =
-        test::RunHaulway({"--headless", "--data-dir", data.string(), "--script", script.string()}, dir.path());
+        test::RunHaulway({"--headless", "--data-dir", data.string(), "--script", script.string()}, dir.Path());
     EXPECT_EQ(run.status, 0) << run.output;
 }
 

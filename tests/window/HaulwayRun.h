@@ -1,8 +1,11 @@
 #pragma once
-// Starts the haulway executable (built with the tests) without a shell and waits for it.
+// Starts the haulway executable (built with the tests) without a shell and waits for it; the
+// temporary folders its tests run in are the tests' one TempDir.
 #include <filesystem>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace hw::test {
 
@@ -13,20 +16,5 @@ struct RunResult {
 
 // Runs haulway with `args` and its output captured in a file under `workDir`.
 RunResult RunHaulway(const std::vector<std::string>& args, const std::filesystem::path& workDir);
-
-// A fresh directory under the system's temporary one, removed by the destructor.
-class TempDir {
-public:
-    TempDir();
-    ~TempDir();
-    TempDir(const TempDir&) = delete;
-    TempDir& operator=(const TempDir&) = delete;
-    const std::filesystem::path& path() const { return path_; }
-    // Writes `text` to `name` inside and returns its path.
-    std::filesystem::path Write(const std::string& name, const std::string& text) const;
-
-private:
-    std::filesystem::path path_;
-};
 
 }  // namespace hw::test

@@ -22,9 +22,9 @@ std::vector<std::string> PoseHashes(const std::string& output) {
 }
 
 test::RunResult RunSandbox(const test::TempDir& dir, const std::filesystem::path& script, const char* name) {
-    return test::RunHaulway({"--headless", "--scene", "Sandbox", "--data-dir", (dir.path() / name).string(), "--script",
+    return test::RunHaulway({"--headless", "--scene", "Sandbox", "--data-dir", (dir.Path() / name).string(), "--script",
                              script.string()},
-                            dir.path());
+                            dir.Path());
 }
 
 TEST(SandboxRuns, FixedInputsGiveTheSamePoseEveryRun) {

@@ -89,7 +89,7 @@ protected:
             return;
         }
         dir_ = new TempDir();
-        const std::filesystem::path& dir = dir_->path();
+        const std::filesystem::path& dir = dir_->Path();
         std::vector<std::string> all = args;
         all.insert(all.end(), {"--width", "1280", "--height", "720", "--data-dir", (dir / "data").string(), "--script",
                                dir_->Write("shots.play", script(dir)).string()});
@@ -106,7 +106,7 @@ protected:
         ASSERT_EQ(run_->status, 0) << run_->output;
     }
     // The screenshot file `name` in the run's folder.
-    static std::filesystem::path ShotFile(const std::string& name) { return dir_->path() / name; }
+    static std::filesystem::path ShotFile(const std::string& name) { return dir_->Path() / name; }
 
 private:
     static inline TempDir* dir_ = nullptr;
