@@ -117,6 +117,8 @@ struct CreatedInHook {
     const char* hook;
     Lines frame2;  // the creating frame (it has one physics step)
 };
+// Test output names the case, not its bytes.
+void PrintTo(const CreatedInHook& c, std::ostream* os) { *os << c.hook; }
 
 class CreatedDuringHook : public Lifecycle, public ::testing::WithParamInterface<CreatedInHook> {};
 

@@ -38,6 +38,8 @@ struct BindCase {
     std::optional<A> swapped;
     const char* swappedGets;  // the name the swapped action holds after
 };
+// Test output names the case, not its bytes.
+void PrintTo(const BindCase& c, std::ostream* os) { *os << c.name; }
 
 class BindTest : public ::testing::TestWithParam<BindCase> {};
 

@@ -74,6 +74,8 @@ struct LockCase {
     int marked;
     int storedAfter;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const LockCase& c, std::ostream* os) { *os << c.name; }
 
 class LevelLockTest : public ::testing::TestWithParam<LockCase> {};
 
@@ -209,6 +211,8 @@ struct BuyCase {
     bool bought;
     int coinsAfter;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.name; }
 
 class BuyTest : public ::testing::TestWithParam<BuyCase> {};
 
@@ -318,6 +322,8 @@ struct FallbackCase {
     void (StoreManager::*op)();
     bool levelsAll, trucksAll;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const FallbackCase& c, std::ostream* os) { *os << c.name; }
 
 class ShopFallbackTest : public ::testing::TestWithParam<FallbackCase> {};
 
@@ -407,6 +413,8 @@ struct SliderCase {
     const char* mixer;
     float decibels;
 };
+// Test output names the case, not its bytes.
+void PrintTo(const SliderCase& c, std::ostream* os) { *os << c.name; }
 
 class SettingsSliderTest : public ::testing::TestWithParam<SliderCase> {};
 
@@ -478,6 +486,8 @@ struct SwitchCase {
     int stored;       // kAbsent: never written
     bool on;          // what the switch shows, as the game reads the key
 };
+// Test output names the case, not its bytes.
+void PrintTo(const SwitchCase& c, std::ostream* os) { *os << c.row; }
 
 class SettingSwitchTest : public ::testing::TestWithParam<SwitchCase> {};
 

@@ -53,6 +53,8 @@ struct StackCase {
     const char* caption;
     int clicks;  // clicks of the steps (the start's own click not counted)
 };
+// Test output names the case, not its bytes.
+void PrintTo(const StackCase& c, std::ostream* os) { *os << c.name; }
 
 class StackTest : public ::testing::TestWithParam<StackCase> {};
 
