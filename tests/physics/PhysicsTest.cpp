@@ -118,6 +118,60 @@ TEST_F(TriggerTest, TwoTriggersMeetOnlyWithABody) {
     EXPECT_EQ(Count("b enter A"), 1);
 }
 
+// A trigger that grows, turns into another size or rides a body keeps what stays inside it: no
+// exit and no second enter. Shrunk away from the crate, it reports one exit. A floor that is
+// widened under a resting crate is not hit again.
+TEST_F(TriggerTest, ResizingKeepsTheTouchesThatStay) {
+    enum class How { ScaleTrigger, ScaleParent, ResizeBox, ScaleRider, ShrinkAway, WidenFloor };
+    struct Case {
+        How how;
+        const char* name;
+        int enters, exits, hits;  // after the change
+    };
+    const Case cases[] = {
+        {How::ScaleTrigger, "the trigger's scale doubles", 0, 0, 0},
+        {How::ScaleParent, "its parent's scale doubles", 0, 0, 0},
+        {How::ResizeBox, "its box grows", 0, 0, 0},
+        {How::ScaleRider, "a trigger riding a body grows", 0, 0, 0},
+        {How::ShrinkAway, "the trigger shrinks off the crate", 0, 1, 0},
+        {How::WidenFloor, "the floor under the crate widens", 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        events.clear();
+        GameObject& holder = world->CreateObject("Holder");
+        GameObject& floor = Box("Floor", {0, -0.5f, 0}, {20, 1, 20});
+        // The zone's centre is off the crate, so shrinking it leaves the crate outside.
+        GameObject& zone = Box("Zone", {2, 1, 0}, {6, 4, 6}, 0, true);
+        zone.SetParent(&holder);
+        if (c.how == How::ScaleRider) zone.AddComponent<Rigidbody>()->SetKinematic(true);
+        GameObject& crate = Box("Crate", {0, 0.5f, 0}, {1, 1, 1}, 5);
+        Listen(zone, "zone");
+        Listen(crate, "crate");
+        Steps(120);  // the crate settles on the floor and falls asleep
+        ASSERT_EQ(Count("zone enter Crate"), 1);
+        ASSERT_EQ(Count("crate hit Floor"), 1);
+        events.clear();
+        switch (c.how) {
+            case How::ScaleTrigger:
+            case How::ScaleRider: zone.transform().SetLocalScale({2, 2, 2}); break;
+            case How::ScaleParent: holder.transform().SetLocalScale({2, 2, 2}); break;
+            case How::ResizeBox: zone.GetComponent<BoxCollider>()->SetSize({8, 5, 8}); break;
+            case How::ShrinkAway: zone.transform().SetLocalScale({0.1f, 0.1f, 0.1f}); break;
+            case How::WidenFloor: floor.transform().SetLocalScale({2, 1, 2}); break;
+        }
+        Steps(30);
+        EXPECT_EQ(Count("zone enter Crate"), c.enters);
+        EXPECT_EQ(Count("zone exit Crate"), c.exits);
+        EXPECT_EQ(Count("crate hit Floor"), c.hits);
+        EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+        world->Destroy(crate);
+        world->Destroy(holder);
+        world->Destroy(floor);
+        Steps(1);
+    }
+}
+
 // A 0.2 m gate crossed at 120 km/h: far more than the gate and the ball per step, so only the
 // sweep sees it. Several phases put the ball's step positions at different places around it.
 TEST_F(TriggerTest, ThinGateAt120KmhIsNotSkipped) {

@@ -141,7 +141,28 @@ void Impl::HomeCollider(ColliderRec& c) {
     BodyRec* owner = OwnerOf(col);
     const bool terrain = shape.kind == ColliderShape::Kind::Plane || shape.kind == ColliderShape::Kind::Heightfield;
     const Vec3 scale = col.gameObject().transform().lossyScale();
-    if (!c.shape || !shape.SameAs(c.built) || scale != c.builtScale) {
+    // A collider with an object of its own (a trigger, or a still solid) that stays what it was
+    // and where it was, and only changes size or shape, keeps that object: the new shape goes
+    // into it, so what touches it and still does is not ended and begun again.
+    const bool sameRole = c.object && c.shape && c.builtTrigger == trigger && !terrain &&
+                          (trigger ? c.owner == owner : owner == nullptr && c.owner == nullptr);
+    if (sameRole && (!shape.SameAs(c.built) || scale != c.builtScale)) {
+        std::unique_ptr<btCollisionShape> old = std::move(c.shape);  // the object points at it until swapped
+        if (!BuildShape(c)) {
+            DropOwnObject(c, nullptr);
+            col.simulated_ = false;
+            return;
+        }
+        // Bullet's cached pair work was made for the old shape; it is made again next step.
+        if (btBroadphaseProxy* proxy = c.object->getBroadphaseHandle())
+            dyn.getBroadphase()->getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        c.object->setCollisionShape(c.shape.get());
+        if (!owner) {
+            // Awake for the next step, so that sleeping bodies it now reaches or left are checked.
+            c.object->forceActivationState(ACTIVE_TAG);
+            if (std::find(woken.begin(), woken.end(), &c) == woken.end()) woken.push_back(&c);
+        }
+    } else if (!c.shape || !shape.SameAs(c.built) || scale != c.builtScale) {
         DetachFromOwner(c);  // the compound may hold the old shape
         DropOwnObject(c, nullptr);
         if (!BuildShape(c)) {

@@ -233,9 +233,6 @@ void PhysicsWorld::FixedStep(float dt) {
         if (v->bullet) v->bullet->updateVehicle(dt);
     m.dyn.stepSimulation(dt, 0, dt);
     ++m.steps;
-    for (ColliderRec* c : m.woken)
-        if (c->object && !c->owner) c->object->forceActivationState(ISLAND_SLEEPING);
-    m.woken.clear();
 
     // 4. transforms out (drag was applied inside the step, see DragWorld)
     for (auto& bp : m.bodies) {
@@ -253,6 +250,12 @@ void PhysicsWorld::FixedStep(float dt) {
     m.CollectContacts();
     m.SweepFastBodies();
     m.DiffPairs();
+    // Still colliders woken for this step (moved or resized) sleep again once their touches
+    // were compared: a pair of sleepers is left as it was, so waking them only for the step
+    // itself would keep a touch with a sleeping body they have left.
+    for (ColliderRec* c : m.woken)
+        if (c->object && !c->owner) c->object->forceActivationState(ISLAND_SLEEPING);
+    m.woken.clear();
 
     // 6. reports
     m.delivering = true;
