@@ -119,10 +119,10 @@ TEST_F(TriggerTest, TwoTriggersMeetOnlyWithABody) {
 }
 
 // A trigger that grows, turns into another size or rides a body keeps what stays inside it: no
-// exit and no second enter. Shrunk away from the crate, it reports one exit. A floor that is
-// widened under a resting crate is not hit again.
+// exit and no second enter. Shrunk or moved away from the sleeping crate, it reports one exit.
+// A floor that is widened under a resting crate is not hit again.
 TEST_F(TriggerTest, ResizingKeepsTheTouchesThatStay) {
-    enum class How { ScaleTrigger, ScaleParent, ResizeBox, ScaleRider, ShrinkAway, WidenFloor };
+    enum class How { ScaleTrigger, ScaleParent, ResizeBox, ScaleRider, ShrinkAway, MoveAway, WidenFloor };
     struct Case {
         How how;
         const char* name;
@@ -134,6 +134,7 @@ TEST_F(TriggerTest, ResizingKeepsTheTouchesThatStay) {
         {How::ResizeBox, "its box grows", 0, 0, 0},
         {How::ScaleRider, "a trigger riding a body grows", 0, 0, 0},
         {How::ShrinkAway, "the trigger shrinks off the crate", 0, 1, 0},
+        {How::MoveAway, "the trigger moves off the crate", 0, 1, 0},
         {How::WidenFloor, "the floor under the crate widens", 0, 0, 0},
     };
     for (const Case& c : cases) {
@@ -158,6 +159,7 @@ TEST_F(TriggerTest, ResizingKeepsTheTouchesThatStay) {
             case How::ScaleParent: holder.transform().SetLocalScale({2, 2, 2}); break;
             case How::ResizeBox: zone.GetComponent<BoxCollider>()->SetSize({8, 5, 8}); break;
             case How::ShrinkAway: zone.transform().SetLocalScale({0.1f, 0.1f, 0.1f}); break;
+            case How::MoveAway: zone.transform().SetPosition({30, 1, 0}); break;
             case How::WidenFloor: floor.transform().SetLocalScale({2, 1, 2}); break;
         }
         Steps(30);
