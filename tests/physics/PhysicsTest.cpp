@@ -365,6 +365,42 @@ TEST_F(QueryTest, RaycastSeesSolidsAndSkipsTriggersAndTheIgnoredBody) {
     EXPECT_FALSE(physics().Raycast({0, 10, 0}, {0, 1, 0}, 50, hit));
 }
 
+// A sight-only shape is seen only by rays that ask for it; a falling crate and a trigger pass
+// through it unreported. Under a Rigidbody it is left out, with an error naming the object.
+TEST_F(QueryTest, SightOnlyShapesMeetOnlyTheRaysThatAskForThem) {
+    Ground();
+    GameObject& crown = Box("Crown", {0, 5, 0}, {4, 2, 4});
+    crown.GetComponent<BoxCollider>()->SetSightOnly(true);
+    GameObject& zone = Box("Zone", {0, 5, 0}, {1, 1, 1}, 0, true);
+    GameObject& crate = Box("Crate", {0, 9, 0}, {1, 1, 1}, 1);
+    Listen(crown, "crown");
+    Listen(zone, "zone");
+    Listen(crate, "crate");
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({3, 10, 0}, {0, -1, 0}, 50, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Ground");
+    QueryFilter sight;
+    sight.groups = PhysicsGroup::kSolid | PhysicsGroup::kSight;
+    ASSERT_TRUE(physics().Raycast({1.5f, 10, 0}, {0, -1, 0}, 50, hit, sight));
+    EXPECT_EQ(hit.collider->gameObject().name, "Crown");
+    EXPECT_NEAR(hit.point.y, 6.0f, 1e-3f);
+    Steps(120);  // the crate falls through the crown and the zone onto the ground
+    EXPECT_NEAR(crate.transform().position().y, 0.5f, 0.05f);
+    EXPECT_EQ(Count("crate hit Ground"), 1);
+    EXPECT_EQ(Count("zone enter Crate"), 1);
+    for (const std::string& e : events) EXPECT_EQ(e.find("Crown"), std::string::npos) << e;
+    EXPECT_EQ(Count("crown enter Crate"), 0);
+    // Under a body it cannot stay still, so it is left out.
+    Log::Clear();
+    GameObject& cart = Box("Cart", {10, 1, 0}, {1, 1, 1}, 2);
+    GameObject& canopy = Box("Canopy", {10, 3, 0}, {2, 1, 2});
+    canopy.SetParent(&cart, true);
+    canopy.GetComponent<BoxCollider>()->SetSightOnly(true);
+    Steps(1);
+    EXPECT_FALSE(canopy.GetComponent<BoxCollider>()->IsSimulated());
+    EXPECT_TRUE(Log::Contains("Canopy: sight-only shapes stand still"));
+}
+
 // Shapes follow their fields and the transform's scale; a height field holds a ball up.
 TEST_F(QueryTest, ShapesFollowFieldsAndScale) {
     GameObject& o = Box("Post", {0, 0, 0}, {1, 1, 1});

@@ -341,6 +341,35 @@ TEST_F(VehicleTest, FollowCameraSitsBehindAndAboveAndStaysOutOfTheGround) {
     EXPECT_LT(glm::length(cam.transform().position() - v.transform().position()), 7.0f);
 }
 
+// A tree's crown (a sight-only shape) between the truck and the camera brings the camera in
+// front of it at once, though the truck's own rays and body never meet it; once the crown is
+// gone the camera eases back out instead of jumping.
+TEST_F(VehicleTest, FollowCameraComesInFrontOfACrownAndEasesBackOut) {
+    PlayerVehicle& v = Truck();
+    GameObject& cam = world->CreateObject("Camera");
+    auto* follow = cam.AddComponent<FollowCamera>();
+    follow->height = 4;
+    follow->distance = 10;
+    Steps(120);
+    auto away = [&] { return glm::length(cam.transform().position() - v.transform().position()); };
+    const float full = away();
+    ASSERT_GT(full, 9.0f);
+    const Vec3 back = v.transform().position() - v.transform().forward() * 6.0f;
+    GameObject& crown = world->CreateObject("Crown");
+    crown.transform().SetPosition(back + Vec3(0, 3, 0));
+    auto* sphere = crown.AddComponent<SphereCollider>();
+    sphere->SetRadius(1.5f);
+    sphere->SetSightOnly(true);
+    Steps(2);
+    const float in = away();
+    EXPECT_LT(in, 6.5f);
+    world->Destroy(crown);
+    Steps(2);
+    EXPECT_LT(away(), in + 1.0f);  // on its way out, not back at once
+    Steps(300);
+    EXPECT_NEAR(away(), full, 0.05f);
+}
+
 TEST(ControlSchemeTest, SchemesMapTheirWidgetsAndBadIndicesChangeNothing) {
     ASSERT_TRUE(ControlScheme::Set(ControlScheme::kSteeringWheel));
     EXPECT_FALSE(ControlScheme::Set(7));

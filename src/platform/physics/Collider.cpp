@@ -9,6 +9,13 @@ namespace hw {
 void Collider::Describe(TypeBuilder<Collider>& t) {
     t.Property("isTrigger", &Collider::SetTrigger);
     t.Property("center", &Collider::SetCenter);
+    t.Property("sightOnly", &Collider::SetSightOnly);
+}
+
+void Collider::SetSightOnly(bool sightOnly) {
+    if (sightOnly_ == sightOnly) return;
+    sightOnly_ = sightOnly;
+    Changed();
 }
 
 void Collider::SetTrigger(bool trigger) {

@@ -57,6 +57,11 @@ public:
     void SetTrigger(bool trigger);
     Vec3 center() const { return center_; }  // local offset of the shape
     void SetCenter(Vec3 center);
+    // A shape for sight lines only (PhysicsGroup::kSight): bodies pass through it unreported and
+    // only queries asking for that group see it. Still colliders only: one under a Rigidbody is
+    // left out, with an error. Wins over isTrigger.
+    bool sightOnly() const { return sightOnly_; }
+    void SetSightOnly(bool sightOnly);
 
     // The body this collider belongs to (its own or a parent's), as of the last fixed step.
     Rigidbody* attachedRigidbody() const;
@@ -78,6 +83,7 @@ private:
     friend class PhysicsWorld;
     friend struct physics_detail::Impl;
     bool isTrigger_ = false;
+    bool sightOnly_ = false;
     Vec3 center_{0};
     PhysicsWorld* physics_ = nullptr;
     physics_detail::ColliderRec* rec_ = nullptr;

@@ -132,6 +132,7 @@ struct ColliderRec {
     std::unique_ptr<btCollisionObject> object;  // own object: static (a btRigidBody) or trigger
     bool pending = true;               // to be homed at the next structure pass
     bool builtTrigger = false;
+    bool builtSight = false;  // built as a sight-only shape (PhysicsGroup::kSight)
     bool badValueLogged = false;
     ColliderShape built;
     PoseWatch watch;
@@ -203,7 +204,7 @@ inline int MaskFor(int group) {
         case kKinematic: return kDynamic | kTriggers;
         case kTriggerStatic: return kDynamic | kKinematic | kTriggerAttached;
         case kTriggerAttached: return kStatic | kDynamic | kKinematic | kTriggers;
-        default: return 0;
+        default: return 0;  // kSight meets nothing in the simulation
     }
 }
 

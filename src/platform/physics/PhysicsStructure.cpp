@@ -137,14 +137,25 @@ void Impl::HomeCollider(ColliderRec& c) {
     c.pending = false;
     Collider& col = *c.collider;
     const ColliderShape shape = col.Shape();
-    const bool trigger = col.isTrigger();
+    const bool sight = col.sightOnly();
+    const bool trigger = col.isTrigger() && !sight;
     BodyRec* owner = OwnerOf(col);
     const bool terrain = shape.kind == ColliderShape::Kind::Plane || shape.kind == ColliderShape::Kind::Heightfield;
+    if (sight && owner) {
+        if (!c.badValueLogged)
+            Log::Error(std::string(col.TypeName()) + " on " + Where(col) +
+                       ": sight-only shapes stand still and cannot move with a Rigidbody; it is left out");
+        c.badValueLogged = true;
+        DetachFromOwner(c);
+        DropOwnObject(c, nullptr);
+        col.simulated_ = false;
+        return;
+    }
     const Vec3 scale = col.gameObject().transform().lossyScale();
     // A collider with an object of its own (a trigger, or a still solid) that stays what it was
     // and where it was, and only changes size or shape, keeps that object: the new shape goes
     // into it, so what touches it and still does is not ended and begun again.
-    const bool sameRole = c.object && c.shape && c.builtTrigger == trigger && !terrain &&
+    const bool sameRole = c.object && c.shape && c.builtTrigger == trigger && c.builtSight == sight && !terrain &&
                           (trigger ? c.owner == owner : owner == nullptr && c.owner == nullptr);
     if (sameRole && (!shape.SameAs(c.built) || scale != c.builtScale)) {
         std::unique_ptr<btCollisionShape> old = std::move(c.shape);  // the object points at it until swapped
@@ -188,9 +199,10 @@ void Impl::HomeCollider(ColliderRec& c) {
             DetachFromOwner(c);
         c.owner = nullptr;
     }
-    if (c.object && c.builtTrigger != trigger) DropOwnObject(c, nullptr);
+    if (c.object && (c.builtTrigger != trigger || c.builtSight != sight)) DropOwnObject(c, nullptr);
     if (c.object && !trigger && owner) DropOwnObject(c, &owner->sim);  // the touches carry over to the body
     c.builtTrigger = trigger;
+    c.builtSight = sight;
 
     const GameObject& o = col.gameObject();
     if (trigger) {
@@ -244,7 +256,8 @@ void Impl::AddStaticObject(ColliderRec& c) {
     c.sim.object = body.get();
     c.sim.collider = &c;
     c.sim.body = nullptr;
-    dyn.addRigidBody(body.get(), PhysicsGroup::kStatic, MaskFor(PhysicsGroup::kStatic));
+    const int group = c.collider->sightOnly() ? PhysicsGroup::kSight : PhysicsGroup::kStatic;
+    dyn.addRigidBody(body.get(), group, MaskFor(group));
     c.object = std::move(body);
 }
 

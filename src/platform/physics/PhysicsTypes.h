@@ -24,6 +24,9 @@ constexpr int kDynamic = 1 << 1;
 constexpr int kKinematic = 1 << 2;
 constexpr int kTriggerStatic = 1 << 3;    // a trigger with no rigid body above it
 constexpr int kTriggerAttached = 1 << 4;  // a trigger riding on a rigid body
+// A still shape that only sight lines meet (a tree's crown for the follow camera): no body
+// touches it and no trigger reports it; only queries that ask for this group see it.
+constexpr int kSight = 1 << 5;
 constexpr int kSolid = kStatic | kDynamic | kKinematic;
 constexpr int kTriggers = kTriggerStatic | kTriggerAttached;
 }  // namespace PhysicsGroup

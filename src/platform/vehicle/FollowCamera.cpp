@@ -30,6 +30,9 @@ float WrapAngle(float a) {
 // Fraction of the way to go this frame for a damping rate, independent of the frame rate.
 float Approach(float rate, float dt) { return rate <= 0 ? 1.0f : 1.0f - std::exp(-rate * dt); }
 
+// 1/s: how fast the camera goes back out to its distance once the sight line is clear.
+constexpr float kPullRecovery = 2.5f;
+
 }  // namespace
 
 void FollowCamera::Describe(TypeBuilder<FollowCamera>& t) {
@@ -88,7 +91,8 @@ void FollowCamera::OnLateFrame() {
     const Vec3 back(-std::sin(heading_), 0, -std::cos(heading_));
     const Vec3 desired = targetPos + Vec3(0, height, 0) + back * distance;
     look_ = targetPos + Vec3(0, lookHeight, 0);
-    if (!placed_ || glm::length(desired - position_) > snapDistance)
+    const bool snap = !placed_ || glm::length(desired - position_) > snapDistance;
+    if (snap)
         position_ = desired;
     else
         position_ += (desired - position_) * Approach(positionDamping, dt);
@@ -98,13 +102,24 @@ void FollowCamera::OnLateFrame() {
     PhysicsWorld& physics = PhysicsWorld::Of(world());
     QueryFilter filter;
     filter.ignoreBody = t->GetComponentInParent<Rigidbody>();
-    // Not behind a wall or a hill: pull in to just before what the sight line hits.
+    // Not behind a wall, a hill or a tree's crown (a sight-only shape): pull in to just before
+    // what the sight line hits.
     Vec3 pos = position_;
     const Vec3 toCam = pos - look_;
     const float len = glm::length(toCam);
     RaycastHit hit;
-    if (len > 1e-3f && physics.Raycast(look_, toCam / len, len, hit, filter))
-        pos = look_ + toCam / len * std::max(hit.distance - 0.3f, 0.5f);
+    QueryFilter sight = filter;
+    sight.groups = PhysicsGroup::kSolid | PhysicsGroup::kSight;
+    // The camera comes in at once and goes back out smoothly, so a crown or a post passed on
+    // the way does not make it jump in and out.
+    float wantPull = 0;  // how much nearer than `len` the sight line lets the camera stand
+    if (len > 1e-3f && physics.Raycast(look_, toCam / len, len, hit, sight))
+        wantPull = len - std::max(hit.distance - 0.3f, 0.5f);
+    if (snap || wantPull >= pull_)
+        pull_ = wantPull;
+    else
+        pull_ += (wantPull - pull_) * Approach(kPullRecovery, dt);
+    if (len > 1e-3f && pull_ > 0) pos = look_ + toCam / len * std::max(len - pull_, 0.5f);
     // Not under the ground; probing from just above the sight line keeps roofs out of it.
     const Vec3 probe(pos.x, std::max(pos.y, look_.y) + 2.0f, pos.z);
     if (physics.Raycast(probe, Vec3(0, -1, 0), 100, hit, filter))

@@ -1,7 +1,8 @@
 #pragma once
 // A third-person camera behind the active player vehicle (or `target`), `height` above it and
 // `distance` behind it, with damped position and heading. Rays keep it out of the ground and
-// from behind walls. It only computes a pose: its object's transform (looking at the target)
+// from behind walls and trees' crowns (sight-only shapes, PhysicsGroup::kSight): it comes in at
+// once and goes back out smoothly. It only computes a pose: its object's transform (looking at the target)
 // plus lookTarget() and fieldOfView; the renderer reads them after OnLateFrame.
 //
 // Moves with game time: it holds still while the time scale is 0. The first frame, a new target
@@ -44,6 +45,7 @@ private:
     float heading_ = 0;  // radians about up, 0 = +Z
     Vec3 position_{0};
     Vec3 look_{0};
+    float pull_ = 0;  // metres the camera stands nearer than its place, for the sight line
 };
 
 }  // namespace hw
