@@ -256,7 +256,7 @@ void Impl::AddStaticObject(ColliderRec& c) {
     c.sim.object = body.get();
     c.sim.collider = &c;
     c.sim.body = nullptr;
-    const int group = c.collider->sightOnly() ? PhysicsGroup::kSight : PhysicsGroup::kStatic;
+    const int group = c.builtSight ? PhysicsGroup::kSight : PhysicsGroup::kStatic;
     dyn.addRigidBody(body.get(), group, MaskFor(group));
     c.object = std::move(body);
 }
