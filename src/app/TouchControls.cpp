@@ -186,7 +186,14 @@ void TouchControls::BuildDrawList(std::vector<UiCommand>& out) const {
                 const Color lit = gas ? Color{0.30f, 0.86f, 0.46f, 0.9f} : Color{0.98f, 0.36f, 0.30f, 0.9f};
                 out.push_back(UiFillRect{s.rect, held ? lit : base, 18 * k, 0});
                 out.push_back(UiFillRect{s.rect, {1, 1, 1, 0.7f}, 18 * k, 3 * k});
-                text(s.rect, gas ? "GAS" : "BRAKE", 22);
+                // The pedal drawn in the upper part, its name below it.
+                const UiRect& r = s.rect;
+                UiImage pedal;
+                pedal.rect = {r.x + r.w * 0.25f, r.y + r.h * 0.09f, r.w * 0.5f, r.h * 0.54f};
+                pedal.sprite = "pedal";
+                pedal.colour = held ? Color{1, 1, 1, 0.95f} : Color{1, 1, 1, 0.8f};
+                out.push_back(pedal);
+                text({r.x, r.y + r.h * 0.68f, r.w, r.h * 0.24f}, gas ? "GAS" : "BRAKE", 18);
                 break;
             }
             case Widget::Left:

@@ -58,6 +58,7 @@ TEST_F(SandboxWindow, ButtonsSchemeShowsArrowsAndPedals) {
     const Rgb brake = p.Mean(1000, 580, 1020, 660);
     EXPECT_GT(brake.r, brake.g + 40) << "the BRAKE pedal is not red";
     EXPECT_GT(p.Count(60, 560, 330, 650, Bright), 1500) << "no arrows on the left";
+    EXPECT_GT(p.Count(1157, 507, 1212, 610, Bright), 1200) << "no pedal drawn on the GAS button";
 }
 
 // The wheel replaces the arrows (a white rim round the bottom-left corner); the joystick then

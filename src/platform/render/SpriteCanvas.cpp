@@ -100,6 +100,18 @@ void DrawSteeringWheel(SpriteCanvas& c) {
     }, kWhite);
 }
 
+// A foot pedal seen from above: a tall plate with grip ribs cut through it.
+void DrawPedal(SpriteCanvas& c) {
+    c.Fill([](Vec2 p) {
+        float plate = sdf::RoundBox(p, {0, 0}, {0.62f, 0.95f}, 0.24f);
+        for (int i = -2; i <= 2; ++i) {
+            const float y = 0.3f * static_cast<float>(i);
+            plate = sdf::Minus(plate, sdf::Capsule(p, {-0.36f, y}, {0.36f, y}, 0.06f));
+        }
+        return plate;
+    }, kWhite);
+}
+
 void DrawJoystickBase(SpriteCanvas& c) {
     c.Fill([](Vec2 p) { return sdf::Circle(p, {0, 0}, 0.97f); }, {0.1f, 0.1f, 0.12f, 0.35f});
     c.Fill([](Vec2 p) { return sdf::Ring(p, 0.93f, 0.035f); }, {1.0f, 1.0f, 1.0f, 0.85f});
@@ -133,6 +145,7 @@ struct Table {
         {"circle", {DrawCircle, 0.0f}},
         {"arrow", {DrawArrow, 0.0f}},
         {"wheel", {DrawSteeringWheel, 0.0f}},
+        {"pedal", {DrawPedal, 0.0f}},
         {"joystick_base", {DrawJoystickBase, 0.0f}},
         {"joystick_knob", {DrawJoystickKnob, 0.0f}},
     }};
