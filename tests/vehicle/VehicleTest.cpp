@@ -57,6 +57,13 @@ protected:
             Steps(1);
         }
     }
+    // A follow camera `height` above and `distance` behind the active truck.
+    FollowCamera* Camera(float height, float distance) {
+        auto* follow = world->CreateObject("Camera").AddComponent<FollowCamera>();
+        follow->height = height;
+        follow->distance = distance;
+        return follow;
+    }
     static float Up(const GameObject& o) { return o.transform().up().y; }
     static bool Finite(Vec3 v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
 };
@@ -316,10 +323,8 @@ TEST(VehicleDeterminism, SameInputsSamePositionHash) {
 
 TEST_F(VehicleTest, FollowCameraSitsBehindAndAboveAndStaysOutOfTheGround) {
     PlayerVehicle& v = Truck();
-    GameObject& cam = world->CreateObject("Camera");
-    auto* follow = cam.AddComponent<FollowCamera>();
-    follow->height = 4;
-    follow->distance = 10;
+    FollowCamera* follow = Camera(4, 10);
+    GameObject& cam = follow->gameObject();
     EXPECT_EQ(FollowCamera::Active(), follow);
     Drive(v, {0.6f, 0, 0, false}, 300);
     const Vec3 target = v.transform().position();
@@ -346,10 +351,8 @@ TEST_F(VehicleTest, FollowCameraSitsBehindAndAboveAndStaysOutOfTheGround) {
 // gone the camera eases back out instead of jumping.
 TEST_F(VehicleTest, FollowCameraComesInFrontOfACrownAndEasesBackOut) {
     PlayerVehicle& v = Truck();
-    GameObject& cam = world->CreateObject("Camera");
-    auto* follow = cam.AddComponent<FollowCamera>();
-    follow->height = 4;
-    follow->distance = 10;
+    FollowCamera* follow = Camera(4, 10);
+    GameObject& cam = follow->gameObject();
     Steps(120);
     auto away = [&] { return glm::length(cam.transform().position() - v.transform().position()); };
     const float full = away();

@@ -141,14 +141,18 @@ void Impl::HomeCollider(ColliderRec& c) {
     const bool trigger = col.isTrigger() && !sight;
     BodyRec* owner = OwnerOf(col);
     const bool terrain = shape.kind == ColliderShape::Kind::Plane || shape.kind == ColliderShape::Kind::Heightfield;
-    if (sight && owner) {
+    // A shape that can only stand still, found under a Rigidbody: said once, and left out.
+    auto leaveOutUnderBody = [&](const char* what) {
         if (!c.badValueLogged)
-            Log::Error(std::string(col.TypeName()) + " on " + Where(col) +
-                       ": sight-only shapes stand still and cannot move with a Rigidbody; it is left out");
+            Log::Error(std::string(col.TypeName()) + " on " + Where(col) + ": " + what +
+                       " cannot move with a Rigidbody; it is left out");
         c.badValueLogged = true;
         DetachFromOwner(c);
         DropOwnObject(c, nullptr);
         col.simulated_ = false;
+    };
+    if (sight && owner) {
+        leaveOutUnderBody("sight-only shapes stand still and");
         return;
     }
     const Vec3 scale = col.gameObject().transform().lossyScale();
@@ -182,13 +186,7 @@ void Impl::HomeCollider(ColliderRec& c) {
         }
     }
     if (terrain && owner && !trigger) {
-        if (!c.badValueLogged)
-            Log::Error(std::string(col.TypeName()) + " on " + Where(col) +
-                       ": ground shapes are static only and cannot move with a Rigidbody; it is left out");
-        c.badValueLogged = true;
-        DetachFromOwner(c);
-        DropOwnObject(c, nullptr);
-        col.simulated_ = false;
+        leaveOutUnderBody("ground shapes are static only and");
         return;
     }
     // Leave the old place when the kind or the owner changed.
