@@ -289,6 +289,31 @@ TEST_F(KeyValueStoreTest, FailedWriteIsLoggedAndLeavesTheKeyAsItWas) {
     EXPECT_FALSE(store->HasKey("Gems"));
 }
 
+TEST_F(KeyValueStoreTest, SetManyStoresAllOfItsEntriesOrNone) {
+    {
+        auto store = KeyValueStore::Open(dir.Path());
+        store->SetInt("Coins", 900);
+        store->SetInt("Other", 4);
+        {
+            FileSizeLimit full;
+            EXPECT_FALSE(store->SetMany({{"Coins", 400}, {"Truck2", 1}}));
+        }
+        EXPECT_FALSE(store->SetMany({{"Coins", 400}, {"Volume", std::nanf("")}}));
+        EXPECT_EQ(store->GetInt("Coins"), 900);
+        EXPECT_FALSE(store->HasKey("Truck2"));
+        EXPECT_FALSE(store->HasKey("Volume"));
+
+        EXPECT_TRUE(store->SetMany({{"Coins", 400}, {"Truck2", 1}, {"Volume", 0.5f}}));
+        EXPECT_EQ(store->GetInt("Coins"), 400);
+        EXPECT_EQ(store->GetInt("Truck2"), 1);
+    }
+    auto store = KeyValueStore::Open(dir.Path());
+    EXPECT_EQ(store->GetInt("Coins"), 400);
+    EXPECT_EQ(store->GetInt("Truck2"), 1);
+    EXPECT_EQ(store->GetFloat("Volume"), 0.5f);
+    EXPECT_EQ(store->GetInt("Other"), 4) << "keys not named are left alone";
+}
+
 TEST_F(KeyValueStoreTest, HandEditedRowOfTheWrongKindIsSkippedWithAWarning) {
     { KeyValueStore::Open(dir.Path())->SetInt("Coins", 10); }
     RawExec(File(), "INSERT INTO prefs VALUES('Volume', 1, 'loud'); INSERT INTO prefs VALUES('Big', 0, 5000000000);");

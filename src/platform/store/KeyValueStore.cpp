@@ -155,25 +155,44 @@ std::vector<KeyValueStore::Entry> KeyValueStore::Entries() const {
     return out;
 }
 
-bool KeyValueStore::ReplaceAll(const std::vector<Entry>& entries) {
+bool KeyValueStore::Exec(const char* sql) {
+    if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
+    Log::Error("preferences store " + file_.string() + ": " + sql + " failed: " + sqlite::ErrorText(db_.get()));
+    return false;
+}
+
+bool KeyValueStore::RefuseNaN(const std::vector<Entry>& entries, const char* what) {
     for (const Entry& e : entries)
         if (const float* f = std::get_if<float>(&e.value); f && std::isnan(*f)) {
-            Log::Error("preferences store: nothing replaced: \"" + e.key + "\" is not a number");
-            return false;
+            Log::Error(std::string("preferences store: ") + what + ": \"" + e.key + "\" is not a number");
+            return true;
         }
-    const auto exec = [this](const char* sql) {
-        if (sqlite3_exec(db_.get(), sql, nullptr, nullptr, nullptr) == SQLITE_OK) return true;
-        Log::Error("preferences store " + file_.string() + ": " + sql + " failed: " + sqlite::ErrorText(db_.get()));
-        return false;
-    };
-    if (!exec("BEGIN IMMEDIATE")) return false;
-    bool ok = exec("DELETE FROM prefs");
+    return false;
+}
+
+bool KeyValueStore::ReplaceAll(const std::vector<Entry>& entries) {
+    if (RefuseNaN(entries, "nothing replaced")) return false;
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    bool ok = Exec("DELETE FROM prefs");
     for (std::size_t i = 0; ok && i < entries.size(); ++i) ok = Step(entries[i].key, entries[i].value);
-    if (!ok || !exec("COMMIT")) {
-        exec("ROLLBACK");
+    if (!ok || !Exec("COMMIT")) {
+        Exec("ROLLBACK");
         return false;
     }
     mirror_.clear();
+    for (const Entry& e : entries) mirror_.insert_or_assign(e.key, e.value);
+    return true;
+}
+
+bool KeyValueStore::SetMany(const std::vector<Entry>& entries) {
+    if (RefuseNaN(entries, "nothing saved")) return false;
+    if (!Exec("BEGIN IMMEDIATE")) return false;
+    bool ok = true;
+    for (std::size_t i = 0; ok && i < entries.size(); ++i) ok = Step(entries[i].key, entries[i].value);
+    if (!ok || !Exec("COMMIT")) {
+        Exec("ROLLBACK");
+        return false;
+    }
     for (const Entry& e : entries) mirror_.insert_or_assign(e.key, e.value);
     return true;
 }

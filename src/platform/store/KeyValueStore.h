@@ -62,6 +62,10 @@ public:
     // transaction: all or nothing. A NaN float, or a failed write (logged), leaves the store as
     // it was and returns false.
     bool ReplaceAll(const std::vector<Entry>& entries);
+    // Writes every entry in one SQLite transaction, leaving the other keys alone: all of them are
+    // stored or none is (a purchase: the coins and what they bought). A NaN float, or a failed
+    // write (logged), leaves the store as it was and returns false.
+    bool SetMany(const std::vector<Entry>& entries);
 
 private:
     struct KeyHash {
@@ -72,6 +76,8 @@ private:
     void LoadMirror();
     void Write(std::string_view key, Value value);
     bool Step(std::string_view key, const Value& value);  // one upsert; false on failure
+    bool Exec(const char* sql);                           // logged on failure
+    static bool RefuseNaN(const std::vector<Entry>& entries, const char* what);
 
     std::filesystem::path file_;
     sqlite::Db db_;
