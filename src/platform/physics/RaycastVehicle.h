@@ -70,6 +70,9 @@ public:
     void SetBrake(int wheel, float impulse);
     void SetSteering(int wheel, float radians);  // positive turns right
     WheelState Wheel(int wheel) const;
+    // Just the grip of a wheel as of the last step (WheelState::skid), 1 when it is off the
+    // ground: cheaper than Wheel, for a reader every frame.
+    float WheelGrip(int wheel) const;
     // Speed along the chassis' forward axis (m/s, negative backwards), as of the last step.
     float ForwardSpeed() const;
 
