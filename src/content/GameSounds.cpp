@@ -516,6 +516,7 @@ void RegisterGameSounds() {
     BuiltInClips::Register("Night Convoy", R::Radio, &NightConvoy);
     BuiltInClips::Register("Boulevard Bounce", R::Radio, &BoulevardBounce);
     BuiltInClips::Register("Gravel Road Boogie", R::Radio, &GravelRoadBoogie);
+    RegisterTruckSounds();
 }
 
 }  // namespace hw
