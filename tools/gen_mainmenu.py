@@ -644,7 +644,7 @@ def aids_page(root):
 
 # The driving actions in the order of src/state/DrivingBindings.cpp; the labels are filled from
 # the store when the page shows.
-DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY"]
+DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY", "HORN"]
 
 
 def keys_page(root):
@@ -655,13 +655,15 @@ def keys_page(root):
         label("PadHead", "GAMEPAD", (0, 0), (260, 28), (660, 0), (0, 0), size=18, bold=True, colour=MUTED),
     ]
     rows = []
+    # The rows share the band between the headings and the status line (y 32 to 272).
+    step = min(40, 240 // len(DRIVE_ACTIONS))
     for k, caption in enumerate(DRIVE_ACTIONS):
         path = f"{page}/Rows/Action{k}"
-        rows.append(obj(f"Action{k}", [layout((0, 0), (900, 36), (50, 32 + 40 * k), (0, 0))], [
-            label("Caption", caption, (0, 0.5), (300, 36), (10, 0), (0, 0.5), size=20, bold=True, align="Left"),
-            button("Key", None, [call(page, "ControlRemapPanel", "ListenKey", k)], (0, 0.5), (260, 34), (330, 0),
+        rows.append(obj(f"Action{k}", [layout((0, 0), (900, step - 4), (50, 32 + step * k), (0, 0))], [
+            label("Caption", caption, (0, 0.5), (300, step - 4), (10, 0), (0, 0.5), size=20, bold=True, align="Left"),
+            button("Key", None, [call(page, "ControlRemapPanel", "ListenKey", k)], (0, 0.5), (260, step - 6), (330, 0),
                    (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
-            button("Pad", None, [call(page, "ControlRemapPanel", "ListenPad", k)], (0, 0.5), (260, 34), (610, 0),
+            button("Pad", None, [call(page, "ControlRemapPanel", "ListenPad", k)], (0, 0.5), (260, step - 6), (610, 0),
                    (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
         ]))
     kids.append(obj("Rows", [layout((0, 0), (1000, 280), (0, 0), (0, 0))], rows))

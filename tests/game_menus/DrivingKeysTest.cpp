@@ -212,7 +212,7 @@ TEST(DrivingKeysPage, EscapeKeepsTheKeyRefusalsSayWhyAndTheResetBringsTheDefault
     EXPECT_EQ(DrivingBindings::Load(*p.rig.store), DrivingBindings::Defaults());
 
     // Numbers without an action wait for nothing.
-    for (const int bad : {-1, 6, 1000}) {
+    for (const int bad : {-1, static_cast<int>(kDriveActionCount), 1000}) {
         p.panel->ListenKey(bad);
         EXPECT_FALSE(p.panel->waiting()) << bad;
         EXPECT_FALSE(KeyCapture::Of(*p.rig.world).armed()) << bad;

@@ -139,6 +139,7 @@ TEST(DeviceDriving, KeyboardTable) {
         {{"S", "Left"}, {-1, 0, -1, false}},
         {{"W", "S"}, {0, 0, 0, false}},
         {{"A", "Right", "Space"}, {0, 0, 0, true}},
+        {{"W", "G"}, {1, 0, 0, false, true}},
     };
     for (const Case& c : cases) {
         KeyboardDriving k;
@@ -179,6 +180,12 @@ TEST(DeviceDriving, GamepadStickAndTriggers) {
     a.name = "a";
     g.Handle(a);
     EXPECT_TRUE(g.Read().handbrake);
+    EXPECT_FALSE(g.Read().horn);
+    InputEvent stick;
+    stick.type = InputEventType::GamepadButtonDown;
+    stick.name = "leftstick";
+    g.Handle(stick);
+    EXPECT_TRUE(g.Read().horn);
 }
 
 TEST(DeviceDriving, GyroTiltSumsTheTurnAndLeaksBack) {

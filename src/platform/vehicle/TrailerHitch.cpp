@@ -5,6 +5,7 @@
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/PlayerVehicle.h"
+#include "platform/vehicle/VehicleSound.h"
 
 namespace hw {
 
@@ -17,6 +18,10 @@ void TrailerHitch::Describe(TypeBuilder<TrailerHitch>& t) {
     t.Field("suspensionStiffness", &TrailerHitch::suspensionStiffness);
     t.Method("AttachToActiveVehicle", &TrailerHitch::AttachToActiveVehicle);
     t.Method("Detach", &TrailerHitch::Detach);
+}
+
+void TrailerHitch::Clunk(PlayerVehicle& vehicle) {
+    if (VehicleSound* sound = vehicle.gameObject().GetComponent<VehicleSound>()) sound->PlayCoupling();
 }
 
 ConfigurableJoint* TrailerHitch::FindJoint() const {
@@ -67,6 +72,7 @@ bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
     joint->connectedBody = Ref<Rigidbody>(theirs);
     joint->SetEnabled(true);
     vehicle_ = Ref<PlayerVehicle>(&vehicle);
+    Clunk(vehicle);
     return true;
 }
 
@@ -79,6 +85,7 @@ void TrailerHitch::AttachToActiveVehicle() {
 
 void TrailerHitch::Detach() {
     if (!vehicle_ && !vehicle_.Id().index) return;
+    if (PlayerVehicle* v = vehicle_.Get()) Clunk(*v);
     vehicle_.Reset();
     if (ConfigurableJoint* joint = FindJoint()) {
         joint->connectedBody.Reset();

@@ -11,7 +11,7 @@
 // world. Attaching to the vehicle it is already attached to does nothing; attaching to another
 // first detaches. Detach when not attached does nothing. Destroying either side while attached
 // is safe: the joint's constraint goes with the body that leaves, and the hitch detaches at the
-// next physics step.
+// next physics step. Coupling and uncoupling make the vehicle's coupling sound (VehicleSound).
 #include <memory>
 #include <vector>
 
@@ -53,6 +53,8 @@ public:
 
 private:
     ConfigurableJoint* FindJoint() const;
+    // The coupling's sound, from the vehicle's VehicleSound if it has one.
+    static void Clunk(PlayerVehicle& vehicle);
     Ref<PlayerVehicle> vehicle_;
     Ref<ConfigurableJoint> ownJoint_;
     std::unique_ptr<RaycastVehicle> rolling_;
