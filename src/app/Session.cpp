@@ -84,7 +84,11 @@ void Session::BeforeFrame() {
         platform_->ads->AdvanceClock(manual->Delta());
 }
 
-void Session::AfterFrame() { AudioPlatform::Current().Update(Time::unscaledDeltaTime()); }
+void Session::AfterFrame() {
+    AudioPlatform::Current().Update(Time::unscaledDeltaTime());
+    // A link whose launcher failed (no browser) shows its notice.
+    platform_->services->urls.Poll();
+}
 
 bool Session::QuitRequested() const { return App::QuitRequested(); }
 
