@@ -1,6 +1,11 @@
-// Start-up: a fresh headless process that builds the Splash scene, runs its first frame and
-// exits. The goal: at most 0.1 s of wall time. (The window's first picture, goal 0.5 s, is logged
-// by the game itself: "Window: first picture N ms after start".)
+// Start-up: a fresh headless process that builds a start scene, runs its first frame and exits,
+// timed from spawn to exit (the whole process, tear-down included).
+//   BM_HeadlessStart/Splash     the splash, where a player's game starts. Goal: at most 0.1 s.
+//   BM_HeadlessStart/MainMenu   the main menu with its theme playing. Goal: at most 0.1 s.
+//   BM_HeadlessStart/GamePlay   the play map with the truck and the radio. Goal: at most 0.2 s.
+// (The window's first picture, goal 0.5 s, is logged by the game itself: "Window: first picture
+// N ms after start".) HAULWAY_BENCH_GAME=PATH times another build of the game, so an old and a
+// new build can be run in turn on one machine.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -17,6 +22,11 @@
 extern char** environ;
 
 namespace {
+
+std::string Game() {
+    const char* other = std::getenv("HAULWAY_BENCH_GAME");
+    return other && *other ? other : HAULWAY_BIN;
+}
 
 // Runs the game once; false when it could not be started or did not exit with 0.
 bool RunOnce(const std::vector<std::string>& args) {
@@ -36,13 +46,13 @@ bool RunOnce(const std::vector<std::string>& args) {
     return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
-void BM_HeadlessSplashStart(benchmark::State& state) {
+void BM_HeadlessStart(benchmark::State& state, const char* scene) {
     std::string pattern = (std::filesystem::temp_directory_path() / "haulway-bench-start-XXXXXX").string();
     if (!mkdtemp(pattern.data())) {
         state.SkipWithError("cannot make a temporary data directory");
         return;
     }
-    const std::vector<std::string> args = {HAULWAY_BIN, "--headless", "--frames", "1", "--data-dir", pattern};
+    const std::vector<std::string> args = {Game(), "--headless", "--frames", "1", "--scene", scene, "--data-dir", pattern};
     for (auto _ : state) {
         const auto t0 = std::chrono::steady_clock::now();
         const bool ok = RunOnce(args);
@@ -55,7 +65,9 @@ void BM_HeadlessSplashStart(benchmark::State& state) {
     std::error_code ec;
     std::filesystem::remove_all(pattern, ec);
 }
-BENCHMARK(BM_HeadlessSplashStart)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_HeadlessStart, Splash, "Splash")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_HeadlessStart, MainMenu, "MainMenu")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK_CAPTURE(BM_HeadlessStart, GamePlay, "GamePlay")->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
 
 }  // namespace
 

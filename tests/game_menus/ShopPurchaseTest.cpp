@@ -184,29 +184,29 @@ private:
     sighandler_t oldHandler_{};
 };
 
-TEST(ShopPurchase, AFailedWriteSpendsNothingAndUnlocksNothingAndSaysSo) {
+// A full disk: the purchase holds whole for the run, and reaches the file whole once it has room;
+// the file never holds the coins spent without what they bought, or the reverse.
+TEST(ShopPurchase, AFullDiskKeepsThePurchaseWholeAndSavesItTogetherLater) {
     Shop shop(30000);
     shop.purchase().Ask(kEverything);
+    const auto onFile = [&shop](int coins, bool owned) {
+        auto file = KeyValueStore::Open(shop.rig.dataDir / "data");
+        EXPECT_EQ(file->GetInt(keys::Coins), coins);
+        for (int id = 1; id < 4; ++id) EXPECT_EQ(IsTruckOwned(*file, id), owned) << "truck " << id;
+        EXPECT_EQ(file->GetInt(keys::UnlockLevels, 1), owned ? 12 : 1);
+    };
     {
         DiskFull full;
         shop.purchase().Confirm();
+        EXPECT_FALSE(shop.rig.store->RetryPending());
     }
-    EXPECT_EQ(shop.rig.store->GetInt(keys::Coins), 30000);
-    EXPECT_FALSE(shop.AllTrucks());
-    EXPECT_EQ(shop.rig.store->GetInt(keys::UnlockLevels, 1), 1);
-    EXPECT_TRUE(Log::Contains("could not be saved; your coins were not spent"));
-    EXPECT_FALSE(shop.rig.Active(kConfirm));
-    {
-        auto reopened = KeyValueStore::Open(shop.rig.dataDir / "data");  // what the file holds
-        EXPECT_EQ(reopened->GetInt(keys::Coins), 30000);
-        EXPECT_FALSE(IsTruckOwned(*reopened, 1));
-    }
-    // With room on the disk again the same purchase goes through whole.
-    shop.purchase().Ask(kEverything);
-    shop.purchase().Confirm();
     EXPECT_EQ(shop.rig.store->GetInt(keys::Coins), 8000);
     EXPECT_TRUE(shop.AllTrucks());
     EXPECT_EQ(shop.rig.store->GetInt(keys::UnlockLevels, 1), 12);
+    EXPECT_GT(shop.rig.store->PendingCount(), 0u);
+    onFile(30000, false);
+    EXPECT_TRUE(shop.rig.store->RetryPending());
+    onFile(8000, true);
 }
 
 TEST(ShopPurchase, TheGarageShowsABoughtTruckBundleAtOnce) {

@@ -18,6 +18,7 @@
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
 
+#include "platform/core/AssetDir.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlUtil.h"
 #include "platform/render/TextureLibrary.h"
@@ -821,6 +822,7 @@ struct Renderer::Impl {
     }
 };
 
+Renderer::Renderer() : Renderer((AssetDir() / "textures").string()) {}
 Renderer::Renderer(std::string textureDir) : impl_(std::make_unique<Impl>(std::move(textureDir))) {}
 Renderer::~Renderer() = default;
 
