@@ -56,7 +56,9 @@ TEST(BindingsKillCampaign, AKillDuringARemapSaveLeavesAWholeSetTheRunSaved) {
                 const char ack = 's';
                 if (write(fds[1], &ack, 1) != 1) _exit(3);
             }
-            _exit(0);
+            // Every write done before the kill came (a busy machine can delay the parent that
+            // long): wait for it, so the run ends the same way each time.
+            for (;;) pause();
         }
         close(fds[1]);
         // Kill after a random number of finished saves, then a random moment into the next ones.

@@ -180,7 +180,9 @@ TEST_F(KeyValueStoreTest, AKillDuringPurchasesNeverKeepsTheCoinsWithoutWhatTheyB
                 const char ack = 'p';
                 if (write(fds[1], &ack, 1) != 1) _exit(3);
             }
-            _exit(0);
+            // Every write done before the kill came (a busy machine can delay the parent that
+            // long): wait for it, so the run ends the same way each time.
+            for (;;) pause();
         }
         close(fds[1]);
         const int acksWanted = static_cast<int>(killer() % 300);
