@@ -21,7 +21,18 @@ constexpr double kTwoPi = 6.283185307179586;
 
 using Buffer = std::vector<float>;
 
-std::size_t FramesOf(double seconds) { return static_cast<std::size_t>(seconds * kRate + 0.5); }
+constexpr std::size_t FramesOf(double seconds) { return static_cast<std::size_t>(seconds * kRate + 0.5); }
+
+// How long each sound is, in frames: the registry knows a clip's length before it renders.
+constexpr std::size_t kEngineFrames = FramesOf(1.0);  // 60 firings of 735 frames
+constexpr std::size_t kScrubFrames = FramesOf(1.5);
+constexpr std::size_t kBeeperFrames = FramesOf(1.0);
+constexpr std::size_t kHornFrames = FramesOf(1.0);
+constexpr std::size_t kAirBrakeFrames = FramesOf(0.95);
+constexpr std::size_t kCouplingFrames = FramesOf(0.6);
+constexpr std::size_t kImpactLightFrames = FramesOf(0.45);
+constexpr std::size_t kImpactMetalFrames = FramesOf(1.0);
+constexpr std::size_t kImpactHeavyFrames = FramesOf(1.4);
 
 // Adds a damped sine from frame `start` for five decay times; a loop wraps what runs past its end.
 void Ring(Buffer& b, std::size_t start, double hz, double decaySeconds, float amp, bool wrap) {
@@ -125,6 +136,7 @@ ClipPtr Engine(bool load) {
     const int firingsPerSecond = static_cast<int>(kEngineClipRpm / 60.0f) * kCylinders / 2;  // 60
     const std::size_t period = static_cast<std::size_t>(kRate / firingsPerSecond);          // 735 frames
     Buffer b(period * static_cast<std::size_t>(firingsPerSecond));
+    static_assert(kEngineFrames == 735 * 60);
     synth::Noise character(70);  // the same cylinders in both loops, so they blend
     float cylinder[kCylinders];
     for (float& c : cylinder) c = character.Range(0.8f, 1.15f);
@@ -160,7 +172,7 @@ ClipPtr EngineLoad() { return Engine(true); }
 // Rubber dragged across tarmac: a rough band of noise round 1.4 kHz and a wavering squeal.
 ClipPtr TyreScrub() {
     const std::size_t fade = FramesOf(0.12);
-    Buffer b(FramesOf(1.5) + fade);
+    Buffer b(kScrubFrames + fade);
     synth::Noise rng(73);
     BandNoise(b, 1400.0, 1.4, 0.7f, rng);
     double phase = 0;
@@ -177,7 +189,7 @@ ClipPtr TyreScrub() {
 
 // Half a second of a 1150 Hz beep (with a touch of its third harmonic), half a second of quiet.
 ClipPtr ReverseBeeper() {
-    Buffer b(FramesOf(1.0));
+    Buffer b(kBeeperFrames);
     const std::size_t on = FramesOf(0.45), edge = FramesOf(0.006);
     for (std::size_t i = 0; i < on; ++i) {
         const double t = static_cast<double>(i) / kRate;
@@ -189,7 +201,7 @@ ClipPtr ReverseBeeper() {
 
 // An air horn: two brassy tones a third apart (whole hertz, so one second loops), rounded off.
 ClipPtr Horn() {
-    Buffer b(FramesOf(1.0));
+    Buffer b(kHornFrames);
     for (const double hz : {185.0, 233.0, 311.0}) {
         for (std::size_t i = 0; i < b.size(); ++i) {
             const double cycle = hz * static_cast<double>(i) / kRate;
@@ -205,7 +217,7 @@ ClipPtr Horn() {
 
 // The valve clicks and the air hisses out, bright, falling away over most of a second.
 ClipPtr AirBrake() {
-    Buffer b(FramesOf(0.95));
+    Buffer b(kAirBrakeFrames);
     synth::Noise rng(74);
     Ring(b, 0, 190.0, 0.012, 0.8f, false);
     Burst(b, 0, 0.002, 0.6f, rng, false);
@@ -222,7 +234,7 @@ ClipPtr AirBrake() {
 
 // Steel jaws closing on a pin: a click, a dull body and short metallic rings, then a smaller knock.
 ClipPtr Coupling() {
-    Buffer b(FramesOf(0.6));
+    Buffer b(kCouplingFrames);
     synth::Noise rng(75);
     Burst(b, 0, 0.002, 1.0f, rng, false);
     Ring(b, 0, 95.0, 0.09, 0.8f, false);
@@ -238,7 +250,7 @@ ClipPtr Coupling() {
 
 // A hollow plastic knock: a cone or a barrel bowled over.
 ClipPtr ImpactLight() {
-    Buffer b(FramesOf(0.45));
+    Buffer b(kImpactLightFrames);
     synth::Noise rng(76);
     Ring(b, 0, 72.0, 0.07, 1.0f, false);
     Ring(b, 0, 265.0, 0.045, 0.55f, false);
@@ -251,7 +263,7 @@ ClipPtr ImpactLight() {
 
 // Steel struck hard: a thud and an inharmonic clang, with a bounce.
 ClipPtr ImpactMetal() {
-    Buffer b(FramesOf(1.0));
+    Buffer b(kImpactMetalFrames);
     synth::Noise rng(77);
     for (const double scale : {1.0, 0.4}) {
         const std::size_t at = scale == 1.0 ? 0 : FramesOf(0.11);
@@ -270,7 +282,7 @@ ClipPtr ImpactMetal() {
 
 // A crash into something that does not give: a deep boom, a roar of noise and debris rattling.
 ClipPtr ImpactHeavy() {
-    Buffer b(FramesOf(1.4));
+    Buffer b(kImpactHeavyFrames);
     synth::Noise rng(78);
     Ring(b, 0, 48.0, 0.3, 1.0f, false);
     Ring(b, 0, 90.0, 0.15, 0.6f, false);
@@ -291,16 +303,16 @@ ClipPtr ImpactHeavy() {
 
 void RegisterTruckSounds() {
     using R = ClipRole;
-    BuiltInClips::Register(clip_names::kEngine, R::Effect, &EngineIdle);
-    BuiltInClips::Register(clip_names::kEngineLoad, R::Effect, &EngineLoad);
-    BuiltInClips::Register(clip_names::kTyreScrub, R::Effect, &TyreScrub);
-    BuiltInClips::Register(clip_names::kReverseBeeper, R::Effect, &ReverseBeeper);
-    BuiltInClips::Register(clip_names::kHorn, R::Effect, &Horn);
-    BuiltInClips::Register(clip_names::kAirBrake, R::Effect, &AirBrake);
-    BuiltInClips::Register(clip_names::kCoupling, R::Effect, &Coupling);
-    BuiltInClips::Register(clip_names::kImpactLight, R::Effect, &ImpactLight);
-    BuiltInClips::Register(clip_names::kImpactMetal, R::Effect, &ImpactMetal);
-    BuiltInClips::Register(clip_names::kImpactHeavy, R::Effect, &ImpactHeavy);
+    BuiltInClips::Register(clip_names::kEngine, R::Effect, &EngineIdle, kEngineFrames);
+    BuiltInClips::Register(clip_names::kEngineLoad, R::Effect, &EngineLoad, kEngineFrames);
+    BuiltInClips::Register(clip_names::kTyreScrub, R::Effect, &TyreScrub, kScrubFrames);
+    BuiltInClips::Register(clip_names::kReverseBeeper, R::Effect, &ReverseBeeper, kBeeperFrames);
+    BuiltInClips::Register(clip_names::kHorn, R::Effect, &Horn, kHornFrames);
+    BuiltInClips::Register(clip_names::kAirBrake, R::Effect, &AirBrake, kAirBrakeFrames);
+    BuiltInClips::Register(clip_names::kCoupling, R::Effect, &Coupling, kCouplingFrames);
+    BuiltInClips::Register(clip_names::kImpactLight, R::Effect, &ImpactLight, kImpactLightFrames);
+    BuiltInClips::Register(clip_names::kImpactMetal, R::Effect, &ImpactMetal, kImpactMetalFrames);
+    BuiltInClips::Register(clip_names::kImpactHeavy, R::Effect, &ImpactHeavy, kImpactHeavyFrames);
 }
 
 }  // namespace hw
