@@ -1,5 +1,5 @@
 // The truck's own sounds, made by code: the engine's two loops, tyre scrub, the reverse beeper,
-// the horn, the air brakes, the coupling and three kinds of knock. Mono clips; the loops are
+// the horn, the air brakes, the coupling and three kinds of knock, centred; the loops are
 // seamless (whatever rings past a loop's end is added to its start, filters run round the loop
 // until their state meets itself), so the vehicle can hold them for as long as it likes and
 // change their pitch while they play.
@@ -123,9 +123,10 @@ ClipPtr Finish(std::string_view name, Buffer& b, float peak) {
     float most = 0;
     for (float v : b) most = std::max(most, std::abs(v));
     const float scale = most > 0 ? peak * 32767.0f / most : 0.0f;
-    std::vector<std::int16_t> pcm(b.size());
-    for (std::size_t i = 0; i < b.size(); ++i) pcm[i] = static_cast<std::int16_t>(std::lround(b[i] * scale));
-    return AudioClip::FromSamples(std::string(name), std::move(pcm), 1);
+    // Stereo like every built-in clip, the same on both sides (the truck is in front of you).
+    std::vector<std::int16_t> pcm(2 * b.size());
+    for (std::size_t i = 0; i < b.size(); ++i) pcm[2 * i] = pcm[2 * i + 1] = static_cast<std::int16_t>(std::lround(b[i] * scale));
+    return AudioClip::FromSamples(std::string(name), std::move(pcm), 2);
 }
 
 // ---- the engine: a six-cylinder four-stroke diesel at kEngineClipRpm, one second of it (ten

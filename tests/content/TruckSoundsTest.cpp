@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <vector>
 
 #include "content/GameSounds.h"
 #include "platform/audio/ClipLibrary.h"
@@ -15,8 +16,15 @@ protected:
     void SetUp() override { RegisterGameSounds(); }
 };
 
+// The left channel (the truck's sounds are the same on both sides).
+std::vector<std::int16_t> Left(const AudioClip& clip) {
+    std::vector<std::int16_t> out(clip.Frames());
+    for (std::size_t i = 0; i < out.size(); ++i) out[i] = clip.Samples()[2 * i];
+    return out;
+}
+
 double Rms(const AudioClip& clip, std::size_t first, std::size_t frames) {
-    const auto& s = clip.Samples();
+    const auto s = Left(clip);
     double sum = 0;
     std::size_t n = 0;
     for (std::size_t i = first; i < std::min(s.size(), first + frames); ++i, ++n) sum += static_cast<double>(s[i]) * s[i];
@@ -25,7 +33,7 @@ double Rms(const AudioClip& clip, std::size_t first, std::size_t frames) {
 
 // How alike the clip is to itself `lag` frames later (1: the same), over the whole loop.
 double SelfSimilarity(const AudioClip& clip, std::size_t lag) {
-    const auto& s = clip.Samples();
+    const auto s = Left(clip);
     double ab = 0, aa = 0;
     for (std::size_t i = 0; i < s.size(); ++i) {
         const double a = s[i], b = s[(i + lag) % s.size()];
@@ -37,13 +45,13 @@ double SelfSimilarity(const AudioClip& clip, std::size_t lag) {
 
 // Brightness: the mean size of a step from one sample to the next over the mean size of a sample.
 double Brightness(const AudioClip& clip) {
-    const auto& s = clip.Samples();
+    const auto s = Left(clip);
     double steps = 0, level = 0;
     for (std::size_t i = 1; i < s.size(); ++i) steps += std::abs(s[i] - s[i - 1]), level += std::abs(s[i]);
     return steps / level;
 }
 
-TEST_F(TruckSounds, EveryTruckSoundRendersAudibleAndMono) {
+TEST_F(TruckSounds, EveryTruckSoundRendersAudibleAndCentred) {
     struct Case {
         std::string_view name;
         double minSeconds, maxSeconds;
@@ -60,11 +68,12 @@ TEST_F(TruckSounds, EveryTruckSoundRendersAudibleAndMono) {
         SCOPED_TRACE(std::string(c.name));
         const ClipPtr clip = ClipLibrary::BuiltIn(c.name);
         ASSERT_NE(clip, nullptr);
-        EXPECT_EQ(clip->Channels(), 1);
+        ASSERT_EQ(clip->Channels(), 2);
+        for (std::size_t i = 0; i < clip->Frames(); i += 97) ASSERT_EQ(clip->Samples()[2 * i], clip->Samples()[2 * i + 1]);
         EXPECT_GE(clip->LengthSeconds(), c.minSeconds);
         EXPECT_LE(clip->LengthSeconds(), c.maxSeconds);
         EXPECT_GT(Rms(*clip, 0, clip->Frames()), 0.03);
-        const auto& s = clip->Samples();
+        const auto s = Left(*clip);
         EXPECT_LT(std::count_if(s.begin(), s.end(), [](std::int16_t v) { return std::abs(v) >= 32767; }), 1);
         if (c.loop) {
             // The seam is no bigger a step than the loop's own biggest one.
