@@ -180,7 +180,7 @@ TEST_F(KeyValueStoreTest, AKillDuringPurchasesNeverKeepsTheCoinsWithoutWhatTheyB
                 const char ack = 'p';
                 if (write(fds[1], &ack, 1) != 1) _exit(3);
             }
-            _exit(0);
+            for (;;) pause();  // all bought before the kill came: wait for it
         }
         close(fds[1]);
         const int acksWanted = static_cast<int>(killer() % 300);
@@ -192,7 +192,7 @@ TEST_F(KeyValueStoreTest, AKillDuringPurchasesNeverKeepsTheCoinsWithoutWhatTheyB
         close(fds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer ended before the kill";
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer failed: " << WEXITSTATUS(status);
 
         auto store = KeyValueStore::Open(caseDir.Path());
         const int bought = store->GetInt("Bought");
