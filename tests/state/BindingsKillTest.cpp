@@ -56,7 +56,9 @@ TEST(BindingsKillCampaign, AKillDuringARemapSaveLeavesAWholeSetTheRunSaved) {
                 const char ack = 's';
                 if (write(fds[1], &ack, 1) != 1) _exit(3);
             }
-            for (;;) pause();  // all saved before the kill came (a loaded machine): wait for it
+            // Every write done before the kill came (a busy machine can delay the parent that
+            // long): wait for it, so the run ends the same way each time.
+            for (;;) pause();
         }
         close(fds[1]);
         // Kill after a random number of finished saves, then a random moment into the next ones.
@@ -69,7 +71,7 @@ TEST(BindingsKillCampaign, AKillDuringARemapSaveLeavesAWholeSetTheRunSaved) {
         close(fds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer failed: " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended before the kill";
 
         auto store = KeyValueStore::Open(dir.Path());
         bool damaged = true;

@@ -180,7 +180,9 @@ TEST_F(KeyValueStoreTest, AKillDuringPurchasesNeverKeepsTheCoinsWithoutWhatTheyB
                 const char ack = 'p';
                 if (write(fds[1], &ack, 1) != 1) _exit(3);
             }
-            for (;;) pause();  // all bought before the kill came: wait for it
+            // Every write done before the kill came (a busy machine can delay the parent that
+            // long): wait for it, so the run ends the same way each time.
+            for (;;) pause();
         }
         close(fds[1]);
         const int acksWanted = static_cast<int>(killer() % 300);
@@ -192,7 +194,7 @@ TEST_F(KeyValueStoreTest, AKillDuringPurchasesNeverKeepsTheCoinsWithoutWhatTheyB
         close(fds[0]);
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer failed: " << WEXITSTATUS(status);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer ended before the kill";
 
         auto store = KeyValueStore::Open(caseDir.Path());
         const int bought = store->GetInt("Bought");
