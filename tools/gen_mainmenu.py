@@ -41,17 +41,30 @@ RATE_URL = "https://www.example.com/haulway/rate"
 MORE_GAMES_URL = "https://www.example.com/haulway/games"
 SHARE_TEXT = "Haul cargo across the map in Haulway: https://www.example.com/haulway"
 
-# The garage list: position = the play scene's truck list position, so the names and bars come
-# from the truck templates' own figures (tools/gameplay/trucks.py). Prices in coins; the bars are
-# 0..1: top speed, handling (lighter trucks turn in quicker), brakes (brake force per tonne) and
-# pull (torque per tonne), the game's "nitro" bar.
+# The garage list: position = the play scene's truck list position, so the names come from the
+# truck templates (tools/gameplay/trucks.py) and the bars from what the trucks measure when
+# driven (tools/gameplay/truck_figures.json, written by tools/measure_trucks and checked by the
+# truck-feel test). Prices in coins; the bars are 0..1: top speed; handling, from the turning
+# circle at full lock and the pace from 0 to 60 km/h; brakes, from the stopping distance from
+# 60 km/h; nitro, how much more the boost gives times how long a full charge lasts.
 PRICES = [0, 1000, 2500, 5000]
+FIGURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gameplay", "truck_figures.json")
+
+
+def bar_values(f):
+    top = f["topKmh"] / 120.0
+    handling = 0.7 * (1.0 - (f["turningCircle"] - 8.0) / 14.0) + 0.3 * (1.0 - (f["zeroTo60"] - 7.0) / 8.0)
+    brakes = 1.0 - (f["brake60Metres"] - 16.0) / 14.0
+    nitro = f["nitroBoost"] * f["nitroSeconds"] / 4.5
+    return (top, handling, brakes, nitro)
 
 
 def garage_trucks():
+    with open(FIGURES, encoding="utf-8") as fh:
+        figures = {f["truck"]: f for f in json.load(fh)}
     out = []
     for i, s in enumerate(trucks.TRUCKS):
-        bars = (s.top / 130.0, 1.0 - s.mass / 12000.0, s.brake / s.mass / 7.0, s.torque / s.mass * 5.0)
+        bars = bar_values(figures[s.name])
         out.append(dict(id=i, name=s.title.title().replace("-N", "-n"), price=PRICES[i],
                         bars=tuple(round(min(max(b, 0.05), 1.0), 2) for b in bars)))
     return out
