@@ -657,7 +657,7 @@ def aids_page(root):
 
 # The driving actions in the order of src/state/DrivingBindings.cpp; the labels are filled from
 # the store when the page shows.
-DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY"]
+DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY", "NITRO"]
 
 
 def keys_page(root):
@@ -668,13 +668,15 @@ def keys_page(root):
         label("PadHead", "GAMEPAD", (0, 0), (260, 28), (660, 0), (0, 0), size=18, bold=True, colour=MUTED),
     ]
     rows = []
+    # The rows share the room between the headings and the status line.
+    pitch = min(40, 210 // max(len(DRIVE_ACTIONS) - 1, 1))
+    tall = min(34, pitch - 2)
     for k, caption in enumerate(DRIVE_ACTIONS):
-        path = f"{page}/Rows/Action{k}"
-        rows.append(obj(f"Action{k}", [layout((0, 0), (900, 36), (50, 32 + 40 * k), (0, 0))], [
-            label("Caption", caption, (0, 0.5), (300, 36), (10, 0), (0, 0.5), size=20, bold=True, align="Left"),
-            button("Key", None, [call(page, "ControlRemapPanel", "ListenKey", k)], (0, 0.5), (260, 34), (330, 0),
+        rows.append(obj(f"Action{k}", [layout((0, 0), (900, tall + 2), (50, 32 + pitch * k), (0, 0))], [
+            label("Caption", caption, (0, 0.5), (300, tall + 2), (10, 0), (0, 0.5), size=20, bold=True, align="Left"),
+            button("Key", None, [call(page, "ControlRemapPanel", "ListenKey", k)], (0, 0.5), (260, tall), (330, 0),
                    (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
-            button("Pad", None, [call(page, "ControlRemapPanel", "ListenPad", k)], (0, 0.5), (260, 34), (610, 0),
+            button("Pad", None, [call(page, "ControlRemapPanel", "ListenPad", k)], (0, 0.5), (260, tall), (610, 0),
                    (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
         ]))
     kids.append(obj("Rows", [layout((0, 0), (1000, 280), (0, 0), (0, 0))], rows))

@@ -512,7 +512,13 @@ TEST(ControlSchemeTest, SchemesMapTheirWidgetsAndBadIndicesChangeNothing) {
         const VehicleInput in = c.Map(k.scheme);
         EXPECT_FLOAT_EQ(in.throttle, k.throttle);
         EXPECT_NEAR(in.steer, k.steer, 1e-5f);
+        EXPECT_FALSE(in.nitro);
+        OnScreenControls boost = c;
+        boost.nitro = true;  // every scheme shows the nitro button
+        EXPECT_TRUE(boost.Map(k.scheme).nitro);
     }
+    c.nitro = true;
+    EXPECT_FALSE(c.Map(4).nitro);  // no such scheme: no input
     c.wheel.held = false;
     c.wheel.Update(0.3f);  // 540°/s back towards the centre
     EXPECT_FLOAT_EQ(c.wheel.angle, 0.0f);
