@@ -27,6 +27,11 @@ void TrailerHitch::Describe(TypeBuilder<TrailerHitch>& t) {
     t.Method("Detach", &TrailerHitch::Detach);
 }
 
+std::vector<Ref<TrailerHitch>>& TrailerHitch::Enabled() {
+    static std::vector<Ref<TrailerHitch>> list;
+    return list;
+}
+
 ConfigurableJoint* TrailerHitch::FindJoint() const {
     if (ConfigurableJoint* own = ownJoint_.Get()) return own;
     return gameObject().GetComponentInParent<ConfigurableJoint>();
@@ -78,6 +83,8 @@ bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
     joint->SetEnabled(true);
     vehicle_ = Ref<PlayerVehicle>(&vehicle);
     vehicle.SetTrailer(own, rollingResistance);
+    attachedAt_ = Time::realtimeSinceStartup();
+    touchCoupled_ = false;
     return true;
 }
 
@@ -99,12 +106,19 @@ void TrailerHitch::Detach() {
 }
 
 void TrailerHitch::OnEnable() {
+    auto& list = Enabled();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<TrailerHitch>& r) { return !r; }), list.end());
+    list.push_back(Ref<TrailerHitch>(this));
     // A trailer standing alone is free; only a coupling holds it.
     if (!vehicle_)
         if (ConfigurableJoint* joint = FindJoint()) joint->SetEnabled(false);
 }
 
-void TrailerHitch::OnDisable() { rolling_.reset(); }
+void TrailerHitch::OnDisable() {
+    rolling_.reset();
+    auto& list = Enabled();
+    list.erase(std::remove(list.begin(), list.end(), Ref<TrailerHitch>(this)), list.end());
+}
 
 void TrailerHitch::OnPhysicsStep() {
     if (!rolling_ && !wheels.empty())
