@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, BindTest, ::testing::Values(
     BindCase{"UnknownKey", kKey, A::Coupling, "Media Play", false, std::nullopt, ""},
     BindCase{"PadButtonOfAnotherAction", kPad, A::Handbrake, "y", true, A::Coupling, "a"},
     BindCase{"PadBIsTheBackButton", kPad, A::Handbrake, "b", false, std::nullopt, ""},
-    BindCase{"PadFreeButton", kPad, A::Coupling, "x", true, std::nullopt, ""}),
+    BindCase{"PadFreeButton", kPad, A::Coupling, "rightstick", true, std::nullopt, ""},
+    BindCase{"PadButtonOfTheNitro", kPad, A::Coupling, "x", true, A::Nitro, "y"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrivingKeys, StoredBindingsRoundTripAndDamageFallsBackPerDevice) {
@@ -130,7 +131,9 @@ TEST(DrivingKeys, TheKeyboardAndPadDriveByTheBindings) {
     EXPECT_EQ(g.Read(b).throttle, 0.0f);
     g.Handle(Press(InputEventType::GamepadButtonDown, "x"));
     g.Handle(Press(InputEventType::GamepadButtonDown, "dpleft"));
-    EXPECT_EQ(g.Read(b), (VehicleInput{1, 0, -1, false}));
+    // x was the nitro's: the swap gave it the right shoulder, still held.
+    EXPECT_EQ(b.Pad(A::Nitro), "rightshoulder");
+    EXPECT_EQ(g.Read(b), (VehicleInput{1, 0, -1, false, true}));
     g.Handle(Press(InputEventType::GamepadButtonUp, "x"));
     EXPECT_EQ(g.Read(b).throttle, 0.0f);
 }
