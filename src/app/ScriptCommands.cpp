@@ -611,6 +611,7 @@ void ScriptCommands::RegisterAll() {
     AddGameplayCommands();
     AddMenuCommands();
     AddTaskCommands();
+    AddGuidedCommands();
 }
 
 }  // namespace hw

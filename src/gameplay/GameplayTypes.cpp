@@ -6,7 +6,6 @@
 #include "gameplay/FuelGauge.h"
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
-#include "gameplay/Minimap.h"
 #include "gameplay/PlayerSpawner.h"
 #include "gameplay/TriggerEvent.h"
 #include "gameplay/TriggerManager.h"
@@ -23,8 +22,6 @@ void RegisterGameplayTypes() {
     RegisterType<CoinsManager>("CoinsManager");
     RegisterType<AttachTriggerManager>("AttachTriggerManager");
     RegisterType<TriggerEvent>("TriggerEvent");
-    RegisterRecord<MinimapRoad>("MinimapRoad");
-    RegisterType<Minimap>("Minimap");
 }
 
 }  // namespace hw
