@@ -274,12 +274,18 @@ void Minimap::AppendDrawCommands(const UiRect& rect, float pixelScale, std::vect
         if (m.kind == MinimapMark::Truck) icon.rotationDegrees = m.headingDegrees;
         out.emplace_back(std::in_place_type<UiImage>, std::move(icon));
         if (m.kind == MinimapMark::Gate && gateLabel_[0]) {
-            // The way left, beside the gate, on the side toward the middle so it stays inside.
+            // The way left, beside the gate on its far side from the truck (where the route to
+            // it does not run); a gate held at the edge has it inward. Kept inside the frame.
             const float w = 58.0f * pixelScale, h = 20.0f * pixelScale;
-            const float x = m.at.x > 0.5f ? c.x - size * 0.6f - w : c.x + size * 0.6f;
+            Vec2 away = m.at - Vec2(0.5f);
+            away = glm::length(away) > 1e-4f ? glm::normalize(away) : Vec2(0.0f, -1.0f);
+            if (m.pinned) away = -away;
+            const Vec2 centre = c + away * Vec2(size * 0.5f + w * 0.5f, size * 0.5f + h * 0.5f);
+            const float x = std::clamp(centre.x - w / 2, rect.x + inset, rect.x + rect.w - inset - w);
+            const float y = std::clamp(centre.y - h / 2, rect.y + inset, rect.y + rect.h - inset - h);
             out.emplace_back(std::in_place_type<UiFillRect>,
-                             UiFillRect{UiRect{x, c.y - h / 2, w, h}, Color{0.05f, 0.08f, 0.12f, 0.85f}, 4.0f * pixelScale});
-            out.emplace_back(std::in_place_type<UiText>, UiText{.rect = {x, c.y - h / 2, w, h}, .text = gateLabel_,
+                             UiFillRect{UiRect{x, y, w, h}, Color{0.05f, 0.08f, 0.12f, 0.85f}, 4.0f * pixelScale});
+            out.emplace_back(std::in_place_type<UiText>, UiText{.rect = {x, y, w, h}, .text = gateLabel_,
                                                                 .size = 15.0f * pixelScale, .colour = look.colour, .bold = true});
         }
     }

@@ -22,6 +22,7 @@ constexpr float kSearchAhead = 20.0f;   // searched for the truck each frame
 constexpr float kSearchStep = 1.0f;
 constexpr float kLost = 25.0f;          // farther from the searched stretch: look along the whole route
 constexpr float kOffPathSlack = 4.0f;   // beside the road by less counts as on the route
+constexpr float kMaxRejoin = 30.0f;     // the most the arrow reaches further ahead for a truck off the route
 
 float Flat(Vec3 a, Vec3 b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
@@ -154,7 +155,8 @@ const RouteNow& RouteGuide::Read(const World& world) {
     const float turnaround = stage_ < turnarounds_.size() ? turnarounds_[stage_] : -1.0f;
     if (turnaround >= 0) n.turnaroundMetres = std::max(turnaround - metres_, 0.0f);
 
-    const float offPath = std::max(Flat(At(*path, metres_, length), truck) - kOffPathSlack, 0.0f);
+    const float beside = Flat(At(*path, metres_, length), truck);
+    const float offPath = std::max(beside - kOffPathSlack, 0.0f);
     float gateMetres = length;
     if (const PathGate* gate = guide->Gate(guide->nextGate())) {
         gateMetres = std::clamp(gate->position(), 0.0f, 1.0f) * length;
@@ -179,7 +181,10 @@ const RouteNow& RouteGuide::Read(const World& world) {
     } else {
         const PlayerVehicle* vehicle = truckObject->GetComponent<PlayerVehicle>();
         const float speed = vehicle ? std::abs(vehicle->forwardSpeed()) : 0.0f;
-        const float ahead = n.backUp ? kBackingLookAhead : kLookAhead + kLookAheadPerSpeed * std::min(speed, 40.0f);
+        // Beside the route, the arrow reaches as far ahead again as the truck is off it, so it
+        // leads back onto the route along the way on rather than straight across to it.
+        const float ahead = (n.backUp ? kBackingLookAhead : kLookAhead + kLookAheadPerSpeed * std::min(speed, 40.0f)) +
+                            std::min(beside, kMaxRejoin);
         float limit = turnaround >= 0 ? turnaround : length;
         if (gateMetres < metres_) limit = gateMetres;  // a gate behind (the help switched off): back to it
         const float want = metres_ + ahead;

@@ -100,6 +100,12 @@ TEST(Guidance, ReadsTheNextGateTheTurnaroundAndTheWayBack) {
     g.Put(40, 60, 0);
     EXPECT_NEAR(g.Arrow(), 90.0f, 8.0f);
 
+    // Ten metres beside the route, facing along it: the arrow leads back onto it along the way
+    // on (further ahead by as much as the truck is off), not straight across to it.
+    g.Put(50, 70, 90);
+    EXPECT_GT(g.Arrow(), 15.0f);
+    EXPECT_LT(g.Arrow(), 40.0f);
+
     // Up to 20 m before the turnaround, facing on, past gate 0: gate 1 is next, on the way
     // back, and the cue says to stop at the turnaround.
     g.Put(80, 60, 90);
