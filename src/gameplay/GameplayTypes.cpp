@@ -2,6 +2,7 @@
 
 #include "gameplay/AttachTriggerManager.h"
 #include "gameplay/CoinsManager.h"
+#include "gameplay/CouplingSign.h"
 #include "gameplay/FloatinhText.h"
 #include "gameplay/FuelGauge.h"
 #include "gameplay/FuelRepairManager.h"
@@ -22,6 +23,7 @@ void RegisterGameplayTypes() {
     RegisterType<CoinsManager>("CoinsManager");
     RegisterType<AttachTriggerManager>("AttachTriggerManager");
     RegisterType<TriggerEvent>("TriggerEvent");
+    RegisterType<CouplingSign>("CouplingSign");
 }
 
 }  // namespace hw

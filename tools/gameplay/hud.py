@@ -22,7 +22,8 @@ Where everything sits, in canvas units (x right, y down), so that nothing covers
                   (200..368, clear of the right hand's controls from 374)
     bottom        the on-screen controls of the front end (left hand 0..345, right hand
                   990..1280, both from y 374), the F3 statistics between them
-    centre        the popups, the filling overlay, the pause panel (one at a time, modal)
+    centre        the popups, the filling overlay, the pause panel (one at a time, modal); above
+                  them the notices of the window front end (350..930 x 190..260)
 
 The minimap frame ("Canvas/Minimap") carries the Minimap behaviour with the road centre lines of
 `layout.roads` (thinned to a metre's accuracy) and the map's extent; its zoom button
@@ -73,6 +74,16 @@ def local(x, y, w, h):
                                            "anchoredPosition": [x, y], "sizeDelta": [w, h]}}
 
 
+def pivoted(layout, pivot):
+    """The same rect turning and scaling about another point of it (0..1 across and down)."""
+    f = layout["fields"]
+    w, h = f["sizeDelta"]
+    x, y = f["anchoredPosition"]
+    f["pivot"] = list(pivot)
+    f["anchoredPosition"] = [round(x + pivot[0] * w, 2), round(y + pivot[1] * h, 2)]
+    return layout
+
+
 def fill():
     return {"type": "UiLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [1, 1], "sizeDelta": [0, 0]}}
 
@@ -107,12 +118,14 @@ def call(target, component, method, arg=None):
     return b
 
 
-def button(name, layout, sprite, colour, on_click, icon_colour=WHITE, icon_inset=0.22):
-    """A round-cornered button with an icon in it."""
+def button(name, layout, sprite, colour, on_click, icon_colour=WHITE, icon_inset=0.22, nav=None):
+    """A round-cornered button with an icon in it; `nav` the keyboard's hints for it ({"cancel": True}:
+    Escape and the pad's back press it)."""
     w, h = layout["fields"]["sizeDelta"]
     inset = min(w, h) * icon_inset
+    extra = [{"type": "UiNavHint", "fields": nav}] if nav else []
     return node(name, layout, image("rounded", colour, raycast=True),
-                {"type": "Button", "fields": {"onClick": on_click}},
+                {"type": "Button", "fields": {"onClick": on_click}}, *extra,
                 children=[node("Icon", local(inset, inset, w - 2 * inset, h - 2 * inset), image(sprite, icon_colour))])
 
 
@@ -188,10 +201,14 @@ def right_column():
     """Top right, below the banner: coins and pause, the radio, the minimap."""
     coins = node("Coins", rect(1010, 88, 180, 44, (1, 0)), image("rounded", DARK), children=[
         node("Icon", local(6, 4, 36, 36), image("coin", "#ffffff")),
-        node("Value", local(48, 2, 126, 40), text("0", 28, GOLD, align="End"),
-             {"type": "TweenAnimation", "fields": {"kind": "PunchScale", "to": [0.25, 0.25], "duration": 0.35,
+        # The pop grows from the right edge of the numbers, so it stays inside the box and never
+        # reaches the pause button beside it.
+        node("Value", pivoted(local(48, 2, 126, 40), (1, 0.5)), text("0", 28, GOLD, align="End"),
+             {"type": "TweenAnimation", "fields": {"kind": "PunchScale", "to": [0.2, 0.2], "duration": 0.35,
                                                    "vibrato": 2, "playOnStart": False}})])
-    pause = button("Pause", rect(1204, 84, 56, 56, (1, 0)), "icon_pause", DARK, [call(C, C, "OnPause", True)])
+    # Escape (and the pad's start or back) pauses during play...
+    pause = button("Pause", rect(1204, 84, 56, 56, (1, 0)), "icon_pause", DARK, [call(C, C, "OnPause", True)],
+                   nav={"cancel": True})
     radio = node("Radio", rect(900, 150, 360, 44, (1, 0)), image("rounded", DARK), children=[
         button("Prev", local(4, 4, 36, 36), "hud_prev", "#00000000", []),
         node("Song", local(46, 2, 222, 40), text("", 17, WHITE, bold=False)),
@@ -219,13 +236,24 @@ def task_popup():
         button("Start", local(210, 264, 140, 64), "hud_play", GREEN, [])])
 
 
+def priced(b, caption):
+    """A button whose icon sits on the left and whose price ("FREE", or the coins it costs) reads
+    beside it."""
+    w, h = b["components"][0]["fields"]["sizeDelta"]
+    icon = h - 24
+    b["children"] = [node("Icon", local(12, 12, icon, icon), image(b["children"][0]["components"][1]["fields"]["sprite"])),
+                     node("Price", local(icon + 18, 0, w - icon - 26, h), text(caption, 20, WHITE))]
+    return b
+
+
 def station_popup():
+    # Both ways are free: straight away, or after a video.
     return panel("StationPopup", 520, 330, [
         node("Title", local(20, 18, 480, 44), text("", 30)),
         node("FuelItems", local(200, 72, 120, 120), image("icon_fuel", "#e9c46a")),
         node("RepairItems", local(200, 72, 120, 120), image("icon_repair", "#f4a261"), active=False),
-        button("Buy", local(90, 230, 150, 72), "hud_check", GREEN, []),
-        button("WatchVideo", local(280, 230, 150, 72), "hud_video", "#7b2cbf", [])])
+        priced(button("Buy", local(40, 230, 200, 72), "hud_check", GREEN, []), "FREE"),
+        priced(button("WatchVideo", local(280, 230, 200, 72), "hud_video", "#7b2cbf", []), "FREE, A VIDEO")])
 
 
 def filling_overlay():
@@ -239,7 +267,9 @@ def filling_overlay():
 def pause_panel(settings_template):
     children = [
         node("Icon", local(230, 20, 60, 60), image("icon_pause", WHITE)),
-        button("Resume", local(40, 110, 130, 90), "hud_play", GREEN, [call(C, C, "OnPause", False)]),
+        # ...and resumes from the pause panel; Enter resumes too.
+        button("Resume", local(40, 110, 130, 90), "hud_play", GREEN, [call(C, C, "OnPause", False)],
+               nav={"cancel": True, "default": True}),
         button("Home", local(195, 110, 130, 90), "icon_home", "#457b9d", [call(C, C, "OnHome")]),
         button("Restart", local(350, 110, 130, 90), "icon_restart", "#e76f51", [call(C, C, "OnRestart")]),
     ]
@@ -255,6 +285,16 @@ def ad_countdown():
     return panel("AdCountdown", 360, 140, [
         node("Icon", local(150, 14, 60, 60), image("hud_video", WHITE)),
         node("Count", local(20, 80, 320, 48), text("", 32, GOLD))], colour="#000000cc")
+
+
+def coupling_sign():
+    """Bottom centre, above the notices and between the on-screen controls: the trolley's
+    coupling (coupled, in reach with the key, uncoupled), while a trolley is out."""
+    return node("Coupling", {"type": "CouplingSign", "fields": {
+        "sign": {"ref": "Canvas/Coupling/Sign"}, "label": {"ref": "Canvas/Coupling/Sign/Text"},
+        "back": {"ref": "Canvas/Coupling/Sign"}}}, children=[
+        node("Sign", rect(380, 560, 520, 40, (0.5, 1)), image("rounded", "#2a9d8fe6"), children=[
+            node("Text", local(10, 0, 500, 40), text("", 19, WHITE))], active=False)])
 
 
 def loading_screen():
@@ -274,7 +314,10 @@ def canvas(settings_template, layout):
     # The controller starts each text at (-294, 74) from this spot: the texts rise in the free
     # column under the gauges, from y 330 to 170, clear of the controls below.
     screen.append(node("FloatTexts", rect(463, 251, 10, 10)))
-    screen += [task_popup(), station_popup(), filling_overlay(), pause_panel(settings_template), ad_countdown(),
+    # Where the window shows its notices (no trolley in reach, a link that did not open): under
+    # the missed-gate notice, clear of the gauges, the right column and the on-screen controls.
+    screen.append(node("NoticeArea", rect(350, 190, 580, 70, (0.5, 0))))
+    screen += [coupling_sign(), task_popup(), station_popup(), filling_overlay(), pause_panel(settings_template), ad_countdown(),
                loading_screen()]
     return node("Canvas", {"type": "Canvas", "fields": {"referenceResolution": [REF_W, REF_H], "match": 1}},
                 children=screen)
@@ -331,7 +374,7 @@ def floating_text_template():
             {"kind": "Move", "to": [0, -160], "relative": True, "duration": 0.8, "ease": "Linear"},
             {"kind": "Fade", "to": 0, "duration": 0.35, "delay": 0.45, "join": True, "withChildren": True}],
             "onComplete": [call("FloatingText", "FloatinhText", "OnEnd")]}}],
-        "children": [{"name": "Label", "components": [text("+ 0 Coin", 21, GOLD)]}]}
+        "children": [{"name": "Label", "components": [text("+0 coins", 21, GOLD)]}]}
 
 
 # ---- the controller, the spawner, the stations
