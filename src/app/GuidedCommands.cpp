@@ -150,6 +150,8 @@ void AddGuidedCommands() {
                                      if (!truck) throw ScriptFailure("the player truck went away while following the guidance");
                                      return true;
                                  }
+                                 if (r.metres < 0)
+                                     throw ScriptFailure("the guidance readout shows no way left to read: \"" + r.readout + "\"");
                                  const double now = Time::time();
                                  const float kmh = truck->forwardSpeed() * 3.6f;
                                  if (now >= driver->until) {
