@@ -23,7 +23,7 @@ Where everything sits, in canvas units (x right, y down), so that nothing covers
     bottom        the on-screen controls of the front end (left hand 0..345, right hand
                   990..1280, both from y 374), the F3 statistics between them
     centre        the popups, the filling overlay, the pause panel (one at a time, modal); above
-                  them the notices of the window front end (350..930 x 190..260)
+                  them the notices of the window front end (340..940 x 70..128)
 
 The minimap frame ("Canvas/Minimap") carries the Minimap behaviour with the road centre lines of
 `layout.roads` (thinned to a metre's accuracy) and the map's extent; its zoom button
@@ -254,13 +254,13 @@ def priced(b, caption):
 
 
 def station_popup():
-    # Both ways are free: straight away, or after a video.
+    # Both ways are free: straight away, or after a video (the button's icon).
     return panel("StationPopup", 520, 330, [
         node("Title", local(20, 18, 480, 44), text("", 30)),
         node("FuelItems", local(200, 72, 120, 120), image("icon_fuel", "#e9c46a")),
         node("RepairItems", local(200, 72, 120, 120), image("icon_repair", "#f4a261"), active=False),
         priced(button("Buy", local(40, 230, 200, 72), "hud_check", GREEN, []), "FREE"),
-        priced(button("WatchVideo", local(280, 230, 200, 72), "hud_video", "#7b2cbf", []), "FREE, A VIDEO")])
+        priced(button("WatchVideo", local(280, 230, 200, 72), "hud_video", "#7b2cbf", []), "FREE")])
 
 
 def filling_overlay():
@@ -321,9 +321,10 @@ def canvas(settings_template, layout):
     # The controller starts each text at (-294, 74) from this spot: the texts rise in the free
     # column under the gauges, from y 330 to 170, clear of the controls below.
     screen.append(node("FloatTexts", rect(463, 251, 10, 10)))
-    # Where the window shows its notices (no trolley in reach, a link that did not open): under
-    # the missed-gate notice, clear of the gauges, the right column and the on-screen controls.
-    screen.append(node("NoticeArea", rect(350, 190, 580, 70, (0.5, 0))))
+    # Where the window shows its notices (no trolley in reach, a link that did not open): between
+    # the task progress and the missed-gate notice, clear of the gauges, the right column, the
+    # popups and the on-screen controls.
+    screen.append(node("NoticeArea", rect(340, 70, 600, 58, (0.5, 0))))
     screen += [coupling_sign(), task_popup(), station_popup(), filling_overlay(), pause_panel(settings_template), ad_countdown(),
                loading_screen()]
     return node("Canvas", {"type": "Canvas", "fields": {"referenceResolution": [REF_W, REF_H], "match": 1}},
