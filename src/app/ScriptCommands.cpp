@@ -699,6 +699,7 @@ void ScriptCommands::RegisterAll() {
     AddGameplayCommands();
     AddMenuCommands();
     AddTaskCommands();
+    AddGuidedCommands();
 }
 
 }  // namespace hw
