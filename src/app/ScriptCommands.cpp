@@ -629,6 +629,7 @@ void ScriptCommands::RegisterAll() {
     AddGameplayCommands();
     AddMenuCommands();
     AddTaskCommands();
+    AddGuidedCommands();
 }
 
 }  // namespace hw
