@@ -343,7 +343,8 @@ void PlayerVehicle::OnPhysicsStep() {
     for (int i = 0; i < n; ++i) touching += v.Wheel(i).inContact ? 1 : 0;
     float resist = rollingResistance * mass * 9.81f * static_cast<float>(touching) / static_cast<float>(std::max(n, 1));
     resist += 0.5f * 1.2f * airDragArea * speed * speed;
-    const float trailerMass = trailer_ ? trailer_->mass() : 0.0f;
+    const Rigidbody* trailer = Trailer();
+    const float trailerMass = trailer ? trailer->mass() : 0.0f;
     if (touching > 0) resist += trailerRolling_ * trailerMass * 9.81f;
     if (engineRunning_ && drive == 0 && std::abs(speed) > 1.5f) {
         // At idle the engine still drags: a shut throttle in gear never lets the truck run free.

@@ -139,7 +139,7 @@ public:
     // weight) is taken at the truck's wheels, with the truck's own: the drawbar does not push
     // against it while backing.
     void SetTrailer(Rigidbody* trailer, float rollingResistance = 0);
-    bool towing() const { return static_cast<bool>(trailer_); }
+    bool towing() const { return Trailer() != nullptr; }
     float reverseLimitKmh() const { return towing() ? towingReverseTopSpeedKmh : reverseTopSpeedKmh; }
     float wheelBase() const;
     Rigidbody* body() const;
@@ -153,6 +153,11 @@ public:
     ~PlayerVehicle() override;
 
 private:
+    // The coupled trailer while it takes part in the simulation (a hidden one weighs nothing).
+    const Rigidbody* Trailer() const {
+        const Rigidbody* t = trailer_.Get();
+        return t != nullptr && t->IsSimulated() ? t : nullptr;
+    }
     bool EnsureVehicle();
     float TorqueCurve(float rpmFraction) const;
     float DrivenRadius() const;
