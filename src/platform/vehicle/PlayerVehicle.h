@@ -58,6 +58,12 @@ struct VehicleWheel {
     bool handbrake = false;
 };
 
+// What the tyres of a vehicle standing braked on a slope hold it with (N, world), for
+// RaycastVehicle::SetHoldForce: the slope's pull along the ground that the springs do not carry,
+// and what is left of a creep, up to what `touching` of its `wheels` can grip. None while the
+// body lies on its side.
+Vec3 StandingGrip(const Rigidbody& body, float frictionSlip, int touching, int wheels);
+
 class PlayerVehicle : public Behaviour {
 public:
     static void Describe(TypeBuilder<PlayerVehicle>& t);
