@@ -715,6 +715,7 @@ void ScriptCommands::RegisterAll() {
     AddMenuCommands();
     AddTaskCommands();
     AddGuidedCommands();
+    AddObserveCommands();
 }
 
 }  // namespace hw
