@@ -6,6 +6,7 @@
 #include "gameplay/FuelGauge.h"
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
+#include "gameplay/LevelManager.h"
 #include "gameplay/Minimap.h"
 #include "gameplay/PlayerSpawner.h"
 #include "gameplay/TriggerEvent.h"
@@ -25,6 +26,8 @@ void RegisterGameplayTypes() {
     RegisterType<TriggerEvent>("TriggerEvent");
     RegisterRecord<MinimapRoad>("MinimapRoad");
     RegisterType<Minimap>("Minimap");
+    RegisterRecord<LevelData>("LevelData");
+    RegisterType<LevelManager>("LevelManager");
 }
 
 }  // namespace hw

@@ -14,11 +14,13 @@ Builds, from the Layout of the world layer:
 Where everything sits, in canvas units (x right, y down), so that nothing covers anything:
     top left      the speed and gear readout of the front end (14..314 x 12..74), then health
                   and fuel rows below it, and under them the floating reward texts rising
-    top centre    the checkpoint and the parking progress (only one task runs at a time)
+    top centre    the checkpoint and the parking progress (only one task runs at a time), under
+                  them the level's bar or free roam's goal line (440..840 x 72..112)
     top right     the banner ad (0..80 high), then coins and pause, the radio, the minimap
     bottom        the on-screen controls of the front end (left hand 0..345, right hand
                   990..1280, both from y 374), the F3 statistics between them
-    centre        the popups, the filling overlay, the pause panel (one at a time, modal)
+    centre        the popups, the filling overlay, the level's brief and end panels, the pause
+                  panel (one at a time, modal)
 
 The minimap frame ("Canvas/Minimap") carries the Minimap behaviour with the road centre lines of
 `layout.roads` (thinned to a metre's accuracy) and the map's extent; its zoom button
@@ -244,8 +246,10 @@ def canvas(settings_template, layout):
     # The controller starts each text at (-294, 74) from this spot: the texts rise in the free
     # column under the gauges, from y 330 to 170, clear of the controls below.
     screen.append(node("FloatTexts", rect(463, 251, 10, 10)))
-    screen += [task_popup(), station_popup(), filling_overlay(), pause_panel(settings_template), ad_countdown(),
-               loading_screen()]
+    # The levels layer's bar (top centre, under the task progress) and its brief and end panels.
+    screen += layout.extra.get("level_bars", [])
+    screen += [task_popup(), station_popup(), filling_overlay()] + layout.extra.get("level_panels", []) + [
+        pause_panel(settings_template), ad_countdown(), loading_screen()]
     return node("Canvas", {"type": "Canvas", "fields": {"referenceResolution": [REF_W, REF_H], "match": 1}},
                 children=screen)
 
