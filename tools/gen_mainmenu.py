@@ -454,7 +454,8 @@ def level_panel():
         ] + ([{"type": "UiNavHint", "fields": {"default": True}}] if i == 0 else []), [
             obj("Number", [layout((0.5, 0.5), (size, 56), (0, -6)), text(str(i + 1), 48, LIGHT, bold=True)]),
             obj("Lock", [layout((0.5, 1), (44, 44), (0, -10), (0.5, 1)), image("#ffffff", "menu_lock", raycast=False)]),
-            obj("Open", [layout((0.5, 1), (36, 36), (0, -12), (0.5, 1)), image("#ffffff", "menu_star", raycast=False)]),
+            # Open: a play mark, so the stars above stay the only stars on the tile.
+            obj("Open", [layout((0.5, 1), (34, 34), (0, -12), (0.5, 1)), image("#ffffff", "menu_play", raycast=False)]),
             # The best stars won on the level, lit from the left (LevelSelection tints them).
             obj("Stars", [layout((0.5, 0), (3 * 24 + 2 * 6, 24), (0, 8), (0.5, 0))], [
                 obj(f"Star{k + 1}", [layout((0, 0.5), (24, 24), (k * 30, 0), (0, 0.5)),
@@ -464,7 +465,7 @@ def level_panel():
         obj("Levels", [layout((0.5, 0.5), (width, 2 * size + gap), (0, 40))], tiles)]
     return panel("LevelSelection", "LevelSelection", kids, extra=[{"type": "LevelSelection", "fields": {
         "LevelsParent": {"ref": "Canvas/LevelSelection/Levels"}, "UnPlayedImage": "menu_level_next",
-        "StarLit": AMBER, "StarDim": STAR_DIM}}])
+        "StarLit": "#ffffff", "StarDim": STAR_DIM}}])
 
 
 SHOP = "Canvas/CoinsShop"

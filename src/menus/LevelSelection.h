@@ -25,7 +25,7 @@ public:
     // The level number the last level button passed; lives for the run, read by the play scene.
     static inline std::int32_t& LevelSelectedNo = Selections::LevelSelectedNo;
     SpriteRef UnPlayedImage;  // marks the highest open level
-    Color StarLit{1.0f, 0.72f, 0.0f, 1.0f};
+    Color StarLit{1.0f, 1.0f, 1.0f, 1.0f};  // the star picture as drawn
     Color StarDim{0.04f, 0.07f, 0.17f, 0.4f};
 
     static constexpr float kOverlayRealSeconds = 0.25f;
