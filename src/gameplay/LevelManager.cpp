@@ -33,6 +33,15 @@ void Write(const Ref<Text>& t, std::string value) {
     if (Text* text = t.Get(); text && text->text != value) text->SetText(std::move(value));
 }
 
+// For the texts that change while driving (the clock, the goal line): written into the text's own
+// buffer, which keeps its room, so a change allocates nothing once the buffer is large enough.
+void WriteInPlace(const Ref<Text>& t, const char* value) {
+    Text* text = t.Get();
+    if (!text || text->text == value) return;
+    if (text->text.capacity() < 64) text->text.reserve(64);
+    text->text.assign(value);
+}
+
 int Percent(float fraction) { return static_cast<int>(std::lround(std::clamp(fraction, 0.0f, 1.0f) * 100.0f)); }
 
 int SaturatingAdd(int a, std::int64_t b) {
@@ -254,8 +263,9 @@ void LevelManager::RefreshGoal() {
     if (coinsLeft == coinsLeft_ && jobsLeft == jobsLeft_) return;
     coinsLeft_ = coinsLeft;
     jobsLeft_ = jobsLeft;
-    Write(goalText, "Jobs left " + std::to_string(jobsLeft) + " of " + std::to_string(taskDone_.size()) + "    Coins left " +
-                        std::to_string(coinsLeft));
+    char line[64];
+    std::snprintf(line, sizeof line, "Jobs left %d of %zu    Coins left %d", jobsLeft, taskDone_.size(), coinsLeft);
+    WriteInPlace(goalText, line);
 }
 
 void LevelManager::OnFrame() {
@@ -273,8 +283,10 @@ void LevelManager::OnFrame() {
         lastHealth_ = health;
         if (const int seconds = static_cast<int>(clock_); seconds != shownSeconds_) {
             shownSeconds_ = seconds;
-            Write(levelClockText, ClockText(clock_) + " / " +
-                                      ClockText(levels[static_cast<std::size_t>(level_)].timeTarget));
+            char line[40];
+            std::snprintf(line, sizeof line, "%s / %s", ClockText(clock_).c_str(),
+                          ClockText(levels[static_cast<std::size_t>(level_)].timeTarget).c_str());
+            WriteInPlace(levelClockText, line);
         }
         return;
     }
@@ -305,7 +317,9 @@ void LevelManager::OnFrame() {
         }
         return;
     case Phase::Ended:
-        if (level_ < 0) RefreshGoal();
+        // A coin hides at the end of its collect animation; a look every eighth frame keeps the
+        // goal line up to date without walking every coin in every frame.
+        if (level_ < 0 && (++goalTick_ & 7u) == 0) RefreshGoal();
         return;
     }
 }

@@ -148,6 +148,7 @@ private:
     std::vector<bool> taskDone_;          // free roam: done in this run
     std::vector<Ref<GameObject>> coins_;
     int coinsLeft_ = -1;
+    unsigned goalTick_ = 0;
     int jobsLeft_ = -1;
 };
 
