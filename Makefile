@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: play test build deps bench asan fuzz clean
+.PHONY: play test build deps bench asan fuzz clean install package check-install
 
 deps:
 	@bash scripts/install-deps
@@ -19,6 +19,20 @@ play: build
 
 test: build
 	cd $(BUILD) && ctest --output-on-failure -j $(JOBS) --timeout 600
+
+# Installs under PREFIX (default /usr/local; DESTDIR works as usual): games/haulway, its assets in
+# share/haulway, the desktop entry, icons, metainfo and manual page.
+PREFIX ?= /usr/local
+install: build
+	cmake --install $(BUILD) --prefix $(PREFIX)
+
+# A Debian package in $(BUILD)/ (haulway_VERSION_ARCH.deb); install it with apt-get install ./FILE.
+package: build
+	cd $(BUILD) && cpack -G DEB
+
+# Installs into a temporary prefix and from the package, runs the installed game, removes it.
+check-install: build
+	bash scripts/check-install $(BUILD)
 
 bench: build
 	@for b in $(BUILD)/bench/*/bench_*; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done

@@ -6,6 +6,8 @@
 
 #include "ads/AdsController.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/vehicle/PlayerVehicle.h"
 
 namespace hw {
 
@@ -35,8 +37,24 @@ TimedRoutine InGameAdController::InGameAdCounter() {
     }
 }
 
-// Overlay up to the request: 4 real seconds; request to overlay gone: 3.
+bool InGameAdController::TruckMoving() {
+    const PlayerVehicle* truck = PlayerVehicle::Active();
+    return truck && truck->speedKmh() > kStandingKmh;
+}
+
+// Overlay up to the request: 4 real seconds; request to overlay gone: 3 (each after the truck
+// stands, see the header).
 TimedRoutine InGameAdController::ShowAd() {
+    float waited = 0;
+    while (TruckMoving()) {
+        if (waited >= kMaxWaitSeconds) {
+            Log::Info("InGameAdController: the truck kept moving; this ad is dropped");
+            _adsCounterflag = true;
+            co_return;
+        }
+        co_await NextFrame{};
+        waited += Time::unscaledDeltaTime();
+    }
     _adLoading->SetActive(true);
     _adLoadingText->text = "advertisement.......03";
     co_await WaitRealSeconds{1.0f};
@@ -46,6 +64,16 @@ TimedRoutine InGameAdController::ShowAd() {
     co_await WaitRealSeconds{1.5f};
     _adLoadingText->text = "Show advertisement.";
     co_await WaitRealSeconds{0.5f};
+    while (TruckMoving()) {  // drove off during the countdown
+        if (waited >= kMaxWaitSeconds) {
+            Log::Info("InGameAdController: the truck kept moving; this ad is dropped");
+            _adLoading->SetActive(false);
+            _adsCounterflag = true;
+            co_return;
+        }
+        co_await NextFrame{};
+        waited += Time::unscaledDeltaTime();
+    }
     // A completion ad that throws must not leave the overlay up and the count stopped for good:
     // the error is logged and the sequence runs its course.
     try {

@@ -55,6 +55,7 @@ std::optional<Vec2> AdCards::ControlCentre(Control control) const {
 
 bool AdCards::PointerDown(Vec2 point) {
     if (cards_.empty()) return false;
+    if (!Settled()) return false;  // not yet seen by the player: the press is the game's
     const Layout l = LayoutFor(screen_);
     const std::size_t front = cards_.size() - 1;
     Card& c = cards_[front];
@@ -84,6 +85,8 @@ void AdCards::Draw(float realDelta, Vec2 screen, const FirstAdNetwork* banners, 
     }
     if (cards_.empty()) return;
     Card& c = cards_.back();
+    // Counted from the first drawing: the frame that shows the card adds nothing yet.
+    c.onScreen = c.onScreen < 0 ? 0.0 : c.onScreen + std::max(0.0, static_cast<double>(realDelta));
     c.left = std::max(0.0, c.left - static_cast<double>(realDelta));
     const Layout l = LayoutFor(screen);
     out.push_back(UiFillRect{{0, 0, screen.x, screen.y}, {0, 0, 0, 0.75f}});

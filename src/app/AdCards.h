@@ -4,7 +4,9 @@
 //
 // A card is answered by the player: closing before the countdown ends is ClosedEarly (a
 // rewarded ad then pays nothing), skip is Skipped, and close after the countdown is
-// WatchedToEnd. While a card is up it takes every pointer press.
+// WatchedToEnd. While a card is up it takes every pointer press, except in its first
+// kFreshSeconds on screen: a press then was aimed at the game the player was looking at (the
+// pause button, a pedal), so it goes to the game and never to the ad.
 #include <functional>
 #include <optional>
 #include <vector>
@@ -22,9 +24,13 @@ public:
 
     // Per drawn frame, with the real delta: counts down and appends the cards and banners.
     void Draw(float realDelta, Vec2 screen, const FirstAdNetwork* banners, std::vector<UiCommand>& out);
+    static constexpr double kFreshSeconds = 0.4;
+
     // A press at `point`: true when a card took it (the game below must not see it).
     bool PointerDown(Vec2 point);
     bool Showing() const { return !cards_.empty(); }
+    // The front card has been on screen for kFreshSeconds and takes presses.
+    bool Settled() const { return !cards_.empty() && cards_.back().onScreen >= kFreshSeconds; }
 
     // What a player can press on the front card, for play scripts that answer it as a player
     // would (through PointerDown at the centre).
@@ -39,7 +45,8 @@ private:
     struct Card {
         AdPresentation ad;
         std::function<void(AdOutcome)> done;
-        double left = 0;  // seconds of countdown
+        double left = 0;       // seconds of countdown
+        double onScreen = -1;  // real seconds since first drawn; -1 before
     };
     struct Layout {
         UiRect card, close, skip, body;

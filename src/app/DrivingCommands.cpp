@@ -10,6 +10,7 @@
 #include <utility>
 
 #include "app/DrivingControl.h"
+#include "app/DrivingFrontEnd.h"
 #include "app/Script.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -228,6 +229,18 @@ void AddDrivingCommands() {
                              const float kmh = Vehicle(env).speedKmh();
                              if (!(kmh > limit))
                                  throw ScriptFailure("expected the truck above " + Fixed(limit) + " km/h, found " + Fixed(kmh) + " km/h");
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"press-drive", "press-drive coupling|scheme",
+                         "presses a driving key as the window does: coupling (H, the pad's Y) couples or uncouples "
+                         "the trolley as the player means it, scheme (C) picks the next on-screen scheme and stores it", 1, 1,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             if (l.args[1] == "coupling")
+                                 DrivingFrontEnd::ToggleCoupling(*env.world);
+                             else if (l.args[1] == "scheme")
+                                 DrivingFrontEnd::NextScheme();
+                             else
+                                 throw ScriptFailure("\"" + l.args[1] + "\" is neither coupling nor scheme");
                              return nullptr;
                          }});
     ScriptCommands::Add({"expect-coupled", "expect-coupled PATH true|false",

@@ -15,7 +15,8 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/vehicle/ControlScheme.h"
 #include "platform/vehicle/PlayerVehicle.h"
-#include "platform/vehicle/TrailerHitch.h"
+#include "platform/vehicle/TrailerCoupling.h"
+#include "state/PersistedKeys.h"
 
 namespace hw {
 namespace {
@@ -113,9 +114,8 @@ bool DrivingFrontEnd::Handle(const InputEvent& e, World& world, const UiSystem& 
             keys_.Handle(e);
             if (e.type == InputEventType::KeyDown && !e.repeat && driving_) {
                 if (e.name == "C") {
-                    ControlScheme::Set((ControlScheme::Active() + 1) % ControlScheme::kCount);
+                    NextScheme();
                     touch_.Layout(screen_, ControlScheme::Active());
-                    Log::Info(std::string("controls: ") + SchemeName(ControlScheme::Active()));
                     return true;
                 }
                 if (e.name == bindings_.Key(DriveAction::Coupling)) {
@@ -167,30 +167,14 @@ void DrivingFrontEnd::FocusLost() {
     touch_.ReleaseAll();
 }
 
-void DrivingFrontEnd::ToggleCoupling(World& world) {
-    PlayerVehicle* vehicle = PlayerVehicle::Active();
-    if (!vehicle) return;
-    std::vector<TrailerHitch*> hitches;
-    for (GameObject* root : world.Roots())
-        for (TrailerHitch* h : root->GetComponentsInChildren<TrailerHitch>()) hitches.push_back(h);
-    for (TrailerHitch* h : hitches)
-        if (h->vehicle() == vehicle) {
-            h->Detach();
-            Log::Info("hitch: " + h->gameObject().Path() + " uncoupled");
-            return;
-        }
-    // Couple the nearest trailer whose coupling is within reach of the tow bar.
-    TrailerHitch* best = nullptr;
-    float bestDistance = 4.0f;
-    const Vec3 bar = vehicle->HitchPointWorld();
-    for (TrailerHitch* h : hitches) {
-        const float d = glm::length(h->transform().TransformPoint(h->hitchPoint) - bar);
-        if (d < bestDistance && !h->isAttached()) best = h, bestDistance = d;
-    }
-    if (best && best->AttachTo(*vehicle))
-        Log::Info("hitch: " + best->gameObject().Path() + " coupled");
-    else if (!best)
-        Log::Notice("No trailer within reach of the tow bar: back up until its drawbar is close, then couple.");
+void DrivingFrontEnd::ToggleCoupling(World& world) { TrailerCoupling::Press(world); }
+
+void DrivingFrontEnd::NextScheme() {
+    const int next = (ControlScheme::Active() + 1) % ControlScheme::kCount;
+    ControlScheme::Set(next);
+    // Kept like the scheme picked in the settings, so the next start drives with it too.
+    KeyValueStore::Current().SetInt(keys::Controls, next);
+    Log::Info(std::string("controls: ") + SchemeName(next));
 }
 
 void DrivingFrontEnd::BeforeStep(World& world, Window& window, float realDelta) {

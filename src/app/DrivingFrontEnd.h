@@ -108,8 +108,12 @@ public:
 
     const TouchControls& touch() const { return touch_; }
 
-private:
+    // The coupling key (TrailerCoupling::Press) and C, the next on-screen scheme (stored as
+    // "Controls", as the settings store it); play scripts press them too.
     static void ToggleCoupling(World& world);
+    static void NextScheme();
+
+private:
     DrivingBindings bindings_ = DrivingBindings::Defaults();
     KeyboardDriving keys_;
     // Each connected pad's own state, by its id: unplugging one leaves what another holds.

@@ -5,6 +5,7 @@
 #include "platform/core/World.h"
 #include "platform/ui/KeyCapture.h"
 #include "platform/ui/UiNavigation.h"
+#include "platform/vehicle/PlayerVehicle.h"
 
 namespace hw {
 
@@ -17,11 +18,11 @@ void AddMenuCommands() {
                              ApplyNavAction(*env.world, *action);
                              return nullptr;
                          }});
-    ScriptCommands::Add({"press-pad", "press-pad dpup|dpdown|dpleft|dpright|a|b|back",
-                         "presses a gamepad button in the menus: dpup, dpdown, dpleft, dpright, a (press), b or back (back)", 1, 1,
+    ScriptCommands::Add({"press-pad", "press-pad dpup|dpdown|dpleft|dpright|a|b|back|start",
+                         "presses a gamepad button in the menus: dpup, dpdown, dpleft, dpright, a (press), b or back (back); start pauses and resumes in play", 1, 1,
                          [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
-                             const auto action = NavActionForPadButton(l.args[1]);
-                             if (!action) throw ScriptFailure("\"" + l.args[1] + "\" is not a menu button (dpup, dpdown, dpleft, dpright, a, b, back)");
+                             const auto action = NavActionForPadButton(l.args[1], PlayerVehicle::Active() != nullptr);
+                             if (!action) throw ScriptFailure("\"" + l.args[1] + "\" is not a menu button here (dpup, dpdown, dpleft, dpright, a, b, back; start in play)");
                              ApplyNavAction(*env.world, *action);
                              return nullptr;
                          }});

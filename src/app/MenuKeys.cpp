@@ -19,7 +19,8 @@ std::optional<NavAction> NavActionForKey(std::string_view key) {
     return std::nullopt;
 }
 
-std::optional<NavAction> NavActionForPadButton(std::string_view name) {
+std::optional<NavAction> NavActionForPadButton(std::string_view name, bool inPlay) {
+    if (name == "start" && inPlay) return NavAction::Cancel;
     if (name == "dpup") return NavAction::Up;
     if (name == "dpdown") return NavAction::Down;
     if (name == "dpleft") return NavAction::Left;
@@ -55,7 +56,9 @@ bool MenuKeys::Handle(const InputEvent& e, World& world) {
     std::optional<NavAction> action;
     switch (e.type) {
         case InputEventType::KeyDown: action = NavActionForKey(e.name); break;
-        case InputEventType::GamepadButtonDown: action = NavActionForPadButton(e.name); break;
+        case InputEventType::GamepadButtonDown:
+            action = NavActionForPadButton(e.name, PlayerVehicle::Active() != nullptr);
+            break;
         case InputEventType::PointerDown:
         case InputEventType::PointerMove:
             UiNavigation::Of(world).PointerUsed();

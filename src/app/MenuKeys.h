@@ -2,7 +2,8 @@
 // The keys and gamepad buttons that work the menus: arrows or the d-pad move the focus, Enter
 // or A presses, Escape, B or the pad's back button is the back button. While a truck is being
 // driven (and the game is not paused) the arrows, Enter and A belong to the truck; the back
-// press still reaches a pause or close control.
+// press (Escape, the pad's back or start) still reaches a pause or close control: in play it
+// pauses, and on the pause panel it resumes.
 #include <optional>
 #include <string_view>
 
@@ -15,7 +16,9 @@ class World;
 enum class NavAction { Up, Down, Left, Right, Submit, Cancel };
 
 std::optional<NavAction> NavActionForKey(std::string_view key);        // scancode names ("Return")
-std::optional<NavAction> NavActionForPadButton(std::string_view name); // SDL names ("dpup", "a")
+// SDL names ("dpup", "a"); `inPlay` (a truck in the scene): the start button is a back press
+// too, which pauses and resumes the game.
+std::optional<NavAction> NavActionForPadButton(std::string_view name, bool inPlay);
 // Performs the action on the world's UiNavigation at once.
 void ApplyNavAction(World& world, NavAction action);
 

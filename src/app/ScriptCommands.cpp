@@ -543,6 +543,7 @@ void AddAdCommands() {
                                          throw ScriptFailure("no ad card came up within 10 s of real time");
                                      return false;
                                  }
+                                 if (!cards.Settled()) return false;  // a player sees it first
                                  if (how == "watch" && cards.CountdownLeft() > 0) return false;
                                  const AdCards::Control control = how == "skip"    ? AdCards::Control::Skip
                                                                   : how == "click" ? AdCards::Control::Body

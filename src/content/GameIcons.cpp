@@ -103,6 +103,38 @@ void DrawRadio(SpriteCanvas& c) {
     }, kWhite);
 }
 
+
+// The game's own icon (the desktop's menu, the package): a box truck on the road at dusk, on a
+// rounded tile. Coloured, unlike the interface glyphs.
+void DrawAppIcon(SpriteCanvas& c) {
+    const auto tile = [](Vec2 p) { return RoundBox(p, {0, 0}, {0.94f, 0.94f}, 0.26f); };
+    c.FillWith(tile, [](Vec2 p) {
+        const float t = std::clamp(0.5f + 0.55f * p.y, 0.0f, 1.0f);  // y down: 0 at the top
+        return Vec4(Mix(Vec3(0.16f, 0.22f, 0.42f), Vec3(0.98f, 0.58f, 0.22f), t), 1.0f);
+    });
+    c.Fill([](Vec2 p) { return Circle(p, {-0.5f, -0.5f}, 0.19f); }, {1.0f, 0.88f, 0.55f, 1.0f});
+    // The road: dark asphalt across the bottom third, inside the tile, with a dashed centre line.
+    c.Fill([tile](Vec2 p) { return std::max(tile(p), 0.5f - p.y); }, {0.18f, 0.18f, 0.2f, 1.0f});
+    c.Fill([](Vec2 p) {
+        float d = 1e9f;
+        for (float x = -0.8f; x <= 0.81f; x += 0.4f) d = std::min(d, RoundBox(p, {x, 0.74f}, {0.1f, 0.025f}, 0.02f));
+        return d;
+    }, {0.95f, 0.85f, 0.35f, 1.0f});
+    // The box (the cargo), then the cab with its window, the bumper and the wheels.
+    c.Fill([](Vec2 p) { return RoundBox(p, {-0.24f, 0.12f}, {0.48f, 0.3f}, 0.05f); }, {0.96f, 0.96f, 0.94f, 1.0f});
+    c.Fill([](Vec2 p) { return RoundBox(p, {-0.24f, 0.12f}, {0.4f, 0.03f}, 0.01f); }, {0.85f, 0.3f, 0.18f, 1.0f});
+    c.Fill([](Vec2 p) {
+        const float cab = Polygon<5>(p, {{{0.28f, 0.42f}, {0.28f, -0.1f}, {0.56f, -0.1f}, {0.76f, 0.14f}, {0.76f, 0.42f}}});
+        return cab;
+    }, {0.85f, 0.3f, 0.18f, 1.0f});
+    c.Fill([](Vec2 p) { return Polygon<4>(p, {{{0.36f, 0.12f}, {0.36f, -0.03f}, {0.53f, -0.03f}, {0.66f, 0.12f}}}); },
+           {0.62f, 0.82f, 0.95f, 1.0f});
+    for (const float x : {-0.5f, 0.02f, 0.56f}) {
+        c.Fill([x](Vec2 p) { return Circle(p, {x, 0.46f}, 0.13f); }, {0.1f, 0.1f, 0.11f, 1.0f});
+        c.Fill([x](Vec2 p) { return Circle(p, {x, 0.46f}, 0.055f); }, {0.75f, 0.75f, 0.78f, 1.0f});
+    }
+}
+
 }  // namespace
 
 void RegisterGameIcons() {
@@ -113,6 +145,7 @@ void RegisterGameIcons() {
     RegisterSprite("icon_home", {DrawHome, 0.0f});
     RegisterSprite("icon_restart", {DrawRestart, 0.0f});
     RegisterSprite("icon_radio", {DrawRadio, 0.0f});
+    RegisterSprite("app_icon", {DrawAppIcon, 0.0f});
 }
 
 }  // namespace hw

@@ -26,9 +26,22 @@ using synth::Instrument;
 using synth::MixSettings;
 using synth::PluckTone;
 using synth::Song;
+using synth::SongForm;
 using synth::Wave;
 
 constexpr double Bar(int b) { return 4.0 * b; }
+
+// Each clip's form (tempo and length): it builds the song and tells the clip's length before it
+// is rendered.
+constexpr SongForm kClickForm = SongForm::Effect(0.07);
+constexpr SongForm kCoinForm = SongForm::Effect(0.65);
+constexpr SongForm kCheckpointForm = SongForm::Effect(1.1);
+constexpr SongForm kTaskCompleteForm = SongForm::Effect(2.2);
+constexpr SongForm kOpenRoadForm = SongForm::Loop(96.0, Bar(12));
+constexpr SongForm kSunriseOverdriveForm = SongForm::Loop(128.0, Bar(24));
+constexpr SongForm kNightConvoyForm = SongForm::Loop(104.0, Bar(20));
+constexpr SongForm kBoulevardBounceForm = SongForm::Loop(88.0, Bar(16));
+constexpr SongForm kGravelRoadBoogieForm = SongForm::Loop(116.0, Bar(24));
 
 // Delays the off-beat eighths by `amount` of a beat: 0 is straight, 1/6 is a triplet shuffle.
 double Swing(double beat, double amount) {
@@ -41,7 +54,7 @@ double Swing(double beat, double amount) {
 // ---------------------------------------------------------------------------------------- [effects]
 
 ClipPtr Click() {
-    Song s = Song::Effect(0.07, 11);
+    Song s(kClickForm, 11);
     Instrument tick{.wave = Wave::Sine, .amp = {0.0004f, 0.012f, 0.0f, 0.01f}, .gain = 0.6f, .reverbSend = 0.0f};
     s.Note(tick, 0.0, 0.004, 95);
     s.Note(tick, 0.0, 0.004, 107, 0.35f);
@@ -51,7 +64,7 @@ ClipPtr Click() {
 }
 
 ClipPtr Coin() {
-    Song s = Song::Effect(0.65, 12);
+    Song s(kCoinForm, 12);
     Instrument blip{.wave = Wave::Square,
                     .amp = {0.001f, 0.4f, 0.0f, 0.05f},
                     .cutoffHz = 7000.0f,
@@ -66,7 +79,7 @@ ClipPtr Coin() {
 }
 
 ClipPtr Checkpoint() {
-    Song s = Song::Effect(1.1, 13);
+    Song s(kCheckpointForm, 13);
     Instrument bell{.wave = Wave::Sine, .amp = {0.001f, 0.6f, 0.0f, 0.3f}, .fmRatio = 3.5f, .fmIndex = 2.2f,
                     .fmDecay = 0.25f, .gain = 0.3f, .reverbSend = 0.35f};
     const std::array<int, 3> notes{84, 88, 91};  // C6 E6 G6
@@ -79,7 +92,7 @@ ClipPtr Checkpoint() {
 }
 
 ClipPtr TaskComplete() {
-    Song s = Song::Effect(2.2, 14);
+    Song s(kTaskCompleteForm, 14);
     Instrument brass{.wave = Wave::Saw,
                      .unison = 2,
                      .detuneCents = 9.0f,
@@ -111,7 +124,7 @@ ClipPtr TaskComplete() {
 
 // Warm and wide: piano arpeggios over strings, a melody on a soft lead, light drums. 96 bpm.
 ClipPtr OpenRoad() {
-    Song s(96.0, Bar(12), 21);
+    Song s(kOpenRoadForm, 21);
     struct Chord {
         int bass;
         std::vector<int> tones;
@@ -171,7 +184,7 @@ ClipPtr OpenRoad() {
 // Pop rock in G, 128 bpm: chugging overdriven guitars in the verse, open chords and a synth lead
 // in the chorus.
 ClipPtr SunriseOverdrive() {
-    Song s(128.0, Bar(24), 31);
+    Song s(kSunriseOverdriveForm, 31);
     // G  D  Em  C: guitar root (power chord), bass root, chord tones for the clean arpeggio.
     struct Chord {
         int root;
@@ -266,7 +279,7 @@ ClipPtr SunriseOverdrive() {
 // Synthwave in A minor, 104 bpm: pumping octave bass, a sixteenth-note arpeggio, wide pads, a
 // gated snare and a singing lead.
 ClipPtr NightConvoy() {
-    Song s(104.0, Bar(20), 41);
+    Song s(kNightConvoyForm, 41);
     s.SetKickDucking(0.55f, 0.28f);
     // Am  F  C  G
     struct Chord {
@@ -345,7 +358,7 @@ ClipPtr NightConvoy() {
 // Laid-back hip hop in D minor, 88 bpm: swung boom-bap drums, electric piano on jazz chords, a
 // round bass, a flute-like hook and record crackle.
 ClipPtr BoulevardBounce() {
-    Song s(88.0, Bar(16), 51);
+    Song s(kBoulevardBounceForm, 51);
     const double sw = 0.09;  // swing of the off-beat eighths
     // Dm9  G13  Cmaj9  A7(b9): rootless voicings, the bass plays the roots.
     struct Chord {
@@ -419,7 +432,7 @@ ClipPtr BoulevardBounce() {
 // A twelve-bar shuffle in E, 116 bpm, twice round: boogie guitar, walking bass, organ stabs and,
 // the second time, a harmonica-like lead with bends.
 ClipPtr GravelRoadBoogie() {
-    Song s(116.0, Bar(24), 61);
+    Song s(kGravelRoadBoogieForm, 61);
     const double sh = 1.0 / 6.0;  // triplet shuffle
     const std::array<int, 12> form{40, 40, 40, 40, 45, 45, 40, 40, 47, 45, 40, 47};  // E E E E A A E E B A E B
 
@@ -507,15 +520,15 @@ ClipPtr GravelRoadBoogie() {
 
 void RegisterGameSounds() {
     using R = ClipRole;
-    BuiltInClips::Register(clip_names::kClick, R::Effect, &Click);
-    BuiltInClips::Register(clip_names::kCoin, R::Effect, &Coin);
-    BuiltInClips::Register(clip_names::kCheckpoint, R::Effect, &Checkpoint);
-    BuiltInClips::Register(clip_names::kTaskComplete, R::Effect, &TaskComplete);
-    BuiltInClips::Register(clip_names::kMainTheme, R::Theme, &OpenRoad);
-    BuiltInClips::Register("Sunrise Overdrive", R::Radio, &SunriseOverdrive);
-    BuiltInClips::Register("Night Convoy", R::Radio, &NightConvoy);
-    BuiltInClips::Register("Boulevard Bounce", R::Radio, &BoulevardBounce);
-    BuiltInClips::Register("Gravel Road Boogie", R::Radio, &GravelRoadBoogie);
+    BuiltInClips::Register(clip_names::kClick, R::Effect, &Click, kClickForm.Frames());
+    BuiltInClips::Register(clip_names::kCoin, R::Effect, &Coin, kCoinForm.Frames());
+    BuiltInClips::Register(clip_names::kCheckpoint, R::Effect, &Checkpoint, kCheckpointForm.Frames());
+    BuiltInClips::Register(clip_names::kTaskComplete, R::Effect, &TaskComplete, kTaskCompleteForm.Frames());
+    BuiltInClips::Register(clip_names::kMainTheme, R::Theme, &OpenRoad, kOpenRoadForm.Frames());
+    BuiltInClips::Register("Sunrise Overdrive", R::Radio, &SunriseOverdrive, kSunriseOverdriveForm.Frames());
+    BuiltInClips::Register("Night Convoy", R::Radio, &NightConvoy, kNightConvoyForm.Frames());
+    BuiltInClips::Register("Boulevard Bounce", R::Radio, &BoulevardBounce, kBoulevardBounceForm.Frames());
+    BuiltInClips::Register("Gravel Road Boogie", R::Radio, &GravelRoadBoogie, kGravelRoadBoogieForm.Frames());
 }
 
 }  // namespace hw

@@ -25,7 +25,8 @@ void AttachTriggerManager::OnTriggerEnter(Collider& other) {
     if (!_autoJointAnchor) joint->connectedAnchor = _customJointAnchor;
     TrailerHitch* hitch = point.GetComponentInParent<TrailerHitch>();
     PlayerVehicle* truck = gameObject().GetComponentInParent<PlayerVehicle>();
-    if (hitch && truck) hitch->AttachTo(*truck);
+    // Coupled on touch: the key right after it means "couple" (TrailerCoupling).
+    if (hitch && truck && hitch->vehicle() != truck && hitch->AttachTo(*truck)) hitch->SetTouchCoupled(true);
 }
 
 }  // namespace hw

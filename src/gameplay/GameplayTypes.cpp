@@ -2,6 +2,7 @@
 
 #include "gameplay/AttachTriggerManager.h"
 #include "gameplay/CoinsManager.h"
+#include "gameplay/CouplingSign.h"
 #include "gameplay/FloatinhText.h"
 #include "gameplay/FuelGauge.h"
 #include "gameplay/FuelRepairManager.h"
@@ -24,6 +25,7 @@ void RegisterGameplayTypes() {
     RegisterType<CoinsManager>("CoinsManager");
     RegisterType<AttachTriggerManager>("AttachTriggerManager");
     RegisterType<TriggerEvent>("TriggerEvent");
+    RegisterType<CouplingSign>("CouplingSign");
     RegisterRecord<MinimapRoad>("MinimapRoad");
     RegisterType<Minimap>("Minimap");
     RegisterRecord<LevelData>("LevelData");

@@ -2,6 +2,7 @@
 
 #include "tasks/ArrowFollowTarget.h"
 #include "tasks/ArrowFollowTargetManager.h"
+#include "tasks/CargoDropOff.h"
 #include "tasks/CheckPointsManager.h"
 #include "tasks/GateMarker.h"
 #include "tasks/MissedGateHelp.h"
@@ -22,6 +23,7 @@ void RegisterTaskTypes() {
     RegisterType<ReversingAid>("ReversingAid");
     RegisterType<MissedGateHelp>("MissedGateHelp");
     RegisterType<GateMarker>("GateMarker");
+    RegisterType<CargoDropOff>("CargoDropOff");
 }
 
 }  // namespace hw

@@ -44,5 +44,27 @@ TEST(RecordingBackend, KeepsOnlyTheNewestEvents) {
     EXPECT_EQ(rec.Start({nullptr, 1.0f, false, true, {}}), 0u);
 }
 
+// A song's voice ends when its length has passed, and nothing renders it to learn that length
+// (a render is a whole song's synthesis).
+TEST(RecordingBackend, TimesADeferredClipByItsDeclaredLengthWithoutRenderingIt) {
+    int renders = 0;
+    const ClipPtr song = AudioClip::Deferred("song", 2 * AudioClip::kSampleRate, [&renders] {
+        ++renders;
+        return AudioClip::FromSamples("song", std::vector<std::int16_t>(4 * AudioClip::kSampleRate), 2);
+    });
+    RecordingBackend rec;
+    const VoiceId voice = rec.Start({song, 1.0f, false, false, {}});
+    rec.Update(1.5);
+    EXPECT_TRUE(rec.IsPlaying(voice));
+    rec.Update(0.6);
+    EXPECT_FALSE(rec.IsPlaying(voice));
+    ASSERT_FALSE(rec.Events().empty());
+    EXPECT_EQ(rec.Events().back().kind, AudioEvent::Kind::End);
+    EXPECT_EQ(renders, 0);
+    EXPECT_FALSE(song->IsRendered());
+    EXPECT_EQ(song->Samples().size(), 4u * AudioClip::kSampleRate);  // the render when samples are needed
+    EXPECT_EQ(renders, 1);
+}
+
 }  // namespace
 }  // namespace hw

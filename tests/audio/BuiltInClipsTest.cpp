@@ -25,17 +25,22 @@ ClipPtr TestSongA() { return Ramp("test song a"); }
 ClipPtr TestSongB() { return Ramp("test song b"); }
 ClipPtr TestTheme() { return Ramp("test theme"); }
 ClipPtr Broken() { return nullptr; }
+ClipPtr TooShort() { return Ramp("test too short"); }
+
+constexpr std::size_t kSecond = AudioClip::kSampleRate;
 
 class BuiltInClipsTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         // Radio first and the effect last: the lists order by role, then by registration.
-        BuiltInClips::Register("test song a", ClipRole::Radio, &TestSongA);
-        BuiltInClips::Register("test song b", ClipRole::Radio, &TestSongB);
-        BuiltInClips::Register("test theme", ClipRole::Theme, &TestTheme);
-        BuiltInClips::Register("test beep", ClipRole::Effect, &TestBeep);
-        BuiltInClips::Register("test beep", ClipRole::Radio, &TestSongA);  // a second recipe is ignored
-        BuiltInClips::Register("test broken", ClipRole::Effect, &Broken);
+        BuiltInClips::Register("test song a", ClipRole::Radio, &TestSongA, kSecond);
+        BuiltInClips::Register("test song b", ClipRole::Radio, &TestSongB, kSecond);
+        BuiltInClips::Register("test theme", ClipRole::Theme, &TestTheme, kSecond);
+        BuiltInClips::Register("test beep", ClipRole::Effect, &TestBeep, kSecond);
+        BuiltInClips::Register("test beep", ClipRole::Radio, &TestSongA, 2 * kSecond);  // a second recipe is ignored
+        BuiltInClips::Register("test broken", ClipRole::Effect, &Broken, kSecond);
+        // Declares two seconds, makes one.
+        BuiltInClips::Register("test too short", ClipRole::Effect, &TooShort, 2 * kSecond);
     }
 };
 
@@ -48,7 +53,8 @@ std::vector<std::string_view> Ours(const std::vector<std::string_view>& names) {
 }
 
 TEST_F(BuiltInClipsTest, NamesAreListedByRoleInRegistrationOrder) {
-    EXPECT_EQ(Ours(BuiltInClips::Names()), (std::vector<std::string_view>{"test beep", "test broken", "test theme", "test song a", "test song b"}));
+    EXPECT_EQ(Ours(BuiltInClips::Names()), (std::vector<std::string_view>{"test beep", "test broken", "test too short",
+                                                                          "test theme", "test song a", "test song b"}));
     EXPECT_EQ(Ours(BuiltInClips::RadioTracks()), (std::vector<std::string_view>{"test song a", "test song b"}));
     EXPECT_TRUE(BuiltInClips::Has("test theme"));
     EXPECT_FALSE(BuiltInClips::Has("no such clip"));
@@ -64,6 +70,13 @@ TEST_F(BuiltInClipsTest, AClipRendersOnFirstNeedAndOnlyOnce) {
     EXPECT_FALSE(clip->IsStreamed());
     EXPECT_FALSE(clip->IsRendered());
     EXPECT_EQ(renders, before) << "handing a clip out renders nothing";
+    // Its length comes from its recipe: a voice can be timed without the samples.
+    EXPECT_EQ(clip->Frames(), kSecond);
+    EXPECT_DOUBLE_EQ(clip->LengthSeconds(), 1.0);
+    EXPECT_EQ(BuiltInClips::DeclaredFrames("test beep"), kSecond) << "the first recipe's length stays";
+    EXPECT_EQ(BuiltInClips::DeclaredFrames("no such clip"), 0u);
+    EXPECT_FALSE(clip->IsRendered());
+    EXPECT_EQ(renders, before) << "asking the length renders nothing";
     ClipLibrary library("");
     EXPECT_EQ(library.Get("test theme"), clip) << "one clip per name for the whole process";
 
@@ -71,7 +84,7 @@ TEST_F(BuiltInClipsTest, AClipRendersOnFirstNeedAndOnlyOnce) {
     std::vector<std::thread> threads;
     std::atomic<int> sawFrames{0};
     for (int i = 0; i < 8; ++i)
-        threads.emplace_back([&] { sawFrames += clip->Frames() == static_cast<std::size_t>(AudioClip::kSampleRate) ? 1 : 0; });
+        threads.emplace_back([&] { sawFrames += clip->Samples().size() == 2 * kSecond ? 1 : 0; });
     for (std::thread& t : threads) t.join();
     EXPECT_EQ(sawFrames, 8);
     EXPECT_TRUE(clip->IsRendered());
@@ -88,7 +101,7 @@ TEST_F(BuiltInClipsTest, PrewarmRendersInTheBackgroundAndThePlaylistWaitsForNoth
     ClipLibrary::Prewarm({"test song a", "test song b", "no such clip"});
     for (const ClipPtr& track : playlist) {
         if (!track->Name().starts_with("test ")) continue;
-        EXPECT_EQ(track->Frames(), static_cast<std::size_t>(AudioClip::kSampleRate));
+        EXPECT_EQ(track->Samples().size(), 2 * kSecond);
     }
     EXPECT_EQ(renders, before + 2);
 }
@@ -101,6 +114,21 @@ TEST_F(BuiltInClipsTest, ARecipeThatMakesNothingIsReportedByName) {
         FAIL() << "expected an error";
     } catch (const std::logic_error& e) {
         EXPECT_NE(std::string(e.what()).find("\"test broken\""), std::string::npos) << e.what();
+    }
+}
+
+TEST_F(BuiltInClipsTest, ARecipeThatMakesAnotherLengthThanItDeclaresIsReportedByName) {
+    const ClipPtr clip = ClipLibrary::BuiltIn("test too short");
+    ASSERT_NE(clip, nullptr);
+    EXPECT_DOUBLE_EQ(clip->LengthSeconds(), 2.0);
+    try {
+        (void)clip->Samples();
+        FAIL() << "expected an error";
+    } catch (const std::logic_error& e) {
+        const std::string what = e.what();
+        EXPECT_NE(what.find("\"test too short\""), std::string::npos) << what;
+        EXPECT_NE(what.find("44100 frames"), std::string::npos) << what;
+        EXPECT_NE(what.find("declares 88200"), std::string::npos) << what;
     }
 }
 

@@ -39,8 +39,8 @@ TEST(UserMusic, MusicFilesAreListedSortedAndStreamed) {
 ClipPtr Silence() { return AudioClip::FromSamples("silence", std::vector<std::int16_t>(2), 2); }
 
 TEST(UserMusic, PlayerTracksFollowTheBuiltInRadio) {
-    BuiltInClips::Register("zz built-in song", ClipRole::Radio, &Silence);
-    BuiltInClips::Register("zz built-in effect", ClipRole::Effect, &Silence);
+    BuiltInClips::Register("zz built-in song", ClipRole::Radio, &Silence, 1);
+    BuiltInClips::Register("zz built-in effect", ClipRole::Effect, &Silence, 1);
     test::TempDir dir;
     for (const char* f : {"a.ogg", "b.mp3", "c.flac", "notes.txt"}) dir.Write(f, "");
     ClipLibrary library(dir.Path());

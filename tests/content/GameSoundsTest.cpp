@@ -64,6 +64,20 @@ TEST_F(GameSounds, EveryNameRendersAnAudibleClipOfItsKind) {
     EXPECT_EQ(ClipLibrary::BuiltIn("no such clip"), nullptr);
 }
 
+// A clip's length is handed out before it renders (a voice ends by it): every recipe must make
+// exactly the frames its form declares.
+TEST_F(GameSounds, EveryRecipeMakesTheLengthItDeclares) {
+    for (std::string_view name : BuiltInClips::Names()) {
+        SCOPED_TRACE(std::string(name));
+        const ClipPtr made = BuiltInClips::Generate(name);
+        ASSERT_NE(made, nullptr);
+        EXPECT_GT(BuiltInClips::DeclaredFrames(name), 0u);
+        EXPECT_EQ(made->Frames(), BuiltInClips::DeclaredFrames(name));
+        EXPECT_EQ(made->Samples().size(), 2 * BuiltInClips::DeclaredFrames(name));
+        EXPECT_EQ(made->SampleRate(), AudioClip::kSampleRate);
+    }
+}
+
 TEST_F(GameSounds, RadioTracksAreDistinctSeamlessSongs) {
     const auto& titles = BuiltInClips::RadioTracks();
     ASSERT_GE(titles.size(), 3u);

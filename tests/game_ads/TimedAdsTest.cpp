@@ -2,11 +2,16 @@
 // button with its rewarded routing.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "AdsRig.h"
 #include "ads/InGameAdController.h"
 #include "ads/WatchVideo.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/Rigidbody.h"
+#include "platform/vehicle/PlayerVehicle.h"
 #include "platform/services/JavaBridge.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -88,6 +93,59 @@ TEST(InGameAds, SixtyCountedSecondsThenOverlayRequestFourSecondsLaterHiddenThree
     };
     EXPECT_EQ(ads.events, expected);
     EXPECT_TRUE(Log::Contains("False"));
+}
+
+// The player's truck, floating (no ground, no gravity) at the speed it is given.
+struct FloatingTruck {
+    explicit FloatingTruck(AdsRig& rig) {
+        GameObject& o = rig.world->CreateObject("Truck");
+        o.tag = "Player";
+        body = o.AddComponent<Rigidbody>();
+        body->SetUseGravity(false);
+        o.AddComponent<BoxCollider>();
+        vehicle = o.AddComponent<PlayerVehicle>();
+    }
+    void Roll(float kmh) { body->SetVelocity({0, 0, kmh / 3.6f}); }
+    Rigidbody* body = nullptr;
+    PlayerVehicle* vehicle = nullptr;
+};
+
+TEST(InGameAds, ACountReachedWhileTheTruckRollsWaitsUntilItStandsAndTheRequestWaitsAgain) {
+    AdsRig rig;
+    ControllerWithInterstitial(rig);
+    TimedAds ads(rig, 10);
+    FloatingTruck truck(rig);
+    // Rolling at 20 km/h to 14 s; standing; rolling off again from 16 s (mid-countdown) to 20 s.
+    RunWatching(rig, 26, [&](double start) {
+        const double t = rig.Now() - start;
+        truck.Roll((t < 14 || (t >= 16 && t < 20)) ? 20.0f : 0.0f);
+        ads.Watch(start);
+    });
+    ASSERT_GE(ads.events.size(), 6u) << ::testing::PrintToString(ads.events);
+    EXPECT_EQ(ads.events[0].what, "overlay shown");
+    EXPECT_NEAR(ads.events[0].at, 14.0, 0.1) << "not at 10 s, under a moving truck";
+    const auto shown = std::find_if(ads.events.begin(), ads.events.end(), [](const auto& e) { return e.what == "ad shown"; });
+    ASSERT_NE(shown, ads.events.end());
+    EXPECT_NEAR(shown->at, 20.0, 0.1) << "the truck drove off during the countdown: the ad waits for it to stand";
+    EXPECT_FALSE(Log::Contains("dropped"));
+}
+
+TEST(InGameAds, ATruckThatNeverStandsHasItsAdDroppedAfterTheLongestWaitAndTheCountStartsAgain) {
+    AdsRig rig;
+    ControllerWithInterstitial(rig);
+    TimedAds ads(rig, 10);
+    FloatingTruck truck(rig);
+    int counterAt45 = -1;
+    RunWatching(rig, 45.5, [&](double start) {
+        truck.Roll(35);
+        if (rig.Now() - start == 45) counterAt45 = ads.timed->_adsCounter;
+        ads.Watch(start);
+    });
+    EXPECT_TRUE(ads.events.empty()) << ::testing::PrintToString(ads.events);
+    EXPECT_TRUE(Log::Contains("InGameAdController: the truck kept moving; this ad is dropped"));
+    EXPECT_TRUE(InGameAdController::_adsCounterflag) << "counting again after " << InGameAdController::kMaxWaitSeconds << " s";
+    EXPECT_GE(counterAt45, 4);
+    EXPECT_LE(counterAt45, 5);
 }
 
 TEST(InGameAds, AThresholdOf0Or1FiresAfterTheFirstCountedSecond) {

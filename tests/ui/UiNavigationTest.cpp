@@ -101,6 +101,28 @@ TEST_F(UiNavigationTest, APopupKeepsTheFocusAndTheBackPressToItself) {
     EXPECT_FALSE(nav().Cancel());
 }
 
+TEST_F(UiNavigationTest, AQuestionThatComesUpTakesAHeldFocusToItsSafeAnswer) {
+    using D = UiNavigation::Direction;
+    nav().Move(D::Down);
+    nav().Move(D::Right);
+    ASSERT_EQ(FocusName(), "B");
+    // A question beside B (B stays pressable, as a top bar's button does over a panel).
+    GameObject& question = Element(world, *canvas, "Question", At({400, 560}, {500, 200}));
+    question.AddComponent<Image>();
+    Add("Yes", {100, 100}, &question);
+    Add("No", {350, 100}, &question).AddComponent<UiNavHint>()->isDefault = true;
+    EXPECT_EQ(FocusName(), "No") << "the safe answer, not the control that opened the question";
+    ASSERT_TRUE(nav().Submit());
+    EXPECT_EQ(pressed, "No");
+    nav().Move(D::Left);
+    EXPECT_EQ(FocusName(), "Yes") << "the player may still move to the other answer";
+    EXPECT_EQ(FocusName(), "Yes") << "and the focus stays there";
+    question.SetActive(false);
+    EXPECT_EQ(FocusName(), "-");
+    question.SetActive(true);
+    EXPECT_EQ(FocusName(), "No") << "asked again: the safe answer again";
+}
+
 TEST_F(UiNavigationTest, TheRingShowsAfterKeysAndHidesForThePointer) {
     std::vector<UiCommand> out;
     nav().AppendDrawList(out);

@@ -102,12 +102,14 @@ def call(target, component, method, arg=None):
     return b
 
 
-def button(name, layout, sprite, colour, on_click, icon_colour=WHITE, icon_inset=0.22):
-    """A round-cornered button with an icon in it."""
+def button(name, layout, sprite, colour, on_click, icon_colour=WHITE, icon_inset=0.22, nav=None):
+    """A round-cornered button with an icon in it; `nav` the keyboard's hints for it ({"cancel": True}:
+    Escape and the pad's back press it)."""
     w, h = layout["fields"]["sizeDelta"]
     inset = min(w, h) * icon_inset
+    extra = [{"type": "UiNavHint", "fields": nav}] if nav else []
     return node(name, layout, image("rounded", colour, raycast=True),
-                {"type": "Button", "fields": {"onClick": on_click}},
+                {"type": "Button", "fields": {"onClick": on_click}}, *extra,
                 children=[node("Icon", local(inset, inset, w - 2 * inset, h - 2 * inset), image(sprite, icon_colour))])
 
 
@@ -167,7 +169,9 @@ def right_column():
         node("Value", local(48, 2, 126, 40), text("0", 28, GOLD, align="End"),
              {"type": "TweenAnimation", "fields": {"kind": "PunchScale", "to": [0.25, 0.25], "duration": 0.35,
                                                    "vibrato": 2, "playOnStart": False}})])
-    pause = button("Pause", rect(1204, 84, 56, 56, (1, 0)), "icon_pause", DARK, [call(C, C, "OnPause", True)])
+    # Escape (and the pad's start or back) pauses during play...
+    pause = button("Pause", rect(1204, 84, 56, 56, (1, 0)), "icon_pause", DARK, [call(C, C, "OnPause", True)],
+                   nav={"cancel": True})
     radio = node("Radio", rect(900, 150, 360, 44, (1, 0)), image("rounded", DARK), children=[
         button("Prev", local(4, 4, 36, 36), "hud_prev", "#00000000", []),
         node("Song", local(46, 2, 222, 40), text("", 17, WHITE, bold=False)),
@@ -212,7 +216,9 @@ def filling_overlay():
 def pause_panel(settings_template):
     children = [
         node("Icon", local(230, 20, 60, 60), image("icon_pause", WHITE)),
-        button("Resume", local(40, 110, 130, 90), "hud_play", GREEN, [call(C, C, "OnPause", False)]),
+        # ...and resumes from the pause panel; Enter resumes too.
+        button("Resume", local(40, 110, 130, 90), "hud_play", GREEN, [call(C, C, "OnPause", False)],
+               nav={"cancel": True, "default": True}),
         button("Home", local(195, 110, 130, 90), "icon_home", "#457b9d", [call(C, C, "OnHome")]),
         button("Restart", local(350, 110, 130, 90), "icon_restart", "#e76f51", [call(C, C, "OnRestart")]),
     ]
@@ -228,6 +234,16 @@ def ad_countdown():
     return panel("AdCountdown", 360, 140, [
         node("Icon", local(150, 14, 60, 60), image("hud_video", WHITE)),
         node("Count", local(20, 80, 320, 48), text("", 32, GOLD))], colour="#000000cc")
+
+
+def coupling_sign():
+    """Bottom centre, above the notices and between the on-screen controls: the trolley's
+    coupling (coupled, in reach with the key, uncoupled), while a trolley is out."""
+    return node("Coupling", {"type": "CouplingSign", "fields": {
+        "sign": {"ref": "Canvas/Coupling/Sign"}, "label": {"ref": "Canvas/Coupling/Sign/Text"},
+        "back": {"ref": "Canvas/Coupling/Sign"}}}, children=[
+        node("Sign", rect(380, 560, 520, 40, (0.5, 1)), image("rounded", "#2a9d8fe6"), children=[
+            node("Text", local(10, 0, 500, 40), text("", 19, WHITE))], active=False)])
 
 
 def loading_screen():
@@ -248,7 +264,7 @@ def canvas(settings_template, layout):
     screen.append(node("FloatTexts", rect(463, 251, 10, 10)))
     # The levels layer's bar (top centre, under the task progress) and its brief and end panels.
     screen += layout.extra.get("level_bars", [])
-    screen += [task_popup(), station_popup(), filling_overlay()] + layout.extra.get("level_panels", []) + [
+    screen += [coupling_sign(), task_popup(), station_popup(), filling_overlay()] + layout.extra.get("level_panels", []) + [
         pause_panel(settings_template), ad_countdown(), loading_screen()]
     return node("Canvas", {"type": "Canvas", "fields": {"referenceResolution": [REF_W, REF_H], "match": 1}},
                 children=screen)

@@ -342,6 +342,17 @@ def gate_points(pts, n, before_end=LAST_GATE_BEFORE_END):
     return sorted(chosen), along
 
 
+def arrival(t, root, complete_events):
+    """What reports the arrival at the complete point: the truck for checkpoint and parking
+    tasks; for a delivery the trolley, coupled and carrying the task's cargo (a truck that
+    comes alone is told to go back for its load)."""
+    if t["kind"] != "delivery":
+        return {"type": "TriggerEvent", "fields": {"OnEnterTrigger": complete_events}}
+    return {"type": "CargoDropOff", "fields": {
+        "_task": {"ref": root + "/Start"}, "OnCargoArrived": complete_events,
+        "_notice": {"ref": "AllPoints/TaskNotices/Cargo"}, "_noticeText": {"ref": "AllPoints/TaskNotices/Cargo/Text"}}}
+
+
 def task_object(t, layout):
     H = layout.height
     name, pts = t["name"], t["points"]
@@ -367,7 +378,7 @@ def task_object(t, layout):
                                                   "rotation": [0, round(end_yaw, 2), 0]},
                 "components": [
                     {"type": "BoxCollider", "fields": {"size": list(size), "isTrigger": True}},
-                    {"type": "TriggerEvent", "fields": {"OnEnterTrigger": complete_events}},
+                    arrival(t, root, complete_events),
                     mesh("box", COLOURS[t["kind"]], size=[size[0], 0.08, size[2]], offset=[0, -2.45, 0],
                          emissive=True, castShadow=False),
                     mesh("cylinder", COLOURS[t["kind"]], radius=0.25, height=5.0, offset=[0, 0, 0],
@@ -594,7 +605,14 @@ def notices():
                                             "anchoredPosition": [0, 132], "sizeDelta": [560, 48]}},
             {"type": "Image", "fields": {"sprite": "rounded", "colour": "#e63946dd", "raycastTarget": False}}],
          "children": [{"name": "Text", "components": [
-             {"type": "Text", "fields": {"text": "", "fontSize": 22, "bold": True, "colour": "#ffffff"}}]}]}]}
+             {"type": "Text", "fields": {"text": "", "fontSize": 22, "bold": True, "colour": "#ffffff"}}]}]},
+        # A delivery's truck at the drop-off without its trolley.
+        {"name": "Cargo", "active": False, "components": [
+            {"type": "UiLayout", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
+                                            "anchoredPosition": [0, 188], "sizeDelta": [720, 56]}},
+            {"type": "Image", "fields": {"sprite": "rounded", "colour": "#e76f51ee", "raycastTarget": False}}],
+         "children": [{"name": "Text", "components": [
+             {"type": "Text", "fields": {"text": "", "fontSize": 21, "bold": True, "colour": "#ffffff", "wrap": True}}]}]}]}
 
 
 def reversing_aid():

@@ -27,10 +27,11 @@ ClipPtr AudioClip::FromFile(std::string name, std::filesystem::path file) {
     return clip;
 }
 
-ClipPtr AudioClip::Deferred(std::string name, std::function<ClipPtr()> render) {
+ClipPtr AudioClip::Deferred(std::string name, std::size_t frames, std::function<ClipPtr()> render) {
     if (!render) throw std::invalid_argument("AudioClip \"" + name + "\": deferred without a render");
     std::shared_ptr<AudioClip> clip(new AudioClip());
     clip->name_ = std::move(name);
+    clip->declaredFrames_ = frames;
     clip->render_ = std::move(render);
     return clip;
 }
@@ -43,6 +44,12 @@ const AudioClip& AudioClip::Pcm() const {
         // A render that fails or makes a streamed clip is a bug in the recipe; say which clip.
         if (!made || made->IsStreamed() || made->render_)
             throw std::logic_error("AudioClip \"" + name_ + "\": its render made no in-memory clip");
+        // Its length was handed out before the render: a render that disagrees would end a voice
+        // early or late, so it is refused.
+        if (made->Frames() != declaredFrames_ || made->sampleRate_ != kSampleRate)
+            throw std::logic_error("AudioClip \"" + name_ + "\": its render made " + std::to_string(made->Frames()) +
+                                   " frames at " + std::to_string(made->sampleRate_) + " Hz where its recipe declares " +
+                                   std::to_string(declaredFrames_) + " at " + std::to_string(kSampleRate) + " Hz");
         rendered_ = std::move(made);
         ready_.store(true, std::memory_order_release);
     });
@@ -54,13 +61,13 @@ bool AudioClip::IsRendered() const {
 }
 
 std::size_t AudioClip::Frames() const {
-    const AudioClip& pcm = Pcm();
-    return pcm.channels_ > 0 ? pcm.samples_.size() / static_cast<std::size_t>(pcm.channels_) : 0;
+    if (render_) return declaredFrames_;
+    return channels_ > 0 ? samples_.size() / static_cast<std::size_t>(channels_) : 0;
 }
 
 double AudioClip::LengthSeconds() const {
-    const AudioClip& pcm = Pcm();
-    return static_cast<double>(pcm.Frames()) / static_cast<double>(pcm.sampleRate_);
+    if (render_) return static_cast<double>(declaredFrames_) / static_cast<double>(kSampleRate);
+    return static_cast<double>(Frames()) / static_cast<double>(sampleRate_);
 }
 
 }  // namespace hw

@@ -29,10 +29,13 @@ public:
     // A clip backed by a music file (OGG, MP3, FLAC). Nothing is read until a device plays it;
     // its length is unknown (0) until then.
     static ClipPtr FromFile(std::string name, std::filesystem::path file);
-    // A clip whose PCM `render` makes on first need (Samples, Frames, Channels, LengthSeconds),
-    // once, on whichever thread asks first; other threads asking meanwhile wait for it. Name and
-    // IsStreamed cost nothing. `render` must return an in-memory clip; what it returns is kept.
-    static ClipPtr Deferred(std::string name, std::function<ClipPtr()> render);
+    // A clip whose PCM `render` makes on first need (Samples, Channels, SampleRate), once, on
+    // whichever thread asks first; other threads asking meanwhile wait for it. Its length is
+    // known beforehand: `frames` at kSampleRate, so Name, IsStreamed, Frames and LengthSeconds
+    // cost nothing. `render` must return an in-memory clip of exactly that many frames at that
+    // rate (anything else is a fault of the recipe, thrown as std::logic_error naming the clip);
+    // what it returns is kept.
+    static ClipPtr Deferred(std::string name, std::size_t frames, std::function<ClipPtr()> render);
 
     // For radio tracks this is the title the play screen shows.
     const std::string& Name() const { return name_; }
@@ -43,10 +46,11 @@ public:
     const std::vector<std::int16_t>& Samples() const { return Pcm().samples_; }
     int Channels() const { return Pcm().channels_; }
     int SampleRate() const { return Pcm().sampleRate_; }
+    // Never renders: a deferred clip knows its length before its samples.
     std::size_t Frames() const;
     // False for a deferred clip not rendered yet.
     bool IsRendered() const;
-    // Seconds; 0 for a streamed clip (not decoded yet).
+    // Seconds; 0 for a streamed clip (not decoded yet). Never renders.
     double LengthSeconds() const;
 
     AudioClip(const AudioClip&) = delete;
@@ -62,7 +66,9 @@ private:
     std::vector<std::int16_t> samples_;
     int channels_ = 2;
     int sampleRate_ = kSampleRate;
-    // Deferred clips only: the render, run once under `once_`, and what it made.
+    // Deferred clips only: the frames the render will make, the render, run once under `once_`,
+    // and what it made.
+    std::size_t declaredFrames_ = 0;
     std::function<ClipPtr()> render_;
     mutable std::once_flag once_;
     mutable ClipPtr rendered_;

@@ -9,6 +9,7 @@ struct Entry {
     std::string_view name;
     ClipRole role;
     BuiltInClips::Recipe make;
+    std::size_t frames;
 };
 
 struct Table {
@@ -30,10 +31,10 @@ const Entry* Find(std::string_view name) {
 
 }  // namespace
 
-void BuiltInClips::Register(std::string_view name, ClipRole role, Recipe make) {
+void BuiltInClips::Register(std::string_view name, ClipRole role, Recipe make, std::size_t frames) {
     if (!make || Find(name)) return;
     Table& t = TheTable();
-    t.entries.push_back({name, role, make});
+    t.entries.push_back({name, role, make, frames});
     t.names.clear();
     t.radio.clear();
     for (ClipRole r : {ClipRole::Effect, ClipRole::Theme, ClipRole::Radio})
@@ -52,6 +53,11 @@ bool BuiltInClips::Has(std::string_view name) { return Find(name) != nullptr; }
 ClipPtr BuiltInClips::Generate(std::string_view name) {
     const Entry* e = Find(name);
     return e ? e->make() : nullptr;
+}
+
+std::size_t BuiltInClips::DeclaredFrames(std::string_view name) {
+    const Entry* e = Find(name);
+    return e ? e->frames : 0;
 }
 
 }  // namespace hw

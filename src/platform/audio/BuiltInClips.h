@@ -4,10 +4,12 @@
 //
 // Generate() renders from scratch every time (tens of milliseconds for a song); the game gets its
 // clips through ClipLibrary, which hands out one deferred clip per name and renders it once, on
-// first need.
+// first need. Each recipe declares the length it makes (a song's tempo and bars say it), so a
+// clip's length is known without rendering it.
 //
 // Register every recipe on the main thread before the first clip is asked for; after that the
 // table is only read, from any thread.
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -22,9 +24,10 @@ class BuiltInClips {
 public:
     using Recipe = ClipPtr (*)();
 
-    // Adds `name` (a literal: the table keeps the view) made by `make`. A name already
-    // registered keeps its first recipe, so registering twice is harmless.
-    static void Register(std::string_view name, ClipRole role, Recipe make);
+    // Adds `name` (a literal: the table keeps the view) made by `make`, which makes `frames`
+    // stereo frames at AudioClip::kSampleRate. A name already registered keeps its first recipe,
+    // so registering twice is harmless.
+    static void Register(std::string_view name, ClipRole role, Recipe make, std::size_t frames);
 
     // Every registered name: effects, themes, then the radio tracks, each in registration order.
     // Valid until the next Register.
@@ -34,6 +37,8 @@ public:
     static bool Has(std::string_view name);
     // A freshly rendered clip, or nullptr for a name that is not registered.
     static ClipPtr Generate(std::string_view name);
+    // The frames its recipe declares; 0 for a name that is not registered.
+    static std::size_t DeclaredFrames(std::string_view name);
 };
 
 }  // namespace hw

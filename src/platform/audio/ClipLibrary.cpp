@@ -29,7 +29,8 @@ Cache& TheCache() {
 ClipPtr FindOrMake(Cache& cache, std::string_view name) {
     auto it = cache.clips.find(name);
     if (it != cache.clips.end()) return it->second;
-    ClipPtr clip = AudioClip::Deferred(std::string(name), [n = std::string(name)] { return BuiltInClips::Generate(n); });
+    ClipPtr clip = AudioClip::Deferred(std::string(name), BuiltInClips::DeclaredFrames(name),
+                                       [n = std::string(name)] { return BuiltInClips::Generate(n); });
     cache.clips.emplace(std::string(name), clip);
     return clip;
 }
@@ -61,7 +62,7 @@ void ClipLibrary::Prewarm(const std::vector<std::string_view>& names) {
         ClipPtr clip = FindOrMake(cache, name);
         if (clip->IsRendered()) continue;
         // A clip asked for meanwhile waits inside its own render, not on this lock.
-        cache.renders.push_back(std::async(std::launch::async, [clip] { (void)clip->Frames(); }));
+        cache.renders.push_back(std::async(std::launch::async, [clip] { (void)clip->Samples(); }));
     }
 }
 

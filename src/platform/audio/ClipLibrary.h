@@ -3,9 +3,10 @@
 // render on first need and are then kept for the whole process, and the player's own music files.
 //
 // Rendering a song takes a few hundred milliseconds of one core; effects take a few. Nothing is
-// rendered at start-up: a clip renders when it is first played (or its length asked), or ahead of
-// that when Prewarm() renders it in the background (the window front end does so for the radio
-// once its first picture is up). Thread-safe: the process-wide cache has its own lock.
+// rendered at start-up: a clip renders when a device first needs its samples (its length is
+// known without them), or ahead of that when Prewarm() renders it in the background (the window
+// front end does so for the radio once its first picture is up). Thread-safe: the process-wide
+// cache has its own lock.
 #include <filesystem>
 #include <string_view>
 #include <vector>

@@ -305,15 +305,15 @@ Song::Song(double bpm, std::size_t frames, bool loop, std::uint32_t seed)
     sendR_.assign((frames + 1) / 2, 0.0f);
 }
 
-Song::Song(double bpm, double beats, std::uint32_t seed)
-    : Song(bpm, static_cast<std::size_t>(std::llround(std::max(0.0, beats) * 60.0 / std::max(bpm, 1.0) * kRate)), true,
-           seed) {}
-
 // ---- [songs]
 
-Song Song::Effect(double seconds, std::uint32_t seed) {
-    return Song(60.0, static_cast<std::size_t>(std::llround(std::max(0.0, seconds) * kRate)), false, seed);
+std::size_t SongForm::Frames() const {
+    // A song's beats at its tempo; an effect's beats are seconds.
+    const double seconds = loop ? std::max(0.0, beats) * 60.0 / std::max(bpm, 1.0) : std::max(0.0, beats);
+    return static_cast<std::size_t>(std::llround(seconds * kRate));
 }
+
+Song::Song(const SongForm& form, std::uint32_t seed) : Song(form.bpm, form.Frames(), form.loop, seed) {}
 
 std::int64_t Song::BeatToFrame(double beat) const { return std::llround(beat * SecondsPerBeat() * kRate); }
 

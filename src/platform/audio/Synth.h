@@ -8,6 +8,7 @@
 // Looping songs are seamless: a tail that rings past the end wraps to the start, and the reverb is
 // primed with the end of the song, so the last bar flows into the first like any other bar.
 // Everything is deterministic: the noise comes from a seeded generator, never from the clock.
+#include <cstddef>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -100,12 +101,28 @@ struct MixSettings {
     float targetPeak = 0.0f;   // > 0: normalise the peak instead (short effects, mostly silence)
 };
 
+// A song's tempo and length, or an effect's length: how long its clip is, known before a note is
+// rendered. One form builds the Song and registers its clip, so the two cannot disagree.
+struct SongForm {
+    double bpm = 60.0;
+    double beats = 0.0;
+    bool loop = false;
+
+    // A looping song of `beats` beats at `bpm`.
+    static constexpr SongForm Loop(double bpm, double beats) { return {bpm, beats, true}; }
+    // A one-off sound of `seconds` (tails past the end are cut, not wrapped); one beat = 1 s.
+    static constexpr SongForm Effect(double seconds) { return {60.0, seconds, false}; }
+    // Stereo frames at AudioClip::kSampleRate: exactly what Render makes.
+    std::size_t Frames() const;
+};
+
 class Song {
 public:
+    Song(const SongForm& form, std::uint32_t seed);
     // A looping song of `beats` beats at `bpm`.
-    Song(double bpm, double beats, std::uint32_t seed);
+    Song(double bpm, double beats, std::uint32_t seed) : Song(SongForm::Loop(bpm, beats), seed) {}
     // A one-off sound of `seconds` (tails past the end are cut, not wrapped); one beat = 1 s.
-    static Song Effect(double seconds, std::uint32_t seed);
+    static Song Effect(double seconds, std::uint32_t seed) { return Song(SongForm::Effect(seconds), seed); }
 
     double Bpm() const { return bpm_; }
     double SecondsPerBeat() const { return 60.0 / bpm_; }

@@ -40,8 +40,13 @@ void MeshRenderer::OnEnable() { world().Service<GraphicsRegistry>().renderers_.p
 void MeshRenderer::OnDisable() {
     // From the back: what blinks or comes and goes (lamps, flickering obstacles, popups) was
     // enabled last, so it is found and taken out without walking the map's thousands of
-    // pieces. The order of the rest stays, so the static merge sees the same pieces.
+    // pieces. A whole scene going away goes in the order it came, so the first piece is looked
+    // at first. The order of the rest stays, so the static merge sees the same pieces.
     auto& list = world().Service<GraphicsRegistry>().renderers_;
+    if (!list.empty() && list.front() == this) {
+        list.erase(list.begin());
+        return;
+    }
     const auto it = std::find(list.rbegin(), list.rend(), this);
     if (it != list.rend()) list.erase(std::next(it).base());
 }

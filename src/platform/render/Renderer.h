@@ -22,7 +22,9 @@ namespace hw {
 class Renderer {
 public:
     // `textureDir` holds optional PNG textures (<name>.png) that replace generated ones.
-    explicit Renderer(std::string textureDir = HAULWAY_ASSET_DIR "/textures");
+    // The textures folder of AssetDir() (platform/core/AssetDir.h).
+    Renderer();
+    explicit Renderer(std::string textureDir);
     ~Renderer();
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;

@@ -2,12 +2,14 @@
 
 #include <filesystem>
 
+#include "platform/core/AssetDir.h"
 #include "platform/core/Log.h"
 #include "platform/render/GlUtil.h"
 #include "platform/render/ProceduralArt.h"
 
 namespace hw {
 
+SpriteLibrary::SpriteLibrary() : SpriteLibrary((AssetDir() / "sprites").string()) {}
 SpriteLibrary::SpriteLibrary(std::string directory) : directory_(std::move(directory)) {}
 
 SpriteLibrary::~SpriteLibrary() {

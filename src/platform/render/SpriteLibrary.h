@@ -18,7 +18,9 @@ struct SpriteInfo {
 
 class SpriteLibrary {
 public:
-    explicit SpriteLibrary(std::string directory = HAULWAY_ASSET_DIR "/sprites");
+    // The sprites folder of AssetDir() (platform/core/AssetDir.h).
+    SpriteLibrary();
+    explicit SpriteLibrary(std::string directory);
     ~SpriteLibrary();
     SpriteLibrary(const SpriteLibrary&) = delete;
     SpriteLibrary& operator=(const SpriteLibrary&) = delete;

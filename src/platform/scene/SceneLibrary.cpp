@@ -5,6 +5,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/core/AssetDir.h"
 #include "platform/core/Log.h"
 #include "platform/core/WorldContext.h"
 #include "platform/scene/SceneDocument.h"
@@ -81,10 +82,7 @@ private:
     SceneLibrary& lib_;
 };
 
-std::filesystem::path SceneLibrary::DefaultAssetDir() {
-    if (const char* env = std::getenv("HAULWAY_ASSET_DIR"); env && *env) return env;
-    return HAULWAY_ASSET_DIR;
-}
+std::filesystem::path SceneLibrary::DefaultAssetDir() { return AssetDir(); }
 
 SceneLibrary::SceneLibrary(std::filesystem::path assetDir) : dir_(std::move(assetDir)) {
     WorldContext::Active().scenes = this;

@@ -30,7 +30,7 @@ public:
 
 class SceneLibrary final : public SceneSource {
 public:
-    // $HAULWAY_ASSET_DIR when set, else the assets folder of the source tree.
+    // AssetDir() (platform/core/AssetDir.h): installed, $HAULWAY_ASSET_DIR, or the source tree.
     static std::filesystem::path DefaultAssetDir();
 
     // The newest library becomes the active world's Current() (WorldContext.h) and answers

@@ -52,9 +52,21 @@ std::optional<UiNavigation::Candidate> UiNavigation::Find(const Behaviour* contr
     return std::nullopt;
 }
 
+void UiNavigation::FollowNewDefault(const std::vector<Candidate>& all) const {
+    const auto def = std::find_if(all.rbegin(), all.rend(), [](const Candidate& c) { return c.isDefault; });
+    Behaviour* now = def != all.rend() ? def->control : nullptr;
+    if (now == defaultSeen_.Get()) return;
+    defaultSeen_ = now;
+    if (now && focus_) focus_ = now;
+}
+
 Behaviour* UiNavigation::Focused() const {
+    const std::vector<Candidate> all = Candidates();
+    FollowNewDefault(all);
     Behaviour* f = focus_.Get();
-    return Find(f) ? f : nullptr;
+    for (const Candidate& c : all)
+        if (c.control == f) return f;
+    return nullptr;
 }
 
 void UiNavigation::Focus(Behaviour* control) {
@@ -65,6 +77,7 @@ void UiNavigation::Focus(Behaviour* control) {
 void UiNavigation::Move(Direction dir) {
     const std::vector<Candidate> all = Candidates();
     if (all.empty()) return;
+    FollowNewDefault(all);
     const Behaviour* current = focus_.Get();
     const auto here = std::find_if(all.begin(), all.end(), [&](const Candidate& c) { return c.control == current; });
     if (here == all.end()) {
@@ -116,6 +129,7 @@ UiResult UiNavigation::Press(const Candidate& c) {
 
 UiResult UiNavigation::Submit() {
     const std::vector<Candidate> all = Candidates();
+    FollowNewDefault(all);
     if (const Behaviour* f = focus_.Get())
         for (const Candidate& c : all)
             if (c.control == f) {
@@ -141,7 +155,7 @@ UiResult UiNavigation::Cancel() {
 
 void UiNavigation::AppendDrawList(std::vector<UiCommand>& out) const {
     if (!visible_) return;
-    const std::optional<Candidate> c = Find(focus_.Get());
+    const std::optional<Candidate> c = Find(Focused());
     if (!c) return;
     const float grow = 5.0f;
     const UiRect r{c->rect.x - grow, c->rect.y - grow, c->rect.w + 2 * grow, c->rect.h + 2 * grow};

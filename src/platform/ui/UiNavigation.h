@@ -15,6 +15,9 @@
 // UiNavHint marks the control Enter presses when nothing is focused (`default`: the accept of a
 // question, the main action of a panel) and the controls a back press goes to (`cancel`: the
 // back button, a popup's close); when several can be pressed, the one drawn on top is taken.
+// When a new default control comes up (a question opens over the screen), a focus held
+// elsewhere moves to it, so a key press answers the question safely instead of pressing the
+// control that opened it.
 //
 // The focus ring shows once keys or a pad have been used and hides when a pointer is used.
 // Main thread only. The focus is held by handle, so a control destroyed with its scene drops it.
@@ -80,11 +83,14 @@ public:
 
 private:
     std::optional<Candidate> Find(const Behaviour* control) const;
+    // Moves a held focus to a default control that was not there when last looked at.
+    void FollowNewDefault(const std::vector<Candidate>& all) const;
     void Focus(Behaviour* control);
     UiResult Press(const Candidate& c);
 
     World& world_;
-    Ref<Behaviour> focus_;
+    mutable Ref<Behaviour> focus_;
+    mutable Ref<Behaviour> defaultSeen_;  // the topmost default control when last looked at
     bool visible_ = false;
 };
 

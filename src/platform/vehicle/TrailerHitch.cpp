@@ -1,7 +1,10 @@
 #include "platform/vehicle/TrailerHitch.h"
 
+#include <algorithm>
+
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Time.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/PlayerVehicle.h"
@@ -17,6 +20,11 @@ void TrailerHitch::Describe(TypeBuilder<TrailerHitch>& t) {
     t.Field("suspensionStiffness", &TrailerHitch::suspensionStiffness);
     t.Method("AttachToActiveVehicle", &TrailerHitch::AttachToActiveVehicle);
     t.Method("Detach", &TrailerHitch::Detach);
+}
+
+std::vector<Ref<TrailerHitch>>& TrailerHitch::Enabled() {
+    static std::vector<Ref<TrailerHitch>> list;
+    return list;
 }
 
 ConfigurableJoint* TrailerHitch::FindJoint() const {
@@ -67,6 +75,8 @@ bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
     joint->connectedBody = Ref<Rigidbody>(theirs);
     joint->SetEnabled(true);
     vehicle_ = Ref<PlayerVehicle>(&vehicle);
+    attachedAt_ = Time::realtimeSinceStartup();
+    touchCoupled_ = false;
     return true;
 }
 
@@ -87,12 +97,19 @@ void TrailerHitch::Detach() {
 }
 
 void TrailerHitch::OnEnable() {
+    auto& list = Enabled();
+    list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<TrailerHitch>& r) { return !r; }), list.end());
+    list.push_back(Ref<TrailerHitch>(this));
     // A trailer standing alone is free; only a coupling holds it.
     if (!vehicle_)
         if (ConfigurableJoint* joint = FindJoint()) joint->SetEnabled(false);
 }
 
-void TrailerHitch::OnDisable() { rolling_.reset(); }
+void TrailerHitch::OnDisable() {
+    rolling_.reset();
+    auto& list = Enabled();
+    list.erase(std::remove(list.begin(), list.end(), Ref<TrailerHitch>(this)), list.end());
+}
 
 void TrailerHitch::OnPhysicsStep() {
     if (!rolling_ && !wheels.empty())

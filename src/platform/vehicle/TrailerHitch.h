@@ -40,6 +40,18 @@ public:
 
     // False (and logged) when this object has no Rigidbody or the vehicle none.
     bool AttachTo(PlayerVehicle& vehicle);
+    // Real time (Time::realtimeSinceStartup) of the last coupling.
+    double attachedAt() const { return attachedAt_; }
+    // This coupling came from touching the tow bar (the truck's coupling point, not a key or a
+    // scene call) and the player has not pressed the coupling key since. Cleared by AttachTo.
+    bool touchCoupled() const { return touchCoupled_; }
+    void SetTouchCoupled(bool touch) { touchCoupled_ = touch; }
+    // Every enabled hitch of `world`, in the order they were enabled (dead ones skipped).
+    template <class F>
+    static void ForEach(const World& world, F&& f) {
+        for (const Ref<TrailerHitch>& r : Enabled())
+            if (TrailerHitch* h = r.Get(); h && &h->world() == &world) f(*h);
+    }
     // AttachTo the active player vehicle: the way in for scene bindings (a couple button, a
     // start-up call). Logged when there is none.
     void AttachToActiveVehicle();
@@ -52,7 +64,10 @@ public:
     void OnPhysicsStep() override;
 
 private:
+    static std::vector<Ref<TrailerHitch>>& Enabled();
     ConfigurableJoint* FindJoint() const;
+    double attachedAt_ = -1e9;
+    bool touchCoupled_ = false;
     Ref<PlayerVehicle> vehicle_;
     Ref<ConfigurableJoint> ownJoint_;
     std::unique_ptr<RaycastVehicle> rolling_;
