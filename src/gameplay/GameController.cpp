@@ -37,8 +37,8 @@ struct StationKind {
     const char* popupTitle;
     const char* fillingTitle;
 };
-constexpr StationKind kFuel{"Fuel Filling Station", "Fuel Filling"};
-constexpr StationKind kRepair{"Reparing Station", "Car Repairing"};
+constexpr StationKind kFuel{"Fuel Station", "Filling the Tank"};
+constexpr StationKind kRepair{"Repair Station", "Repairing the Truck"};
 
 }  // namespace
 
@@ -352,7 +352,12 @@ void GameController::OnWatchVideo_FR(bool isfuel) {
 // ---- floating reward texts
 
 std::string GameController::FloatingText(const std::string& itemName, std::int32_t value) {
-    return "+ " + std::to_string(value) + " " + itemName;
+    // "+10 coins", "+1 coin": the item's name in lower case, plural but for one.
+    std::string name = itemName;
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (value != 1 && !name.empty() && name.back() != 's') name += 's';
+    return "+" + std::to_string(value) + " " + name;
 }
 
 void GameController::Add_ItemtoQueue(std::string itemName, int ItemVal) {

@@ -144,7 +144,7 @@ TEST(FloatingText, ABurstComesOutOneByOneAFifteenthOfASecondApartInOrder) {
         if (i == 12) gc.Add_ItemtoQueue("Coin", 50);  // arrives during a wait: goes after the queued ones
     }
     ASSERT_EQ(shown.size(), 4u);
-    const char* texts[] = {"+ 10 Coin", "+ 25 Coin", "+ 0 Coin", "+ 50 Coin"};
+    const char* texts[] = {"+10 coins", "+25 coins", "+0 coins", "+50 coins"};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(shown[i].text, texts[i]);
         // Each wait of 0.15 s ends in the first frame at or after it: within one frame.
@@ -198,7 +198,7 @@ TEST(CoinPickup, PaysTheBalanceQueuesATextAndAnimatesTheCounter) {
     EXPECT_EQ(rig.store->GetInt(keys::Coins, 0), 110);
     EXPECT_EQ(rig.Get<Text>("Canvas/Coins").text, "110");
     EXPECT_TRUE(rig.Get<TweenAnimation>("Canvas/Coins").isPlaying());
-    EXPECT_EQ(rig.Object("Canvas/FloatTexts").children().at(0)->GetComponentInChildren<Text>()->text, "+ 10 Coin");
+    EXPECT_EQ(rig.Object("Canvas/FloatTexts").children().at(0)->GetComponentInChildren<Text>()->text, "+10 coins");
     const auto effects = rig.EffectStarts();
     EXPECT_EQ(effects.back(), "coin");
 }
@@ -266,3 +266,14 @@ TEST(Radio, ThePressStepsTheTracksAndTintsTheButton) {
 
 }  // namespace
 }  // namespace hw::playtest
+
+namespace hw {
+TEST(FloatingText, ReadsAsEnglishOneCoinOrMany) {
+    struct Case {
+        const char* item;
+        int value;
+        const char* text;
+    } cases[] = {{"Coin", 10, "+10 coins"}, {"Coin", 1, "+1 coin"}, {"Coin", 0, "+0 coins"}, {"Coins", 5, "+5 coins"}};
+    for (const Case& c : cases) EXPECT_EQ(GameController::FloatingText(c.item, c.value), c.text) << c.item << c.value;
+}
+}  // namespace hw

@@ -128,8 +128,8 @@ TEST_F(MenuWindow, SettingsShowSlidersAtSevenTenthsAndTheChosenScheme) {
     // The music slider's fill runs from 430 to 70 % of 560 px.
     EXPECT_GT(p.Share(440, 264, 780, 272, Amber), 0.8) << "filled part";
     EXPECT_LT(p.Share(850, 264, 980, 272, Amber), 0.05) << "empty part";
-    EXPECT_GT(p.Share(190, 436, 390, 520, Amber), 0.1) << "the BUTTONS scheme is marked";
-    EXPECT_LT(p.Share(640, 436, 840, 520, Amber), 0.01) << "WHEEL is not";
+    EXPECT_GT(p.Share(190, 476, 390, 560, Amber), 0.1) << "the BUTTONS scheme is marked";
+    EXPECT_LT(p.Share(640, 476, 840, 560, Amber), 0.01) << "WHEEL is not";
     EXPECT_GT(p.Share(960, 170, 1110, 210, Teal), 0.5) << "DONE";
 }
 
