@@ -257,12 +257,32 @@ def load_body(s, behind):
             cyl(0.22, w - 0.5, [0, 0.55, behind - 0.35], STEEL, rotation=[0, 0, 90])]
 
 
+TAIL_DIM = "#8c1a1a"   # the tail lamps lit for the road: a low red glow
+REVERSE = "#f4f7ff"
+
+
 def rear_lamps(s):
     y = 0.35
-    return [lamp([0.3, 0.2, 0.05], [-(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL),
-            lamp([0.3, 0.2, 0.05], [(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL),
+    return [lamp([0.3, 0.2, 0.05], [-(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL_DIM),
+            lamp([0.3, 0.2, 0.05], [(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL_DIM),
             lamp([0.14, 0.14, 0.05], [-(s.width / 2 - 0.55), y, s.rear - 0.08], AMBER),
             lamp([0.14, 0.14, 0.05], [(s.width / 2 - 0.55), y, s.rear - 0.08], AMBER)]
+
+
+def signal_lamps(s):
+    """The lamps TruckLamps switches: bright brake lamps over the tail lamps, and the white
+    reversing lamps between them and the indicators; each a little proud of the lamp it covers."""
+    y = 0.35
+    x_tail, x_rev = s.width / 2 - 0.25, s.width / 2 - 0.85
+    z = s.rear - 0.115
+    return [
+        {"name": "BrakeLamps", "id": "brakelamps", "active": False, "components": [
+            lamp([0.32, 0.22, 0.02], [-x_tail, y, z], TAIL), lamp([0.32, 0.22, 0.02], [x_tail, y, z], TAIL),
+            lamp([0.5, 0.06, 0.02], [0, y + 0.32, z], TAIL)]},
+        {"name": "ReverseLamps", "id": "reverselamps", "active": False, "components": [
+            lamp([0.16, 0.14, 0.05], [-x_rev, y, s.rear - 0.08], REVERSE),
+            lamp([0.16, 0.14, 0.05], [x_rev, y, s.rear - 0.08], REVERSE)]},
+    ]
 
 
 def hitch_point(s):
@@ -327,6 +347,7 @@ def truck(s, play=True, park=(0.0, 1.0, 0.0)):
             {"type": "BoxCollider", "fields": {"center": r([0, 1.2, (s.front + s.rear) / 2]),
                                                "size": r([s.width + 0.05, height, length])}},
             {"type": "PlayerVehicle", "fields": vehicle},
+            {"type": "TruckLamps", "fields": {"_brakeLamps": {"ref": "#brakelamps"}, "_reverseLamps": {"ref": "#reverselamps"}}},
         ] + ([
             {"type": "TriggerManager", "fields": {
                 "_arrowIndicator": {"ref": "#arrow"}, "_trollyPositionPoint": {"ref": "#trolly"}, "vehicle_Damage": 0.2,
@@ -339,7 +360,7 @@ def truck(s, play=True, park=(0.0, 1.0, 0.0)):
             {"name": "Cab", "components": cab_parts},
             {"name": "Body", "components": load_body(s, behind)},
             {"name": "Wheels", "components": wheel_visuals(s)},
-            {"name": "Lights", "components": rear_lamps(s), "children": [low_beams(s)]},
+            {"name": "Lights", "components": rear_lamps(s), "children": [low_beams(s)] + signal_lamps(s)},
         ] + (play_children(s) if play else []),
     }
     return obj
