@@ -203,14 +203,16 @@ void GameController::Sound_IsMute() {
 
 void GameController::OnPause(bool pasue) {
     Click();
+    // From the press to resume, home or restart the game stands still: an ad ending or a slow
+    // motion running out meanwhile does not start it again.
     if (pasue) {
         InGameAdController::_adsCounterflag = false;
-        Time::SetTimeScale(0.0f);
+        Time::HoldTimeScale(0.0f);
         StartRoutine(PauseAds());
     } else {
         InGameAdController::_adsCounterflag = true;
         Show(_PausePannel, false);
-        Time::SetTimeScale(1.0f);
+        Time::ReleaseTimeScale(1.0f);
     }
 }
 
@@ -226,11 +228,13 @@ TimedRoutine GameController::PauseAds() {
 
 void GameController::OnHome() {
     Click();
+    Time::ReleaseTimeScale();  // still 0; the next scene sets its own
     StartRoutine(LoadScene(std::string(scenes::MainMenu)));
 }
 
 void GameController::OnRestart() {
     Click();
+    Time::ReleaseTimeScale();
     StartRoutine(LoadScene(std::string(scenes::GamePlay)));
 }
 
