@@ -41,15 +41,18 @@ RATE_URL = "https://www.example.com/haulway/rate"
 MORE_GAMES_URL = "https://www.example.com/haulway/games"
 SHARE_TEXT = "Haul cargo across the map in Haulway: https://www.example.com/haulway"
 
-# The garage list: position = the play scene's truck list position, so the names and bars come
-# from the truck templates' own figures (tools/gameplay/trucks.py). Prices in coins; the bars are
-# 0..1: top speed, handling (lighter trucks turn in quicker), brakes (brake force per tonne) and
-# pull (torque per tonne), the game's "nitro" bar.
+# The garage list: position = the play scene's truck list position, so the names come from the
+# truck templates (tools/gameplay/trucks.py) and the bars from what the trucks measure when
+# driven (tools/gameplay/truck_figures.json, written by tools/measure_trucks and checked by the
+# truck-feel test). Prices in coins; the bars are 0..1: top speed; handling, from the turning
+# circle at full lock and the pace from 0 to 60 km/h; brakes, from the stopping distance from
+# 60 km/h; nitro, how much more the boost gives times how long a full charge lasts.
 #
 # What coins buy: a task pays 225 to 550 coins (tools/gameplay/tasks.py) and takes two or three
 # minutes with the drive to its start, the road's coins add a little, so a player who drives well
 # earns some 8,000 coins an hour and owns every truck after two or three hours of play.
 PRICES = [0, 2500, 6000, 12000]
+FIGURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gameplay", "truck_figures.json")
 # The shop's bundles (a little less than their parts); the menu's special offers sell two of them
 # cheaper. Scaled down in the game by what the player owns already (src/menus/CoinPurchase.h).
 SHOP_ITEMS = [
@@ -86,10 +89,20 @@ def price_button(name, price, click, anchor, size, pos, pivot, colour, font=22, 
     ])
 
 
+def bar_values(f):
+    top = f["topKmh"] / 120.0
+    handling = 0.7 * (1.0 - (f["turningCircle"] - 8.0) / 14.0) + 0.3 * (1.0 - (f["zeroTo60"] - 7.0) / 8.0)
+    brakes = 1.0 - (f["brake60Metres"] - 16.0) / 14.0
+    nitro = f["nitroBoost"] * f["nitroSeconds"] / 4.5
+    return (top, handling, brakes, nitro)
+
+
 def garage_trucks():
+    with open(FIGURES, encoding="utf-8") as fh:
+        figures = {f["truck"]: f for f in json.load(fh)}
     out = []
     for i, s in enumerate(trucks.TRUCKS):
-        bars = (s.top / 130.0, 1.0 - s.mass / 12000.0, s.brake / s.mass / 7.0, s.torque / s.mass * 5.0)
+        bars = bar_values(figures[s.name])
         out.append(dict(id=i, name=s.title.title().replace("-N", "-n"), price=PRICES[i],
                         bars=tuple(round(min(max(b, 0.05), 1.0), 2) for b in bars)))
     return out
@@ -762,7 +775,7 @@ def aids_page(root):
 
 # The driving actions in the order of src/state/DrivingBindings.cpp; the labels are filled from
 # the store when the page shows.
-DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY"]
+DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY", "NITRO"]
 
 
 def keys_page(root):
@@ -773,13 +786,15 @@ def keys_page(root):
         label("PadHead", "GAMEPAD", (0, 0), (260, 28), (660, 0), (0, 0), size=18, bold=True, colour=MUTED),
     ]
     rows = []
+    # The rows share the room between the headings and the status line.
+    pitch = min(40, 210 // max(len(DRIVE_ACTIONS) - 1, 1))
+    tall = min(34, pitch - 2)
     for k, caption in enumerate(DRIVE_ACTIONS):
-        path = f"{page}/Rows/Action{k}"
-        rows.append(obj(f"Action{k}", [layout((0, 0), (900, 36), (50, 32 + 40 * k), (0, 0))], [
-            label("Caption", caption, (0, 0.5), (300, 36), (10, 0), (0, 0.5), size=20, bold=True, align="Left"),
-            button("Key", None, [call(page, "ControlRemapPanel", "ListenKey", k)], (0, 0.5), (260, 34), (330, 0),
+        rows.append(obj(f"Action{k}", [layout((0, 0), (900, tall + 2), (50, 32 + pitch * k), (0, 0))], [
+            label("Caption", caption, (0, 0.5), (300, tall + 2), (10, 0), (0, 0.5), size=20, bold=True, align="Left"),
+            button("Key", None, [call(page, "ControlRemapPanel", "ListenKey", k)], (0, 0.5), (260, tall), (330, 0),
                    (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
-            button("Pad", None, [call(page, "ControlRemapPanel", "ListenPad", k)], (0, 0.5), (260, 34), (610, 0),
+            button("Pad", None, [call(page, "ControlRemapPanel", "ListenPad", k)], (0, 0.5), (260, tall), (610, 0),
                    (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
         ]))
     kids.append(obj("Rows", [layout((0, 0), (1000, 280), (0, 0), (0, 0))], rows))

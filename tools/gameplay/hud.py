@@ -157,7 +157,14 @@ def status_rows():
                                                  "lowWarning": {"ref": "Canvas/Fuel/Low"}, "lowLevel": 15}},
                 children=[node("Icon", local(0, 0, 34, 34), image("icon_fuel", "#e9c46a")),
                           bar("Bar", local(44, 7, 210, 20), "#e9c46a"), warning])
-    return [health, fuel]
+    # The nitro's charge: a thin bar under the fuel, lit while the boost pushes.
+    glow = node("Boost", local(40, 2, 222, 20), image("rounded", "#4cc9f088"), active=False)
+    nitro = node("Nitro", rect(14, 168, 300, 24),
+                 {"type": "NitroGauge", "fields": {"gauge": {"ref": "Canvas/Nitro/Bar/Fill"},
+                                                   "boosting": {"ref": "Canvas/Nitro/Boost"}}},
+                 children=[node("Label", local(0, 0, 40, 24), text("N2O", 15, "#4cc9f0")), glow,
+                           bar("Bar", local(44, 6, 210, 12), "#4cc9f0")])
+    return [health, fuel, nitro]
 
 
 def task_progress():
