@@ -70,7 +70,7 @@ void LevelData::Describe(TypeBuilder<LevelData>& t) {
     t.Field("timeTarget", &LevelData::timeTarget);
     t.Field("damageLimit", &LevelData::damageLimit);
     t.Field("starCoins", &LevelData::starCoins);
-    t.Field("cargoMass", &LevelData::cargoMass);
+    t.Field("extraLoad", &LevelData::extraLoad);
 }
 
 LevelScore ScoreLevel(const LevelData& level, float seconds, float damage) {
@@ -133,7 +133,6 @@ void LevelManager::Setup() {
             }
         }
     taskDone_.assign(tasks_.size(), false);
-    if (const Rigidbody* body = TrolleyBody()) trolleyMass_ = body->mass();
 
     const int chosen = Selections::LevelSelectedNo;
     level_ = -1;
@@ -347,9 +346,14 @@ void LevelManager::TaskSequenceEnded(GameObject& start) {
 
 void LevelManager::OnStarted(GameObject& start) {
     if (phase_ != Phase::Driving || StepOf(start) != step_) return;
-    const float mass = levels[static_cast<std::size_t>(level_)].cargoMass;
-    if (mass > 0 && start.GetComponent<PickableItems>())
-        if (Rigidbody* body = TrolleyBody()) body->SetMass(mass);
+    // A heavier load than the cargo's own: added on top of what the cargo weighs, taken off again
+    // when it is delivered, so the cargo's own weight comes and goes with it as ever.
+    const float extra = levels[static_cast<std::size_t>(level_)].extraLoad;
+    if (extra > 0 && loadAdded_ == 0 && start.GetComponent<PickableItems>())
+        if (Rigidbody* body = TrolleyBody()) {
+            body->SetMass(body->mass() + extra);
+            loadAdded_ = extra;
+        }
 }
 
 void LevelManager::OnCompleted(GameObject& start, std::int32_t reward) {
@@ -359,7 +363,10 @@ void LevelManager::OnCompleted(GameObject& start, std::int32_t reward) {
     }
     if (phase_ != Phase::Driving || StepOf(start) != step_) return;
     earned_ = SaturatingAdd(earned_, reward);
-    if (Rigidbody* body = TrolleyBody(); body && trolleyMass_ > 0 && body->mass() != trolleyMass_) body->SetMass(trolleyMass_);
+    if (loadAdded_ > 0) {
+        if (Rigidbody* body = TrolleyBody()) body->SetMass(std::max(body->mass() - loadAdded_, 1.0f));
+        loadAdded_ = 0;
+    }
     const auto count = static_cast<int>(levels[static_cast<std::size_t>(level_)].steps.size());
     if (step_ + 1 < count) {
         truckMoved_ = false;

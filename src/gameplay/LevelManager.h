@@ -43,7 +43,7 @@ struct LevelData {
     float timeTarget = 0;            // game seconds from GO to the end of the last task; 0: none
     float damageLimit = 1;           // health lost (0..1 of the bar) the third star allows
     std::int32_t starCoins = 0;      // coins paid per star when the level is finished
-    float cargoMass = 0;             // kg on the trolley for this level's deliveries; 0: as it is
+    float extraLoad = 0;             // kg this level's deliveries put on the trolley over their cargo's own
 
     static void Describe(TypeBuilder<LevelData>& t);
 };
@@ -142,7 +142,7 @@ private:
     bool finished_ = false;
     std::int32_t earned_ = 0;  // the tasks' rewards paid in this level
     LevelScore score_;
-    float trolleyMass_ = 0;
+    float loadAdded_ = 0;  // kg this level put on the trolley for the delivery under way
     std::vector<Ref<GameObject>> tasks_;  // AllPoints/Task<Name>, in the template's order
     std::vector<std::string> taskNames_;  // their names without "Task"
     std::vector<bool> taskDone_;          // free roam: done in this run

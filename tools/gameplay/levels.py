@@ -30,7 +30,8 @@ CLEAN = {
     "WoodRun": 85, "CratesRun": 100, "CylindersRun": 64, "DrumsRun": 88,
 }
 
-# title, brief, tasks in order, slack over the clean time, damage limit, coins per star, cargo kg
+# title, brief, tasks in order, slack over the clean time, damage limit, coins per star, kg of load
+# over the cargo's own weight
 LEVELS = [
     ("Town Streets", "Your first job: drive through the eight gates round the town's streets. Take the corners "
      "gently and mind the kerbs.", ["TownRun"], 1.6, 0.30, 50, 0),
@@ -42,19 +43,19 @@ LEVELS = [
     ("Kerbside", "Drive past the gap at the kerb and back into it between the two parked cars.",
      ["ParallelPark"], 1.45, 0.20, 100, 0),
     ("Crates to the Farm", "A heavy load of crates, from the depot all the way out to the farm.",
-     ["CratesRun"], 1.4, 0.25, 100, 1600),
+     ["CratesRun"], 1.4, 0.25, 100, 1000),
     ("Hill Climb", "Up the hill road through nine gates, the bends tighter the higher you go.",
      ["HillClimb"], 1.35, 0.20, 125, 0),
     ("Dock and Timber", "Back the truck into the loading dock, then take a heavy load of timber to town.",
-     ["DockReverse", "WoodRun"], 1.35, 0.20, 150, 1800),
+     ["DockReverse", "WoodRun"], 1.35, 0.20, 150, 1500),
     ("Gas and Gravel", "Gas cylinders to the east station, then the dirt track's six gates.",
-     ["CylindersRun", "DirtTrack"], 1.3, 0.20, 175, 2000),
+     ["CylindersRun", "DirtTrack"], 1.3, 0.20, 175, 1500),
     ("Drums and the Bay", "A full load of drums down the highway, then park in the depot bay.",
-     ["DrumsRun", "BayParking"], 1.3, 0.15, 200, 2200),
+     ["DrumsRun", "BayParking"], 1.3, 0.15, 200, 2000),
     ("Three Roads", "The highway, the hill road and a tight spot at the kerb: three jobs, one clock.",
      ["HighwayDash", "HillClimb", "ParallelPark"], 1.25, 0.15, 225, 0),
     ("The Long Haul", "The heaviest crates out to the farm, the dirt track, and back into the dock. Drive clean.",
-     ["CratesRun", "DirtTrack", "DockReverse"], 1.2, 0.10, 250, 2400),
+     ["CratesRun", "DirtTrack", "DockReverse"], 1.2, 0.10, 250, 2500),
 ]
 
 GREEN = "#2a9d8f"
@@ -74,7 +75,7 @@ def table():
     out = []
     for title, brief, steps, slack, damage, coins, cargo in LEVELS:
         out.append({"title": title, "brief": brief, "steps": list(steps), "timeTarget": target(steps, slack),
-                    "damageLimit": damage, "starCoins": coins, "cargoMass": cargo})
+                    "damageLimit": damage, "starCoins": coins, "extraLoad": cargo})
     return out
 
 
