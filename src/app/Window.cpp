@@ -135,7 +135,7 @@ int RunWindow(const AppOptions& options) {
             if (GameObject* area = world.Find("Canvas/NoticeArea"))
                 if (const std::optional<UiSystem::Frame> frame = ui.FrameOf(*area)) {
                     box = frame->Screen();
-                    fontSize = 18 * frame->PixelScale();
+                    fontSize = 16 * frame->PixelScale();
                 }
             uiCommands.push_back(UiFillRect{box, {0.08f, 0.09f, 0.11f, 0.88f}, 12.0f});
             uiCommands.push_back(UiText{{box.x + 16, box.y + 6, box.w - 32, box.h - 12}, notice, fontSize, Color::White(),

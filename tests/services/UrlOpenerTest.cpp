@@ -151,7 +151,7 @@ TEST(UrlOpener, ALauncherThatFailsIsReportedAndOneThatSucceedsIsNot) {
         const std::vector<std::string> notices = Log::NoticesSince(seen);
         if (c.fails) {
             ASSERT_EQ(notices.size(), 1u);
-            EXPECT_NE(notices[0].find("The link https://example.com/page could not be opened (false exited with status 1"),
+            EXPECT_NE(notices[0].find("The link https://example.com/page could not be opened: no browser answered (false exited with status 1)."),
                       std::string::npos)
                 << notices[0];
         } else {

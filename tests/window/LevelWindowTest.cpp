@@ -60,8 +60,8 @@ TEST_F(LevelWindow, ALevelStartsOnItsBriefUnderTheLevelBar) {
     EXPECT_GT(p.Share(400, 190, 880, 240, Gold), 0.05) << "the brief's title";
     EXPECT_GT(p.Share(400, 250, 880, 390, Light), 0.008) << "the job in words";
     EXPECT_GT(p.Share(570, 465, 710, 520, Teal), 0.4) << "GO";
-    EXPECT_GT(p.Share(690, 76, 830, 108, Gold), 0.05) << "the clock and the target";
-    EXPECT_GT(p.Share(450, 76, 560, 108, Light), 0.05) << "Level 3";
+    EXPECT_GT(p.Share(690, 136, 830, 166, Gold), 0.05) << "the clock and the target";
+    EXPECT_GT(p.Share(450, 136, 560, 166, Light), 0.05) << "Level 3";
 }
 
 }  // namespace

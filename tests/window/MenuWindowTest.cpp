@@ -26,8 +26,8 @@ bool Peach(Rgb c) { return c.r > 225 && c.g > 140 && c.g < 180 && c.b > 75 && c.
 bool TruckRed(Rgb c) { return c.r > 120 && c.g < 70 && c.b < 70; }
 bool TruckBlue(Rgb c) { return c.b > 100 && c.b > c.r + 50 && c.b > c.g + 20; }
 
-const char* const kShots[] = {"offer", "main", "garage0", "garage1", "mode", "levels", "shop", "settings",
-                              "exit", "more", "loading"};
+const char* const kShots[] = {"offer", "main", "garage0", "garage1", "mode", "levels", "shop", "confirm", "short",
+                              "settings", "exit", "more", "loading"};
 
 class MenuWindow : public test::WindowSuite<MenuWindow> {
 protected:
@@ -43,6 +43,9 @@ protected:
                 "click Canvas/Garage/Prev\nclick Canvas/Garage/PlayButton\nframes 2\n" + shot("mode") +
                 "click Canvas/ModeSelection/Career\nframes 2\n" + shot("levels") +
                 "press-key Escape\npress-key Escape\npress-key Escape\nclick Canvas/MainMenu/Shop\nframes 2\n" + shot("shop") +
+                "set-int Coins 20000\nclick Canvas/CoinsShop/Trucks/Action\nframes 2\n" + shot("confirm") +
+                "click Canvas/Purchase/Confirm/Card/Cancel\nset-int Coins 100\nclick Canvas/CoinsShop/Levels/Action\nframes 2\n" +
+                shot("short") + "click Canvas/Purchase/Short/Card/Ok\nset-int Coins 1000\n" +
                 "press-key Escape\nclick Canvas/MainMenu/Settings\nframes 2\n" + shot("settings") +
                 "press-key Escape\npress-key Escape\nframes 2\n" + shot("exit") +
                 "press-key Escape\nclick Canvas/MainMenu/OurGames\nframes 2\n" + shot("more") +
@@ -120,6 +123,21 @@ TEST_F(MenuWindow, TheShopOffersVideosAndUnlocksAndShowsTheBalance) {
     for (const int x : {370, 640, 910}) EXPECT_GT(p.Share(x - 90, 355, x + 90, 385, Teal), 0.5) << "WATCH VIDEO at " << x;
     for (const int x : {235, 505, 775, 1045}) EXPECT_GT(p.Share(x - 90, 555, x + 90, 585, Orange), 0.5) << "GET at " << x;
     EXPECT_GT(p.Share(550, 160, 700, 196, Amber), 0.05) << "the balance";
+}
+
+TEST_F(MenuWindow, ABuyAsksFirstOverTheDimmedShopAndTooFewCoinsAreSaidPlainly) {
+    const Picture shop = Shot("shop"), confirm = Shot("confirm"), refusal = Shot("short");
+    if (!shop.Loaded() || !confirm.Loaded() || !refusal.Loaded()) return;
+    // Each unlock's button carries its price: light figures on the orange.
+    for (const int x : {235, 505, 775, 1045}) EXPECT_GT(shop.Share(x - 50, 558, x + 60, 582, Light), 0.03) << "price at " << x;
+    EXPECT_GT(confirm.Share(340, 214, 940, 258, Amber), 0.6) << "the CONFIRM PURCHASE ribbon";
+    EXPECT_GT(confirm.Share(420, 428, 610, 476, Amber), 0.5) << "BUY";
+    EXPECT_GT(confirm.Share(380, 300, 900, 370, Light), 0.03) << "the question's text";
+    EXPECT_LT(confirm.Brightness(120, 540, 340, 600), shop.Brightness(120, 540, 340, 600)) << "the shop behind is dimmed";
+    EXPECT_GT(refusal.Share(310, 174, 970, 218, Red), 0.6) << "the NOT ENOUGH COINS ribbon";
+    EXPECT_GT(refusal.Share(350, 240, 930, 300, Light), 0.03) << "how many more";
+    EXPECT_GT(refusal.Share(560, 470, 720, 514, Amber), 0.5) << "DRIVE";
+    EXPECT_GT(refusal.Share(360, 470, 510, 514, Teal), 0.5) << "COIN SHOP";
 }
 
 TEST_F(MenuWindow, SettingsShowSlidersAtSevenTenthsAndTheChosenScheme) {

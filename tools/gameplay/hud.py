@@ -15,13 +15,14 @@ Where everything sits, in canvas units (x right, y down), so that nothing covers
     top left      the speed and gear readout of the front end (14..314 x 12..74), then health
                   and fuel rows below it, and under them the floating reward texts rising
     top centre    the checkpoint and the parking progress (only one task runs at a time), under
-                  them the level's bar or free roam's goal line (440..840 x 72..112)
+                  them the notices, then the level's bar or free roam's goal line (440..840 x
+                  134..168)
     top right     the banner ad (0..80 high), then coins and pause, the radio, the minimap
     bottom        the on-screen controls of the front end (left hand 0..345, right hand
                   990..1280, both from y 374), the F3 statistics between them
     centre        the popups, the filling overlay, the level's brief and end panels, the pause
                   panel (one at a time, modal); above them the notices of the window front end
-                  (350..930 x 190..260)
+                  (340..940 x 70..128)
 
 The minimap frame ("Canvas/Minimap") carries the Minimap behaviour with the road centre lines of
 `layout.roads` (thinned to a metre's accuracy) and the map's extent; its zoom button
@@ -227,13 +228,13 @@ def priced(b, caption):
 
 
 def station_popup():
-    # Both ways are free: straight away, or after a video.
+    # Both ways are free: straight away, or after a video (the button's icon).
     return panel("StationPopup", 520, 330, [
         node("Title", local(20, 18, 480, 44), text("", 30)),
         node("FuelItems", local(200, 72, 120, 120), image("icon_fuel", "#e9c46a")),
         node("RepairItems", local(200, 72, 120, 120), image("icon_repair", "#f4a261"), active=False),
         priced(button("Buy", local(40, 230, 200, 72), "hud_check", GREEN, []), "FREE"),
-        priced(button("WatchVideo", local(280, 230, 200, 72), "hud_video", "#7b2cbf", []), "FREE, A VIDEO")])
+        priced(button("WatchVideo", local(280, 230, 200, 72), "hud_video", "#7b2cbf", []), "FREE")])
 
 
 def filling_overlay():
@@ -293,10 +294,11 @@ def canvas(settings_template, layout):
     # The controller starts each text at (-294, 74) from this spot: the texts rise in the free
     # column under the gauges, from y 330 to 170, clear of the controls below.
     screen.append(node("FloatTexts", rect(463, 251, 10, 10)))
-    # Where the window shows its notices (no trolley in reach, a link that did not open): under
-    # the missed-gate notice, clear of the gauges, the right column and the on-screen controls.
-    screen.append(node("NoticeArea", rect(350, 190, 580, 70, (0.5, 0))))
-    # The levels layer's bar (top centre, under the task progress) and its brief and end panels.
+    # Where the window shows its notices (no trolley in reach, a link that did not open): between
+    # the task progress and the missed-gate notice, clear of the gauges, the right column, the
+    # popups and the on-screen controls.
+    screen.append(node("NoticeArea", rect(340, 70, 600, 58, (0.5, 0))))
+    # The levels layer's bar (top centre, under the notices) and its brief and end panels.
     screen += layout.extra.get("level_bars", [])
     screen += [coupling_sign(), task_popup(), station_popup(), filling_overlay()] + layout.extra.get("level_panels", []) + [
         pause_panel(settings_template), ad_countdown(), loading_screen()]

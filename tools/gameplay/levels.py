@@ -3,7 +3,8 @@
 Writes the object "Levels" with its LevelManager (the level table below) and gives the play
 screen its level panels through `layout.extra["level_panels"]` (the hud layer puts them on the
 canvas, under the loading screen):
-    Canvas/LevelBar     top centre, under the task progress: "Level 3   Job 1 of 2" and the clock
+    Canvas/LevelBar     top centre, under the task progress and the notices: "Level 3   Job 1 of 2"
+                        and the clock
     Canvas/GoalBar      the same place in free roam: the tasks not yet done, the coins left
     Canvas/LevelBrief   the brief before a level, with GO
     Canvas/LevelEnd     the result: three stars, time, damage, coins earned; Next, Retry, Home
@@ -138,14 +139,14 @@ def panel(name, w, h, children):
 
 
 def level_bar():
-    return node("LevelBar", rect(440, 72, 400, 40, (0.5, 0)), image("rounded", DARK), children=[
-        node("Title", local(14, 0, 250, 40), text("", 20, WHITE, align="Start")),
-        node("Clock", local(250, 0, 136, 40), text("", 22, GOLD, align="End"))], active=False)
+    return node("LevelBar", rect(440, 134, 400, 34, (0.5, 0)), image("rounded", DARK), children=[
+        node("Title", local(14, 0, 250, 34), text("", 19, WHITE, align="Start")),
+        node("Clock", local(250, 0, 136, 34), text("", 21, GOLD, align="End"))], active=False)
 
 
 def goal_bar():
-    return node("GoalBar", rect(440, 72, 400, 40, (0.5, 0)), image("rounded", DARK), children=[
-        node("Text", local(10, 0, 380, 40), text("", 19, WHITE))], active=False)
+    return node("GoalBar", rect(440, 134, 400, 34, (0.5, 0)), image("rounded", DARK), children=[
+        node("Text", local(10, 0, 380, 34), text("", 18, WHITE))], active=False)
 
 
 def brief_panel():

@@ -119,8 +119,8 @@ void UrlOpener::Failed(Request& request, std::string detail) {
     request.outcome = Outcome::LaunchFailed;
     request.detail = std::move(detail);
     Log::Error("url opener: " + request.detail);
-    Log::Notice("The link " + Printable(request.url) + " could not be opened (" + request.detail +
-                "). Open it in your browser yourself.");
+    Log::Notice("The link " + Printable(request.url) + " could not be opened: " + request.detail +
+                ". Open it in your browser yourself.");
 }
 
 void UrlOpener::WaitForLaunchers() { Reap(true); }
@@ -143,8 +143,8 @@ void UrlOpener::Reap(bool wait) {
         if (done == launcher.pid && launcher.request < requests_.size()) {
             const std::string program = options_.program;
             if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
-                Failed(requests_[launcher.request], program + " exited with status " + std::to_string(WEXITSTATUS(status)) +
-                                                        " (no browser to open it?)");
+                Failed(requests_[launcher.request], "no browser answered (" + program + " exited with status " +
+                                                        std::to_string(WEXITSTATUS(status)) + ")");
             else if (WIFSIGNALED(status))
                 Failed(requests_[launcher.request], program + " was stopped by signal " + std::to_string(WTERMSIG(status)));
         }
