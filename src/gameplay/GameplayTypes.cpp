@@ -9,7 +9,6 @@
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
 #include "gameplay/LevelManager.h"
-#include "gameplay/Minimap.h"
 #include "gameplay/PlayerSpawner.h"
 #include "gameplay/TriggerEvent.h"
 #include "gameplay/TriggerManager.h"
@@ -28,8 +27,6 @@ void RegisterGameplayTypes() {
     RegisterType<AttachTriggerManager>("AttachTriggerManager");
     RegisterType<TriggerEvent>("TriggerEvent");
     RegisterType<CouplingSign>("CouplingSign");
-    RegisterRecord<MinimapRoad>("MinimapRoad");
-    RegisterType<Minimap>("Minimap");
     RegisterRecord<LevelData>("LevelData");
     RegisterType<LevelManager>("LevelManager");
 }

@@ -57,11 +57,12 @@ TEST_F(LevelWindow, TheLevelScreenShowsTheStarsWonOnEachOpenLevel) {
 TEST_F(LevelWindow, ALevelStartsOnItsBriefUnderTheLevelBar) {
     const Picture p = Shot("brief");
     if (!p.Loaded()) return;
-    EXPECT_GT(p.Share(400, 190, 880, 240, Gold), 0.05) << "the brief's title";
-    EXPECT_GT(p.Share(400, 250, 880, 390, Light), 0.008) << "the job in words";
-    EXPECT_GT(p.Share(570, 465, 710, 520, Teal), 0.4) << "GO";
-    EXPECT_GT(p.Share(690, 136, 830, 166, Gold), 0.05) << "the clock and the target";
-    EXPECT_GT(p.Share(450, 136, 560, 166, Light), 0.05) << "Level 3";
+    // The brief from y 206, the bar at 164..194 above it.
+    EXPECT_GT(p.Share(400, 226, 880, 270, Gold), 0.05) << "the brief's title";
+    EXPECT_GT(p.Share(400, 282, 880, 410, Light), 0.008) << "the job in words";
+    EXPECT_GT(p.Share(570, 475, 710, 530, Teal), 0.4) << "GO";
+    EXPECT_GT(p.Share(690, 166, 830, 192, Gold), 0.05) << "the clock and the target";
+    EXPECT_GT(p.Share(450, 166, 560, 192, Light), 0.05) << "Level 3";
 }
 
 }  // namespace

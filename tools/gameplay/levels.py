@@ -3,7 +3,7 @@
 Writes the object "Levels" with its LevelManager (the level table below) and gives the play
 screen its level panels through `layout.extra["level_panels"]` (the hud layer puts them on the
 canvas, under the loading screen):
-    Canvas/LevelBar     top centre, under the task progress and the notices: "Level 3   Job 1 of 2"
+    Canvas/LevelBar     top centre, under the task progress and the guidance: "Level 3   Job 1 of 2"
                         and the clock
     Canvas/GoalBar      the same place in free roam: the tasks not yet done, the coins left
     Canvas/LevelBrief   the brief before a level, with GO
@@ -133,29 +133,32 @@ def labelled_button(name, x, y, w, h, icon, caption, colour, on_click):
                           node("Label", local(50, 0, w - 58, h), text(caption, 22))])
 
 
-def panel(name, w, h, children):
-    return node(name, rect((REF_W - w) / 2, (REF_H - h) / 2, w, h, (0.5, 0.5)), image("rounded", PANEL, raycast=True),
+def panel(name, w, h, children, top=None):
+    """A modal panel, centred, or from `top` down (the brief stays clear of the level bar)."""
+    y = (REF_H - h) / 2 if top is None else top
+    return node(name, rect((REF_W - w) / 2, y, w, h, (0.5, 0.5)), image("rounded", PANEL, raycast=True),
                 children=children, active=False)
 
 
 def level_bar():
-    return node("LevelBar", rect(440, 134, 400, 34, (0.5, 0)), image("rounded", DARK), children=[
-        node("Title", local(14, 0, 250, 34), text("", 19, WHITE, align="Start")),
-        node("Clock", local(250, 0, 136, 34), text("", 21, GOLD, align="End"))], active=False)
+    return node("LevelBar", rect(440, 164, 400, 30, (0.5, 0)), image("rounded", DARK), children=[
+        node("Title", local(14, 0, 250, 30), text("", 18, WHITE, align="Start")),
+        node("Clock", local(250, 0, 136, 30), text("", 20, GOLD, align="End"))], active=False)
 
 
 def goal_bar():
-    return node("GoalBar", rect(440, 134, 400, 34, (0.5, 0)), image("rounded", DARK), children=[
-        node("Text", local(10, 0, 380, 34), text("", 18, WHITE))], active=False)
+    return node("GoalBar", rect(440, 164, 400, 30, (0.5, 0)), image("rounded", DARK), children=[
+        node("Text", local(10, 0, 380, 30), text("", 17, WHITE))], active=False)
 
 
 def brief_panel():
     L = "Levels"
-    return panel("LevelBrief", 600, 380, [
-        node("Title", local(20, 22, 560, 48), text("", 32, GOLD)),
-        node("Body", local(50, 84, 500, 140), text("", 22, WHITE, bold=False, wrap=True)),
-        node("Target", local(20, 232, 560, 36), text("", 19, MUTED)),
-        labelled_button("Go", 225, 290, 150, 64, "hud_play", "GO", GREEN, [call(L, "LevelManager", "BeginLevel")])])
+    return panel("LevelBrief", 600, 350, [
+        node("Title", local(20, 18, 560, 48), text("", 32, GOLD)),
+        node("Body", local(50, 76, 500, 130), text("", 22, WHITE, bold=False, wrap=True)),
+        node("Target", local(20, 210, 560, 36), text("", 19, MUTED)),
+        labelled_button("Go", 225, 264, 150, 64, "hud_play", "GO", GREEN, [call(L, "LevelManager", "BeginLevel")])],
+        top=206)
 
 
 def end_panel():
