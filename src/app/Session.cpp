@@ -89,6 +89,8 @@ void Session::BeforeFrame() {
 void Session::AfterFrame() {
     AudioPlatform::Current().Update(Time::unscaledDeltaTime());
     store_->RetryIfDue();  // values the file did not take yet
+    // A link whose launcher failed (no browser) shows its notice.
+    platform_->services->urls.Poll();
 }
 
 bool Session::QuitRequested() const { return App::QuitRequested(); }

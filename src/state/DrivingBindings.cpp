@@ -16,6 +16,7 @@ constexpr DriveActionInfo kActions[kDriveActionCount] = {
     {DriveAction::SteerRight, "SteerRight", "STEER RIGHT", "D", "dpright"},
     {DriveAction::Handbrake, "Handbrake", "HANDBRAKE", "Space", "a"},
     {DriveAction::Coupling, "Coupling", "COUPLE TROLLEY", "H", "y"},
+    {DriveAction::Nitro, "Nitro", "NITRO", "Left Shift", "x"},
 };
 
 struct Named {

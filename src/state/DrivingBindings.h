@@ -22,8 +22,8 @@ namespace hw {
 
 class KeyValueStore;
 
-enum class DriveAction { Accelerate, BrakeReverse, SteerLeft, SteerRight, Handbrake, Coupling };
-inline constexpr std::size_t kDriveActionCount = 6;
+enum class DriveAction { Accelerate, BrakeReverse, SteerLeft, SteerRight, Handbrake, Coupling, Nitro };
+inline constexpr std::size_t kDriveActionCount = 7;
 
 struct DriveActionInfo {
     DriveAction action;

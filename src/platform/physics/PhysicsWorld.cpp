@@ -246,6 +246,8 @@ void PhysicsWorld::FixedStep(float dt) {
         if (v->bullet) {
             m.PrepareWheelRays(*v);
             v->bullet->updateVehicle(dt);
+            const Vec3 hold = v->vehicle->hold_;
+            if (hold != Vec3(0)) v->body->body->applyCentralImpulse(ToBt(hold * dt));
         }
     m.dyn.stepSimulation(dt, 0, dt);
     ++m.steps;
