@@ -23,6 +23,8 @@
 
 namespace hw {
 namespace {
+// No map reaches this far from its centre (metres); a goal beyond is a typing slip.
+constexpr double kFarthestGoal = 10000.0;
 
 std::string Fixed(double v, int digits = 1) {
     std::ostringstream s;
@@ -166,6 +168,11 @@ void AddDrivingCommands() {
                              return DriveUntilArrived(env, {goal}, kmh, "at " + Where(Vec3(goal.x, 0, goal.y)));
                          },
                          [](const ScriptLine& l) {
+                             // Beyond any map: the promised failure would take longer than a run.
+                             for (std::size_t i : {1u, 2u})
+                                 if (std::fabs(ParseNumber(l, i)) > kFarthestGoal)
+                                     throw ScriptFailure(std::string(i == 1 ? "X" : "Z") + " is farther than any map reaches (" +
+                                                         Fixed(kFarthestGoal, 0) + " m), found \"" + l.args[i] + "\"");
                              if (l.args.size() > 3 && !(ParseNumber(l, 3) > 0)) throw ScriptFailure("KMH must be above 0");
                          }});
     ScriptCommands::Add({"drive-path", "drive-path PATH [KMH]",

@@ -88,6 +88,7 @@ void AddDrivingCommands();   // DrivingCommands.cpp
 void AddGameplayCommands();  // GameplayCommands.cpp
 void AddMenuCommands();      // MenuCommands.cpp
 void AddTaskCommands();      // TaskCommands.cpp
+void AddGuidedCommands();    // GuidedCommands.cpp
 
 // Splits one script line into words. Throws ScriptFailure on an unclosed quote.
 std::vector<std::string> SplitScriptLine(const std::string& line);
@@ -102,6 +103,7 @@ GameObject& ObjectAt(ScriptEnv& env, const std::string& path);
 
 class ScriptRunner {
 public:
+    static constexpr std::size_t kMaxScriptBytes = 1 << 20;
     // Parses the whole file first: an unknown command or a wrong argument count is reported
     // with its line before anything runs. Returns false and fills `error`.
     bool Load(const std::string& file, std::string& error);
