@@ -125,7 +125,7 @@ void BM_HeadlessGamePlayRuns(benchmark::State& state) {
         int kmh;
     };
     // As fast as the autopilot takes each path (it slows for the bends): about 150 s of game time.
-    for (const Run& r : {Run{"TaskTownRun", 90}, Run{"TaskHighwayDash", 90}, Run{"TaskHillClimb", 90}, Run{"TaskDirtTrack", 90}}) {
+    for (const Run& r : {Run{"TaskTownRun", 45}, Run{"TaskHighwayDash", 90}, Run{"TaskHillClimb", 90}, Run{"TaskDirtTrack", 90}}) {
         script << "put-truck-behind AllPoints/" << r.task << "/Start 25\nframes 30\n"
                << "drive-into AllPoints/" << r.task << "/Start\nclick Canvas/TaskPopup/Start\n"
                << "drive-task AllPoints/" << r.task << "/Path " << r.kmh << "\nwait-real 3\n";
