@@ -122,6 +122,18 @@ TEST_F(VehicleSoundTest, TheEngineIdlesThenFollowsTheRevsUpAndDownTheGears) {
     EXPECT_LT(Gain("engine_load"), 0.001f);
 }
 
+TEST_F(VehicleSoundTest, TheNitroMakesTheEngineRoar) {
+    ASSERT_NE(sound, nullptr);
+    Hold({0.5f, 0, 0, false}, 200);
+    const float pulling = sound->levels().engineLoad;
+    VehicleInput boost{0.5f, 0, 0, false};
+    boost.nitro = true;
+    Hold(boost, 30);
+    ASSERT_TRUE(vehicle->boosting());
+    EXPECT_GT(sound->levels().engineLoad, 1.5f * pulling);
+    EXPECT_GT(Gain("engine_load"), 1.5f * pulling);
+}
+
 TEST_F(VehicleSoundTest, AStoppedEngineIsSilentAndADryTankCoughs) {
     ASSERT_NE(sound, nullptr);
     vehicle->StopEngine();

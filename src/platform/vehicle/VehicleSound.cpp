@@ -174,6 +174,8 @@ void VehicleSound::OnLateFrame() {
     if (in.throttle > 0.01f && speed >= -1.0f) demand = in.throttle;
     if (in.throttle < -0.01f && speed <= 1.0f) demand = -in.throttle;
     if (in.brake > 0.05f || !running) demand = 0;
+    const bool boost = running && v->boosting();
+    if (boost) demand = 1;  // the nitro: the engine roars at full load
     if (shiftDip_ > 0) {
         demand *= 0.15f;
         shiftDip_ -= dt;
@@ -193,7 +195,7 @@ void VehicleSound::OnLateFrame() {
     }
     const float level = engineVolume * running_ * cough * (heard ? 1.0f : 0.0f);
     levels_.engine = Clamp01(level * (0.42f + 0.38f * revs) * (1.0f - 0.75f * load_));
-    levels_.engineLoad = Clamp01(level * (0.55f + 0.45f * revs) * load_);
+    levels_.engineLoad = Clamp01(level * (0.55f + 0.45f * revs) * load_ * (boost ? 1.3f : 1.0f));
     levels_.enginePitch = std::clamp(std::max(rpm_, 1.0f) / std::max(engineClipRpm, 1.0f), kMinPitch, kMaxPitch);
     SetLoop(kEngineLoop, levels_.engine, levels_.enginePitch);
     SetLoop(kEngineLoadLoop, levels_.engineLoad, levels_.enginePitch);
@@ -222,8 +224,8 @@ void VehicleSound::OnLateFrame() {
     SetLoop(kHornLoop, levels_.horn, 1.0f);
 
     // ---- the air brakes let out their air when the truck has been braked to a stop
-    const bool braking = in.brake > 0.1f || in.handbrake || (in.throttle > 0.01f && speed < -0.1f) ||
-                         (in.throttle < -0.01f && speed > 0.1f);
+    const bool braking = v->brakeApplied() > 0.1f || in.brake > 0.1f || in.handbrake ||
+                         (in.throttle > 0.01f && speed < -0.1f) || (in.throttle < -0.01f && speed > 0.1f);
     if (braking && kmh > 6.0f) brakeArmed_ = true;
     if (!braking && kmh > 2.0f) brakeArmed_ = false;
     if (brakeArmed_ && braking && kmh < 0.8f) {

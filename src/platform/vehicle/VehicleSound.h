@@ -6,11 +6,12 @@
 //              revs (rpm / engineClipRpm) and blended by the load (the throttle the engine
 //              answers); a gear change drops the revs and lets go of the load for a moment; it
 //              idles when the truck stands, coughs while the tank is dry and falls silent
-//              (winding down) when the engine is stopped
+//              (winding down) when the engine is stopped; the nitro makes it roar
 //   scrub      tyres sliding: wheels past their grip, or the truck moving sideways
 //   beeper     while the truck backs up
 //   horn       while the driver holds the horn (VehicleInput::horn)
-//   air brake  the brakes' air let out when the truck comes to a stop under the brake
+//   air brake  the brakes' air let out when the truck comes to a stop under the brake (the
+//              driver's, or the game's own hard stop)
 //   coupling   the clunk of a trailer coupled or uncoupled (TrailerHitch calls PlayCoupling)
 //   knocks     a hit on something solid, louder the harder the hit: a light knock for small
 //              things (cones, barrels, crates), a clang for posts and barriers, a crash for walls
