@@ -41,17 +41,68 @@ RATE_URL = "https://www.example.com/haulway/rate"
 MORE_GAMES_URL = "https://www.example.com/haulway/games"
 SHARE_TEXT = "Haul cargo across the map in Haulway: https://www.example.com/haulway"
 
-# The garage list: position = the play scene's truck list position, so the names and bars come
-# from the truck templates' own figures (tools/gameplay/trucks.py). Prices in coins; the bars are
-# 0..1: top speed, handling (lighter trucks turn in quicker), brakes (brake force per tonne) and
-# pull (torque per tonne), the game's "nitro" bar.
-PRICES = [0, 1000, 2500, 5000]
+# The garage list: position = the play scene's truck list position, so the names come from the
+# truck templates (tools/gameplay/trucks.py) and the bars from what the trucks measure when
+# driven (tools/gameplay/truck_figures.json, written by tools/measure_trucks and checked by the
+# truck-feel test). Prices in coins; the bars are 0..1: top speed; handling, from the turning
+# circle at full lock and the pace from 0 to 60 km/h; brakes, from the stopping distance from
+# 60 km/h; nitro, how much more the boost gives times how long a full charge lasts.
+#
+# What coins buy: a task pays 225 to 550 coins (tools/gameplay/tasks.py) and takes two or three
+# minutes with the drive to its start, the road's coins add a little, so a player who drives well
+# earns some 8,000 coins an hour and owns every truck after two or three hours of play.
+PRICES = [0, 2500, 6000, 12000]
+FIGURES = os.path.join(os.path.dirname(os.path.abspath(__file__)), "gameplay", "truck_figures.json")
+# The shop's bundles (a little less than their parts); the menu's special offers sell two of them
+# cheaper. Scaled down in the game by what the player owns already (src/menus/CoinPurchase.h).
+SHOP_ITEMS = [
+    # (name, unlock, title as the confirmation names it, price, analytics event)
+    ("Levels", "AllLevels", "ALL LEVELS", 6000, "ShopUnlockLevels"),
+    ("Trucks", "AllTrucks", "ALL TRUCKS", 18000, "ShopUnlockTrucks"),
+    ("Everything", "AllGame", "EVERYTHING", 22000, "ShopUnlockGame"),
+    ("NoAds", "NoAds", "NO ADS", 5000, "ShopRemoveAds"),
+]
+OFFER_ITEMS = [
+    ("AllLevels", "AllLevels", "ALL LEVELS (special offer)", 4500, "OfferLevels"),
+    ("NoAds", "NoAds", "NO ADS (special offer)", 3500, "OfferNoAds"),
+]
+PURCHASE = "Canvas/Purchase"
+
+
+def coins_text(n):
+    return f"{n:,}"
+
+
+def item_index(name, offer=False):
+    if offer:
+        return len(SHOP_ITEMS) + [o[0] for o in OFFER_ITEMS].index(name)
+    return [i[0] for i in SHOP_ITEMS].index(name)
+
+
+def price_button(name, price, click, anchor, size, pos, pivot, colour, font=22, extra=(), nav=None):
+    """A buy button: a coin and the price in coins (\"OWNED\" once there is nothing left to buy)."""
+    w, h = size
+    icon = min(h - 16, 36)
+    return button(name, None, click, anchor, size, pos, pivot, colour=colour, extra=extra, nav=nav, children=[
+        obj("Coin", [layout((0.5, 0.5), (icon, icon), (-w / 2 + 18 + icon / 2, 0)), image("#ffffff", "coin", raycast=False)]),
+        obj("Label", [layout((0.5, 0.5), (w - icon - 40, h), (icon / 2 + 8, 0)), text(coins_text(price), font, LIGHT, bold=True)]),
+    ])
+
+
+def bar_values(f):
+    top = f["topKmh"] / 120.0
+    handling = 0.7 * (1.0 - (f["turningCircle"] - 8.0) / 14.0) + 0.3 * (1.0 - (f["zeroTo60"] - 7.0) / 8.0)
+    brakes = 1.0 - (f["brake60Metres"] - 16.0) / 14.0
+    nitro = f["nitroBoost"] * f["nitroSeconds"] / 4.5
+    return (top, handling, brakes, nitro)
 
 
 def garage_trucks():
+    with open(FIGURES, encoding="utf-8") as fh:
+        figures = {f["truck"]: f for f in json.load(fh)}
     out = []
     for i, s in enumerate(trucks.TRUCKS):
-        bars = (s.top / 130.0, 1.0 - s.mass / 12000.0, s.brake / s.mass / 7.0, s.torque / s.mass * 5.0)
+        bars = bar_values(figures[s.name])
         out.append(dict(id=i, name=s.title.title().replace("-N", "-n"), price=PRICES[i],
                         bars=tuple(round(min(max(b, 0.05), 1.0), 2) for b in bars)))
     return out
@@ -411,6 +462,9 @@ def garage_panel():
         "Locked": "menu_lock", "UnLocked": "menu_unlock",
         "PlayButton": {"ref": f"{garage}/PlayButton"},
         "BuyButton": {"ref": f"{garage}/Buy"},
+        "NextButton": {"ref": f"{garage}/Next"},
+        "PrevButton": {"ref": f"{garage}/Prev"},
+        "purchase": {"ref": PURCHASE},
         "TruckInfo": [{
             "TruckID": t["id"], "TruckName": t["name"], "TruckPrice": t["price"],
             "TruckModel": {"ref": f"Stand/Truck{i}"},
@@ -455,7 +509,10 @@ def level_panel():
             obj("Lock", [layout((0.5, 1), (44, 44), (0, -10), (0.5, 1)), image("#ffffff", "menu_lock", raycast=False)]),
             obj("Open", [layout((0.5, 1), (36, 36), (0, -12), (0.5, 1)), image("#ffffff", "menu_star", raycast=False)]),
         ]))
+    # The tiles of locked levels are see-through: an opaque card under the grid keeps the truck
+    # on the stand from showing through them.
     kids = heading("Choose a level", "Finish a level to open the next one") + [
+        card("Backing", (0.5, 0.5), (width + 48, 2 * size + gap + 48), (0, 40), colour=CARD_SOLID),
         obj("Levels", [layout((0.5, 0.5), (width, 2 * size + gap), (0, 40))], tiles)]
     return panel("LevelSelection", "LevelSelection", kids, extra=[{"type": "LevelSelection", "fields": {
         "LevelsParent": {"ref": "Canvas/LevelSelection/Levels"}, "UnPlayedImage": "menu_level_next"}}])
@@ -483,14 +540,15 @@ def shop_panel():
                                     call(SHOP, "StoreManager", "WatchvideoReward", reward),
                                     call(SHOP, "StoreManager", "PushAnalytics", f"ShopVideo{reward}")]}}]))
     unlocks = []
-    for k, (name, title, body, method, event) in enumerate([
-            ("Levels", "ALL LEVELS", "Open all twelve levels now.", "UnlockAllLevels", "ShopUnlockLevels"),
-            ("Trucks", "ALL TRUCKS", "Every truck in the garage is yours.", "UnlockAlltrucks", "ShopUnlockTrucks"),
-            ("Everything", "EVERYTHING", "All trucks and all levels.", "UnlockAllGame", "ShopUnlockGame"),
-            ("NoAds", "NO ADS", "Banners and breaks gone for good.", "RemoveAds", "ShopRemoveAds")]):
-        unlocks.append(shop_card(name, title, body, "GET", [
-            call(SHOP, "StoreManager", "ButtonSound"), call(SHOP, "StoreManager", method),
-            call(SHOP, "StoreManager", "PushAnalytics", event)], -405 + 270 * k, 155, AMBER_DARK))
+    bodies = {"Levels": "Open all twelve levels now.", "Trucks": "Every truck in the garage is yours.",
+              "Everything": "All trucks and all levels.", "NoAds": "Banners and breaks gone for good."}
+    for k, (name, _, title, price, _) in enumerate(SHOP_ITEMS):
+        unlocks.append(card(name, (0.5, 0.5), (250, 190), (-405 + 270 * k, 155), children=[
+            label("Title", title, (0.5, 0), (230, 40), (0, 14), (0.5, 0), size=26, bold=True, colour=AMBER),
+            label("Body", bodies[name], (0.5, 0), (226, 60), (0, 56), (0.5, 0), size=18, wrap=True),
+            price_button("Action", price, [call(PURCHASE, "CoinPurchase", "Ask", item_index(name))], (0.5, 1), (210, 52),
+                         (0, -14), (0.5, 1), AMBER_DARK),
+        ]))
     balance = card("Balance", (0.5, 0), (300, 56), (0, 150), (0.5, 0), colour="#0b132bd9", children=[
         obj("Icon", [layout((0, 0.5), (36, 36), (16, 0), (0, 0.5)), image("#ffffff", "coin", raycast=False)]),
         obj("Value", [layout((0, 0.5), (220, 44), (64, 0), (0, 0.5)), text("0", 30, AMBER, bold=True, align="Left")]),
@@ -545,19 +603,28 @@ def loading_panel():
 
 
 def offers():
-    """Three offers; the holder shows one, drawn at random, each time the menu opens."""
+    """Three offers; the holder shows one, drawn at random, the first time the menu opens in a run."""
     panels = []
     specs = [
-        ("StarterBag", "Starter bag", "Watch one video and get 500 coins for your next truck.", "WATCH VIDEO",
+        ("StarterBag", "Starter bag", "Watch one video and get 500 coins for your next truck.", "FREE: WATCH VIDEO",
          [], [{"type": "WatchVideo", "fields": {"RewadFunction": [
              call(SHOP, "StoreManager", "WatchvideoReward", 500), call(SHOP, "StoreManager", "PushAnalytics", "OfferVideo")]}}]),
-        ("AllLevels", "Every level, today", "Open all twelve levels and play them in any order.", "OPEN ALL",
-         [call(SHOP, "StoreManager", "UnlockAllLevels"), call(SHOP, "StoreManager", "PushAnalytics", "OfferLevels")], []),
-        ("NoAds", "Quiet roads", "No more banners or breaks between jobs.", "REMOVE ADS",
-         [call(SHOP, "StoreManager", "RemoveAds"), call(SHOP, "StoreManager", "PushAnalytics", "OfferNoAds")], []),
+        ("AllLevels", "Every level, today", "Open all twelve levels and play them in any order, for less than "
+         f"the shop's {coins_text(SHOP_ITEMS[item_index('Levels')][3])} coins.", None,
+         [call(PURCHASE, "CoinPurchase", "Ask", item_index("AllLevels", offer=True))], []),
+        ("NoAds", "Quiet roads", "No more banners or breaks between jobs, for less than the shop's "
+         f"{coins_text(SHOP_ITEMS[item_index('NoAds')][3])} coins.", None,
+         [call(PURCHASE, "CoinPurchase", "Ask", item_index("NoAds", offer=True))], []),
     ]
     for name, title, body, action, click, extra in specs:
         path = f"Canvas/Offers/{name}"
+        if action is None:
+            price = OFFER_ITEMS[item_index(name, offer=True) - len(SHOP_ITEMS)][3]
+            act = price_button("Action", price, close_control(path) + click, (0.5, 1), (280, 64), (0, -28), (0.5, 1),
+                               TEAL, font=26, nav={"default": True})
+        else:
+            act = button("Action", action, click + close_control(path), (0.5, 1), (280, 64), (0, -28), (0.5, 1),
+                         colour=TEAL, font=26, extra=extra, nav={"default": True})
         panels.append(obj(name, [fill(), {"type": "GameObjectControl"}], [
             obj("Dim", [fill(), image("#0b132bb3", None)]),
             card("Card", (0.5, 0.5), (600, 330), colour=CARD_SOLID, children=[
@@ -565,14 +632,59 @@ def offers():
                     [obj("Label", [text("SPECIAL OFFER", 22, INK, bold=True)])]),
                 label("Title", title, (0.5, 0), (540, 50), (0, 70), (0.5, 0), size=36, bold=True),
                 label("Body", body, (0.5, 0), (520, 70), (0, 128), (0.5, 0), size=22, wrap=True, colour=MUTED),
-                button("Action", action, click + close_control(path), (0.5, 1), (280, 64), (0, -28), (0.5, 1),
-                       colour=TEAL, font=26, extra=extra, nav={"default": True}),
+                act,
                 button("Close", "X", close_control(path), (1, 0), (52, 52), (10, -10), (1, 0), colour=RED, font=26,
                        nav={"cancel": True}),
             ]),
         ], active=False))
     return obj("Offers", [fill(), {"type": "OfferPannels", "fields": {
         "_offerPannel": [{"ref": f"Canvas/Offers/{s[0]}"} for s in specs]}}], panels, active=False)
+
+
+def purchase_dialog():
+    """The shop's question before coins are spent, and the answer when they are too few."""
+    close = [call(PURCHASE, "CoinPurchase", "Close")]
+    confirm = obj("Confirm", [fill()], [
+        obj("Dim", [fill(), image("#0b132bb3", None)]),
+        card("Card", (0.5, 0.5), (620, 300), colour=CARD_SOLID, children=[
+            obj("Ribbon", [layout((0.5, 0), (620, 52), (0, 0), (0.5, 0)), image(AMBER, raycast=False)],
+                [obj("Label", [text("CONFIRM PURCHASE", 22, INK, bold=True)])]),
+            label("Text", "", (0.5, 0), (560, 110), (0, 74), (0.5, 0), size=26, wrap=True),
+            button("Buy", "BUY", [call(PURCHASE, "CoinPurchase", "Confirm")], (0.5, 1), (220, 64), (-125, -28), (0.5, 1),
+                   colour=AMBER, text_colour=INK, font=28, nav={"default": True}),
+            button("Cancel", "CANCEL", close, (0.5, 1), (220, 64), (125, -28), (0.5, 1), colour=EDGE, font=26,
+                   nav={"cancel": True}),
+        ]),
+    ], active=False)
+    short = obj("Short", [fill()], [
+        obj("Dim", [fill(), image("#0b132bb3", None)]),
+        card("Card", (0.5, 0.5), (680, 380), colour=CARD_SOLID, children=[
+            obj("Ribbon", [layout((0.5, 0), (680, 52), (0, 0), (0.5, 0)), image(RED, raycast=False)],
+                [obj("Label", [text("NOT ENOUGH COINS", 22, LIGHT, bold=True)])]),
+            label("Text", "", (0.5, 0), (620, 70), (0, 70), (0.5, 0), size=24, bold=True, wrap=True),
+            label("Earn", "Earn coins by finishing jobs on the map (a few hundred coins each) and picking up the "
+                  "coins along the roads, or watch a video in the coin shop.", (0.5, 0), (620, 80), (0, 148), (0.5, 0),
+                  size=20, wrap=True, colour=MUTED),
+            button("Shop", "COIN SHOP", close + open_panel("Canvas/CoinsShop"), (0.5, 1), (190, 60), (-205, -28),
+                   (0.5, 1), colour=TEAL, font=22),
+            button("Drive", "DRIVE", close + open_panel("Canvas/ModeSelection"), (0.5, 1), (190, 60), (0, -28),
+                   (0.5, 1), colour=AMBER, text_colour=INK, font=22, nav={"default": True}),
+            button("Ok", "OK", close, (0.5, 1), (190, 60), (205, -28), (0.5, 1), colour=EDGE, font=22,
+                   nav={"cancel": True}),
+        ]),
+    ], active=False)
+    items = []
+    for k, (name, unlock, title, price, event) in enumerate(SHOP_ITEMS):
+        items.append({"unlock": unlock, "title": title, "price": price, "analyticsEvent": event,
+                      "priceText": {"ref": f"{SHOP}/{name}/Action/Label"}})
+    for name, unlock, title, price, event in OFFER_ITEMS:
+        items.append({"unlock": unlock, "title": title, "price": price, "analyticsEvent": event,
+                      "priceText": {"ref": f"Canvas/Offers/{name}/Card/Action/Label"}})
+    return obj("Purchase", [fill(), {"type": "CoinPurchase", "fields": {
+        "items": items, "garage": {"ref": "Canvas/Garage"},
+        "confirmPanel": {"ref": f"{PURCHASE}/Confirm"}, "confirmText": {"ref": f"{PURCHASE}/Confirm/Card/Text"},
+        "shortPanel": {"ref": f"{PURCHASE}/Short"}, "shortText": {"ref": f"{PURCHASE}/Short/Card/Text"}}}],
+        [confirm, short])
 
 
 # ---- the settings template
@@ -597,7 +709,7 @@ def sound_page(root):
     schemes = []
     for k, caption in enumerate(SCHEMES):
         schemes.append(obj(f"Scheme{k}", [
-            layout((0, 0), (200, 84), (50 + 225 * k, 210), (0, 0)), image(INK),
+            layout((0, 0), (200, 84), (50 + 225 * k, 250), (0, 0)), image(INK),
             {"type": "Button", "fields": {"onClick": [call(root, "SettingPannal", "SetupControlButton", k)]}}], [
             obj("Selected", [fill(), image(AMBER, raycast=False)], [
                 obj("Inner", [layout((0.5, 0.5), (190, 74)), image(INK, raycast=False)]),
@@ -605,10 +717,22 @@ def sound_page(root):
             ], active=k == 0),
             obj("Label", [text(caption, 22, LIGHT, bold=True)]),
         ]))
+    shuffle = f"{page}/Shuffle"
     kids = [
         slider("Music", "MUSIC", "Volume", 14),
         slider("Effects", "EFFECTS", "SFX", 84),
-        label("ControlsCaption", "ON-SCREEN CONTROLS", (0, 0), (900, 36), (50, 166), (0, 0), size=22, bold=True,
+        obj("Shuffle", [layout((0, 0), (900, 48), (50, 150), (0, 0))], [
+            label("Caption", "RADIO ORDER", (0, 0.5), (220, 40), (0, 0), (0, 0.5), size=26, bold=True, align="Left"),
+            label("Body", "Play the radio's tracks in a random order.", (0, 0.5), (420, 40), (240, 0),
+                  (0, 0.5), size=18, colour=MUTED, align="Left", wrap=True),
+            button("Switch", None, [call(f"{shuffle}/Switch", "SettingSwitch", "Toggle")], (1, 0.5), (150, 48), (-100, 0),
+                   (1, 0.5), colour=EDGE, extra=[{"type": "SettingSwitch", "fields": {
+                       "key": "RadioShuffle", "defaultOn": False, "onMark": {"ref": f"{shuffle}/Switch/On"},
+                       "stateText": {"ref": f"{shuffle}/Switch/State"}}}],
+                   children=[obj("On", [fill(), image(TEAL, raycast=False)], active=False),
+                             obj("State", [text("OFF", 22, LIGHT, bold=True)])]),
+        ]),
+        label("ControlsCaption", "ON-SCREEN CONTROLS", (0, 0), (900, 36), (50, 210), (0, 0), size=22, bold=True,
               colour=MUTED, align="Left"),
     ] + schemes
     return kids, page
@@ -644,7 +768,7 @@ def aids_page(root):
 
 # The driving actions in the order of src/state/DrivingBindings.cpp; the labels are filled from
 # the store when the page shows.
-DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY"]
+DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY", "NITRO"]
 
 
 def keys_page(root):
@@ -655,13 +779,15 @@ def keys_page(root):
         label("PadHead", "GAMEPAD", (0, 0), (260, 28), (660, 0), (0, 0), size=18, bold=True, colour=MUTED),
     ]
     rows = []
+    # The rows share the room between the headings and the status line.
+    pitch = min(40, 210 // max(len(DRIVE_ACTIONS) - 1, 1))
+    tall = min(34, pitch - 2)
     for k, caption in enumerate(DRIVE_ACTIONS):
-        path = f"{page}/Rows/Action{k}"
-        rows.append(obj(f"Action{k}", [layout((0, 0), (900, 36), (50, 32 + 40 * k), (0, 0))], [
-            label("Caption", caption, (0, 0.5), (300, 36), (10, 0), (0, 0.5), size=20, bold=True, align="Left"),
-            button("Key", None, [call(page, "ControlRemapPanel", "ListenKey", k)], (0, 0.5), (260, 34), (330, 0),
+        rows.append(obj(f"Action{k}", [layout((0, 0), (900, tall + 2), (50, 32 + pitch * k), (0, 0))], [
+            label("Caption", caption, (0, 0.5), (300, tall + 2), (10, 0), (0, 0.5), size=20, bold=True, align="Left"),
+            button("Key", None, [call(page, "ControlRemapPanel", "ListenKey", k)], (0, 0.5), (260, tall), (330, 0),
                    (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
-            button("Pad", None, [call(page, "ControlRemapPanel", "ListenPad", k)], (0, 0.5), (260, 34), (610, 0),
+            button("Pad", None, [call(page, "ControlRemapPanel", "ListenPad", k)], (0, 0.5), (260, tall), (610, 0),
                    (0, 0.5), colour=INK, children=[obj("Label", [text("", 20, AMBER, bold=True)])]),
         ]))
     kids.append(obj("Rows", [layout((0, 0), (1000, 280), (0, 0), (0, 0))], rows))
@@ -747,6 +873,12 @@ def settings_template():
 
 # ---- the scene
 
+def notice_area():
+    """Where the window shows its notices (a link that did not open, a shared text copied): the
+    top bar's free middle, clear of every panel's buttons and the promotion card."""
+    return obj("NoticeArea", [layout((0.5, 0), (660, 64), (0, 16), (0.5, 0))])
+
+
 def sound_manager():
     return obj("SoundManager", [{"type": "SoundManager", "fields": {
         "masterMixer": "Master",
@@ -772,7 +904,7 @@ def scene(template_dir):
     world, used = backdrop(template_dir)
     canvas = obj("Canvas", [{"type": "Canvas"}], [
         main_menu_panel(), mode_panel(), level_panel(), shop_panel(), garage_panel(), settings_panel_wrapper(),
-        more_games_panel(), exit_panel(), top_bar(), offers(), loading_panel()])
+        more_games_panel(), exit_panel(), top_bar(), offers(), purchase_dialog(), notice_area(), loading_panel()])
     menu = obj("Menu", [{"type": "MenuScreensController", "fields": {
         "_Screens": [{"ref": f"Canvas/{s}"} for s in SCREENS],
         "defaultScreen": {"ref": "Canvas/MainMenu"},

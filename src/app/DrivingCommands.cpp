@@ -23,6 +23,8 @@
 
 namespace hw {
 namespace {
+// No map reaches this far from its centre (metres); a goal beyond is a typing slip.
+constexpr double kFarthestGoal = 10000.0;
 
 std::string Fixed(double v, int digits = 1) {
     std::ostringstream s;
@@ -47,7 +49,7 @@ PlayerVehicle& Vehicle(const ScriptEnv& env) {
 
 DrivingControl::Control ControlArg(const ScriptLine& l, std::size_t index) {
     if (auto c = DrivingControl::ParseControl(l.args[index])) return *c;
-    throw ScriptFailure("unknown control \"" + l.args[index] + "\" (throttle, brake, steer or handbrake)");
+    throw ScriptFailure("unknown control \"" + l.args[index] + "\" (throttle, brake, steer, handbrake or nitro)");
 }
 
 float ControlValue(const ScriptLine& l, std::size_t index, DrivingControl::Control c) {
@@ -116,7 +118,7 @@ void AddDrivingCommands() {
     // CONTROL and its value, checked when the script is loaded.
     const auto checkControl = [](const ScriptLine& l) { ControlValue(l, 2, ControlArg(l, 1)); };
     ScriptCommands::Add({"hold", "hold CONTROL X SECONDS",
-                         "holds throttle (-1..1), brake (0..1), steer (-1..1) or handbrake (0|1) at X for SECONDS of "
+                         "holds throttle (-1..1), brake (0..1), steer (-1..1), handbrake or nitro (0|1) at X for SECONDS of "
                          "game time, then lets it go",
                          3, 3, [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
                              const auto control = ControlArg(l, 1);
@@ -166,6 +168,11 @@ void AddDrivingCommands() {
                              return DriveUntilArrived(env, {goal}, kmh, "at " + Where(Vec3(goal.x, 0, goal.y)));
                          },
                          [](const ScriptLine& l) {
+                             // Beyond any map: the promised failure would take longer than a run.
+                             for (std::size_t i : {1u, 2u})
+                                 if (std::fabs(ParseNumber(l, i)) > kFarthestGoal)
+                                     throw ScriptFailure(std::string(i == 1 ? "X" : "Z") + " is farther than any map reaches (" +
+                                                         Fixed(kFarthestGoal, 0) + " m), found \"" + l.args[i] + "\"");
                              if (l.args.size() > 3 && !(ParseNumber(l, 3) > 0)) throw ScriptFailure("KMH must be above 0");
                          }});
     ScriptCommands::Add({"drive-path", "drive-path PATH [KMH]",

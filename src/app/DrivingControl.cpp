@@ -27,6 +27,7 @@ std::optional<DrivingControl::Control> DrivingControl::ParseControl(std::string_
     if (name == "brake") return Control::Brake;
     if (name == "steer") return Control::Steer;
     if (name == "handbrake") return Control::Handbrake;
+    if (name == "nitro") return Control::Nitro;
     return std::nullopt;
 }
 
@@ -37,6 +38,7 @@ void DrivingControl::SetScriptControl(Control control, float value) {
         case Control::Brake: script_.brake = std::clamp(value, 0.0f, 1.0f); break;
         case Control::Steer: script_.steer = std::clamp(value, -1.0f, 1.0f); break;
         case Control::Handbrake: script_.handbrake = value > 0.5f; break;
+        case Control::Nitro: script_.nitro = value > 0.5f; break;
     }
     scriptUsed_ = true;
 }

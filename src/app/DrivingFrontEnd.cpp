@@ -58,6 +58,7 @@ VehicleInput KeyboardDriving::Read(const DrivingBindings& b) const {
     in.throttle = static_cast<float>(held(DriveAction::Accelerate, "Up") - held(DriveAction::BrakeReverse, "Down"));
     in.steer = static_cast<float>(held(DriveAction::SteerRight, "Right") - held(DriveAction::SteerLeft, "Left"));
     in.handbrake = Held(b.Key(DriveAction::Handbrake));
+    in.nitro = Held(b.Key(DriveAction::Nitro));
     return in;
 }
 
@@ -79,6 +80,7 @@ VehicleInput GamepadDriving::Read(const DrivingBindings& b) const {
     const float brake = std::max(DeadZone(brake_, 0.05f), button(DriveAction::BrakeReverse));
     in.throttle = std::clamp(gas - brake, -1.0f, 1.0f);
     in.handbrake = Held(b.Pad(DriveAction::Handbrake));
+    in.nitro = Held(b.Pad(DriveAction::Nitro));
     return in;
 }
 
@@ -223,6 +225,7 @@ void DrivingFrontEnd::BeforeStep(World& world, Vec2 screen, float realDelta,
             mix.steer = Further(mix.steer, in.steer);
             mix.brake = std::max(mix.brake, in.brake);
             mix.handbrake = mix.handbrake || in.handbrake;
+            mix.nitro = mix.nitro || in.nitro;
             if (in != VehicleInput{} && holding < 0) holding = id;
         }
         const auto driver = pads_.find(drivingPad_);

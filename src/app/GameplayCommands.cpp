@@ -73,6 +73,9 @@ void AddGameplayCommands() {
                              if (!truck) throw ScriptFailure("no player truck in this scene");
                              truck->SetFuelTank(static_cast<float>(ParseNumber(l, 1)));
                              return nullptr;
+                         },
+                         [](const ScriptLine& l) {
+                             if (ParseNumber(l, 1) > 100) throw ScriptFailure("VOLUME is at most 100 (a full tank), found \"" + l.args[1] + "\"");
                          }});
     ScriptCommands::Add({"expect-truck", "expect-truck drag|fuel|engine|torque X",
                          "the player's truck: its body drag, its fuel tank (within 0.01), its engine running (1) "

@@ -5,7 +5,10 @@
 #include <cmath>
 #include <cstdint>
 #include <fstream>
+#include <limits>
 #include <sstream>
+
+#include "platform/core/BoundedFile.h"
 
 namespace hw {
 namespace {
@@ -102,14 +105,22 @@ void CheckScriptArg(const std::string& placeholder, const ScriptLine& line, std:
     static const char* const kNumbers[] = {"X", "Y", "Z", "DB", "SCALE"};
     const std::string& s = line.args[index];
     const std::string name = placeholder.substr(0, placeholder.find_first_of("."));
+    // Every number goes to the game as a 32-bit float: one beyond its range would arrive as an
+    // infinity.
+    const auto asFloat = [&] {
+        const double v = ParseNumber(line, index);
+        if (std::fabs(v) > static_cast<double>(std::numeric_limits<float>::max()))
+            throw ScriptFailure(name + " is beyond the range of a 32-bit float (3.4e38), found \"" + s + "\"");
+        return v;
+    };
     for (const char* p : kNonNegative)
         if (name == p) {
-            if (ParseNumber(line, index) < 0) throw ScriptFailure(name + " must be 0 or more, found \"" + s + "\"");
+            if (asFloat() < 0) throw ScriptFailure(name + " must be 0 or more, found \"" + s + "\"");
             return;
         }
     for (const char* p : kNumbers)
         if (name == p) {
-            ParseNumber(line, index);
+            asFloat();
             return;
         }
     if (name == "N" || name == "COUNT") {
@@ -175,21 +186,21 @@ std::string ScriptRunner::Position() const {
 }
 
 bool ScriptRunner::Load(const std::string& file, std::string& error) {
-    std::ifstream in(file);
-    if (!in) {
-        error = file + ": cannot open the script";
+    files::ReadResult read = files::ReadRegularFile(file, kMaxScriptBytes);
+    if (!read.ok()) {
+        error = read.error + " (a play script is a text file of at most " + std::to_string(kMaxScriptBytes) + " bytes)";
         return false;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return LoadText(file, text.str(), error);
+    return LoadText(file, read.text, error);
 }
 
 bool ScriptRunner::LoadText(const std::string& name, const std::string& text, std::string& error) {
     name_ = name;
     lines_.clear();
     next_ = 0;
-    std::istringstream in(text);
+    // A byte-order mark some editors put at the start of a UTF-8 file is not part of the first line.
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    std::istringstream in(text.starts_with(kBom) ? text.substr(kBom.size()) : text);
     std::string raw;
     int number = 0;
     while (std::getline(in, raw)) {

@@ -102,6 +102,7 @@ GameObject& ObjectAt(ScriptEnv& env, const std::string& path);
 
 class ScriptRunner {
 public:
+    static constexpr std::size_t kMaxScriptBytes = 1 << 20;
     // Parses the whole file first: an unknown command or a wrong argument count is reported
     // with its line before anything runs. Returns false and fills `error`.
     bool Load(const std::string& file, std::string& error);

@@ -205,8 +205,10 @@ void AddObservationCommands() {
                              return nullptr;
                          },
                          [](const ScriptLine& l) { BindableMethod(l); }});
-    ScriptCommands::Add({"set-time-scale", "set-time-scale SCALE", "sets the game's time scale (0 pauses game time)", 1, 1,
+    ScriptCommands::Add({"set-time-scale", "set-time-scale SCALE", "sets the game's time scale (0 pauses game time); fails while the pause panel holds it", 1, 1,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             if (Time::timeScaleHeld())
+                                 throw ScriptFailure("the pause holds the time scale until resume, home or restart");
                              Time::SetTimeScale(static_cast<float>(ParseNumber(l, 1)));
                              return nullptr;
                          },

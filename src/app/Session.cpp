@@ -37,7 +37,9 @@ Session::Session(const AppOptions& options, std::unique_ptr<Clock> clock, AdView
 
     dataDir_ = options.dataDir.empty() ? DefaultDataDir() : std::filesystem::path(options.dataDir);
     const std::filesystem::path& dataDir = dataDir_;
-    store_ = KeyValueStore::Open(dataDir);
+    // An unusable data directory does not keep the game from starting: the store is kept in
+    // memory for the run and the player is told on screen where and why.
+    store_ = KeyValueStore::OpenOrInMemory(dataDir);
     platform_ = std::make_unique<Platform>();
     Services::Options so;
     so.dataDir = dataDir;
@@ -84,7 +86,12 @@ void Session::BeforeFrame() {
         platform_->ads->AdvanceClock(manual->Delta());
 }
 
-void Session::AfterFrame() { AudioPlatform::Current().Update(Time::unscaledDeltaTime()); }
+void Session::AfterFrame() {
+    AudioPlatform::Current().Update(Time::unscaledDeltaTime());
+    store_->RetryIfDue();  // values the file did not take yet
+    // A link whose launcher failed (no browser) shows its notice.
+    platform_->services->urls.Poll();
+}
 
 bool Session::QuitRequested() const { return App::QuitRequested(); }
 

@@ -24,7 +24,7 @@ float WrapAngle(float a) {
 
 bool IsButton(TouchControls::Widget w) {
     using W = TouchControls::Widget;
-    return w == W::Gas || w == W::Brake || w == W::Left || w == W::Right || w == W::Handbrake;
+    return w == W::Gas || w == W::Brake || w == W::Left || w == W::Right || w == W::Handbrake || w == W::Nitro;
 }
 
 Color Faded(float grey, float alpha) { return {grey, grey, grey, alpha}; }
@@ -48,6 +48,8 @@ void TouchControls::Layout(Vec2 screen, int scheme) {
         spots_.push_back({Widget::Brake, {W - 290 * k, H - 160 * k, 120 * k, 120 * k}, false});
     }
     spots_.push_back({Widget::Handbrake, Around({W - 95 * k, pedals ? H - 300 * k : H - 120 * k}, 46 * k), true});
+    // Nitro beside the handbrake: left of it over the brake, or above it beside the stick.
+    spots_.push_back({Widget::Nitro, Around(pedals ? Vec2(W - 215 * k, H - 300 * k) : Vec2(W - 95 * k, H - 240 * k), 46 * k), true});
     // The left hand.
     switch (scheme) {
         case ControlScheme::kTouchButtons:
@@ -99,6 +101,7 @@ void TouchControls::Refresh() {
     state_.tilt.gas = state_.wheel.gas = gas;
     state_.tilt.brake = state_.wheel.brake = brake;
     state_.tilt.handbrake = state_.wheel.handbrake = state_.joystick.handbrake = hand;
+    state_.nitro = IsHeld(Widget::Nitro);
     state_.wheel.held = IsHeld(Widget::Wheel);
     if (!IsHeld(Widget::Stick)) state_.joystick.stick = Vec2(0);
 }
@@ -219,6 +222,15 @@ void TouchControls::BuildDrawList(std::vector<UiCommand>& out) const {
                 disc.colour = held ? Color{0.98f, 0.70f, 0.12f, 0.9f} : Faded(0.08f, 0.45f);
                 out.push_back(disc);
                 text(s.rect, "P", 40);
+                break;
+            }
+            case Widget::Nitro: {
+                UiImage disc;
+                disc.rect = s.rect;
+                disc.sprite = "circle";
+                disc.colour = held ? Color{0.25f, 0.75f, 1.0f, 0.92f} : Color{0.05f, 0.22f, 0.42f, 0.6f};
+                out.push_back(disc);
+                text(s.rect, "N2O", 22);
                 break;
             }
             case Widget::Wheel: {

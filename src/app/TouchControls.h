@@ -7,6 +7,7 @@
 //     the centre when let go; the pedals bottom right
 //   3 joystick: a stick bottom left (up drives, down brakes and reverses, sideways steers);
 //     the handbrake bottom right
+// Every scheme has the nitro button beside the handbrake.
 //
 // Each pointer (the mouse or a finger) that goes down on a widget belongs to it until it goes
 // up, so two fingers can steer and press gas at once. A finger sliding from one button onto
@@ -46,7 +47,7 @@ public:
     // Appends the widgets' draw commands.
     void BuildDrawList(std::vector<UiCommand>& out) const;
 
-    enum class Widget { None, Gas, Brake, Left, Right, Handbrake, Wheel, Stick };
+    enum class Widget { None, Gas, Brake, Left, Right, Handbrake, Wheel, Stick, Nitro };
     // The widget at `position` in the current layout (for tests and hints).
     Widget WidgetAt(Vec2 position) const;
     // The centre of a widget in the current layout; (-1, -1) when the layout has none.

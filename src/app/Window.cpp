@@ -5,6 +5,7 @@
 // window has lost focus the world is not stepped: the game holds still and time does not jump
 // when it comes back.
 #include <algorithm>
+#include <optional>
 #include <chrono>
 #include <deque>
 #include <iterator>
@@ -127,10 +128,18 @@ int RunWindow(const AppOptions& options) {
             noticeLeft -= Time::unscaledDeltaTime();
             const float w = static_cast<float>(window->Size().x), h = static_cast<float>(window->Size().y);
             const float boxW = std::min(w - 40, 760.0f), boxH = notice.size() > 60 ? 96.0f : 56.0f;
-            const UiRect box{(w - boxW) / 2, h - 40 - boxH - 24, boxW, boxH};
+            UiRect box{(w - boxW) / 2, h - 40 - boxH - 24, boxW, boxH};
+            float fontSize = 20;
+            // A scene keeps a place free for notices ("Canvas/NoticeArea"), clear of its controls;
+            // without one they sit at the bottom.
+            if (GameObject* area = world.Find("Canvas/NoticeArea"))
+                if (const std::optional<UiSystem::Frame> frame = ui.FrameOf(*area)) {
+                    box = frame->Screen();
+                    fontSize = 16 * frame->PixelScale();
+                }
             uiCommands.push_back(UiFillRect{box, {0.08f, 0.09f, 0.11f, 0.88f}, 12.0f});
-            uiCommands.push_back(UiText{{box.x + 16, box.y + 8, box.w - 32, box.h - 16}, notice, 20, Color::White(), false,
-                                        UiAlign::Centre, UiAlign::Centre, true});
+            uiCommands.push_back(UiText{{box.x + 16, box.y + 6, box.w - 32, box.h - 12}, notice, fontSize, Color::White(),
+                                        false, UiAlign::Centre, UiAlign::Centre, true});
         }
         painter.Paint(uiCommands);
         if (showStats) stats.Draw(renderer.Stats());

@@ -33,7 +33,15 @@ int main(int argc, char** argv) {
     cli.add_option("--scene", o.scene, "the scene to start in (default: Splash)")
         ->check(CLI::Validator([](std::string& s) { return s.empty() ? std::string("a scene name cannot be empty") : std::string(); },
                                "NAME"));
-    cli.add_option("--seed", o.seed, "seed of the game's random numbers");
+    cli.add_option("--seed", o.seed, "seed of the game's random numbers (0 to 18446744073709551615)")
+        ->check(CLI::Validator(
+            [](std::string& s) -> std::string {
+                // Digits only: a sign, or a number past 64 bits, would silently become another seed.
+                const bool digits = !s.empty() && s.size() <= 20 && s.find_first_not_of("0123456789") == std::string::npos;
+                if (digits && (s.size() < 20 || s <= "18446744073709551615")) return std::string();
+                return "expected a whole number from 0 to 18446744073709551615, found \"" + s + "\"";
+            },
+            "N"));
     cli.add_option("--script", o.script, "a play script to run (see README: Play scripts)")->check(CLI::ExistingFile);
     cli.add_flag("--offline", o.offline, "behave as if the machine had no internet connection");
     cli.add_option("--device", o.device, "a device profile (JSON: model, memoryMB, apiLevel, apiReadFails)")

@@ -4,6 +4,7 @@
 #include <limits>
 
 #include "platform/audio/AudioPlatform.h"
+#include "platform/core/Random.h"
 #include "platform/core/World.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Text.h"
@@ -66,17 +67,46 @@ void SoundManager::OnCreate() {
 }
 
 void SoundManager::StartMainMenuSound() {
+    radio_ = false;
+    audio_SourceBG->SetLoop(true);
     audio_SourceBG->SetClip(sound_MainMenuClip);
     audio_SourceBG->Play();
 }
 
 void SoundManager::StartGamePlaySound() {
     // Without a playlist there is nothing to play: the music stops, as for an empty entry 0.
+    radio_ = true;
+    playing_ = sound__hipHopClips.empty() ? -1 : 0;
+    audio_SourceBG->SetLoop(false);
     audio_SourceBG->SetClip(sound__hipHopClips.empty() ? nullptr : sound__hipHopClips.front());
     audio_SourceBG->Play();
 }
 
-void SoundManager::StopGamePlaySound() { audio_SourceBG->Stop(); }
+void SoundManager::StopGamePlaySound() {
+    radio_ = false;
+    audio_SourceBG->Stop();
+}
+
+void SoundManager::OnFrame() {
+    // Only a track that played and ended moves on: the radio switched off (i = -1) stays where the
+    // radio button left it, and a stopped radio stays stopped.
+    if (!radio_ || i < 0 || playing_ < 0) return;
+    AudioSource* music = audio_SourceBG.Get();
+    if (!music || music->isPlaying() || !music->clip()) return;
+    i = FollowingTrack();
+    PlayTrack(i);
+}
+
+std::int32_t SoundManager::FollowingTrack() const {
+    const std::int32_t n = TrackCount();
+    if (n <= 1) return 0;
+    if (KeyValueStore::Current().GetInt(keys::RadioShuffle, 0) == 1) {
+        // Any track but the one that just ended.
+        const std::int32_t pick = Random::Range(0, n - 1);
+        return pick >= playing_ ? pick + 1 : pick;
+    }
+    return playing_ >= n - 1 ? 0 : playing_ + 1;
+}
 
 void SoundManager::ButtonSound() { PlaySFXSound(sound_ButtonClip); }
 
@@ -124,12 +154,17 @@ void SoundManager::AllSoundPlay() {
     if (audio_SourceBG->volume() <= 0.0f) audio_SourceBG->SetVolume(1.0f);
 }
 
-void SoundManager::PlayRadioTrack() {
+void SoundManager::PlayRadioTrack() { PlayTrack(i); }
+
+void SoundManager::PlayTrack(std::int32_t index) {
     // An empty entry (or an index left from a longer playlist) moves the index, plays nothing and
     // keeps the title.
-    if (i < 0 || i >= TrackCount()) return;
-    const ClipPtr track = sound__hipHopClips[static_cast<std::size_t>(i)];
+    if (index < 0 || index >= TrackCount()) return;
+    const ClipPtr track = sound__hipHopClips[static_cast<std::size_t>(index)];
+    radio_ = true;
+    playing_ = index;
     if (!track) return;
+    audio_SourceBG->SetLoop(false);
     audio_SourceBG->SetClip(track);
     audio_SourceBG->Play();
     if (songTitleText)

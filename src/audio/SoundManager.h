@@ -10,7 +10,9 @@
 //
 // The radio is the pair (track index i, music source volume): playing track i at volume 1, or
 // off (i = -1, volume 0). Only the radio button changes that volume, so menu and gameplay music
-// start at whatever volume the radio was left. Main thread only; nothing here logs.
+// start at whatever volume the radio was left. When a radio track ends the next one starts: the
+// playlist's next (after the last, the first), or one drawn at random with the stored
+// "RadioShuffle" at 1. The main-menu music loops. Main thread only; nothing here logs.
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -61,6 +63,8 @@ public:
     static constexpr float kSilenceDecibels = -100.0f;
 
     void OnCreate() override;
+    // A radio track that ended gives way to the next.
+    void OnFrame() override;
 
     void StartMainMenuSound();
     void StartGamePlaySound();
@@ -84,7 +88,12 @@ public:
 private:
     friend struct SoundManagerProbe;  // tests read and set the radio index
     void PlayRadioTrack();
+    void PlayTrack(std::int32_t track);
     std::int32_t TrackCount() const;
+    std::int32_t FollowingTrack() const;
+
+    bool radio_ = false;         // the music source plays the radio, not the menu music
+    std::int32_t playing_ = -1;  // the radio track started last (-1: none)
 };
 
 }  // namespace hw

@@ -9,6 +9,7 @@
 #include "effects/KillMe.h"
 #include "effects/SplineAnimationHandler.h"
 #include "effects/Static_Batching.h"
+#include "effects/TruckLamps.h"
 
 namespace hw {
 
@@ -23,6 +24,7 @@ void RegisterEffectsTypes() {
     RegisterType<KillMe>("KillMe");
     RegisterType<SplineAnimationHandler>("SplineAnimationHandler");
     RegisterType<Static_Batching>("Static_Batching");
+    RegisterType<TruckLamps>("TruckLamps");
 }
 
 }  // namespace hw

@@ -1,5 +1,5 @@
 #pragma once
-// One floating reward text ("+ 10 Coin"): a copy of the controller's template that rises and
+// One floating reward text ("+10 coins"): a copy of the controller's template that rises and
 // fades by its own animation, whose end calls OnEnd to remove it.
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"

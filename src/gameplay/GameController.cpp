@@ -37,8 +37,8 @@ struct StationKind {
     const char* popupTitle;
     const char* fillingTitle;
 };
-constexpr StationKind kFuel{"Fuel Filling Station", "Fuel Filling"};
-constexpr StationKind kRepair{"Reparing Station", "Car Repairing"};
+constexpr StationKind kFuel{"Fuel Station", "Filling the Tank"};
+constexpr StationKind kRepair{"Repair Station", "Repairing the Truck"};
 
 }  // namespace
 
@@ -203,14 +203,16 @@ void GameController::Sound_IsMute() {
 
 void GameController::OnPause(bool pasue) {
     Click();
+    // From the press to resume, home or restart the game stands still: an ad ending or a slow
+    // motion running out meanwhile does not start it again.
     if (pasue) {
         InGameAdController::_adsCounterflag = false;
-        Time::SetTimeScale(0.0f);
+        Time::HoldTimeScale(0.0f);
         StartRoutine(PauseAds());
     } else {
         InGameAdController::_adsCounterflag = true;
         Show(_PausePannel, false);
-        Time::SetTimeScale(1.0f);
+        Time::ReleaseTimeScale(1.0f);
     }
 }
 
@@ -226,11 +228,13 @@ TimedRoutine GameController::PauseAds() {
 
 void GameController::OnHome() {
     Click();
+    Time::ReleaseTimeScale();  // still 0; the next scene sets its own
     StartRoutine(LoadScene(std::string(scenes::MainMenu)));
 }
 
 void GameController::OnRestart() {
     Click();
+    Time::ReleaseTimeScale();
     StartRoutine(LoadScene(std::string(scenes::GamePlay)));
 }
 
@@ -352,7 +356,12 @@ void GameController::OnWatchVideo_FR(bool isfuel) {
 // ---- floating reward texts
 
 std::string GameController::FloatingText(const std::string& itemName, std::int32_t value) {
-    return "+ " + std::to_string(value) + " " + itemName;
+    // "+10 coins", "+1 coin": the item's name in lower case, plural but for one.
+    std::string name = itemName;
+    for (char& c : name)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    if (value != 1 && !name.empty() && name.back() != 's') name += 's';
+    return "+" + std::to_string(value) + " " + name;
 }
 
 void GameController::Add_ItemtoQueue(std::string itemName, int ItemVal) {

@@ -143,7 +143,7 @@ public:
     // ---- floating reward texts
     // Queues "+ ItemVal itemName"; texts are shown one by one, 0.15 game seconds apart.
     void Add_ItemtoQueue(std::string itemName, int ItemVal);
-    // "+ 10 Coin".
+    // "+10 coins" ("+1 coin") for an item named "Coin".
     static std::string FloatingText(const std::string& itemName, std::int32_t value);
 
     // The vehicle of the player's truck, or null.

@@ -5,6 +5,7 @@
 #include "gameplay/CouplingSign.h"
 #include "gameplay/FloatinhText.h"
 #include "gameplay/FuelGauge.h"
+#include "gameplay/NitroGauge.h"
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
 #include "gameplay/Minimap.h"
@@ -19,6 +20,7 @@ void RegisterGameplayTypes() {
     RegisterType<PlayerSpawner>("PlayerSpawner");
     RegisterType<FuelRepairManager>("FuelRepairManager");
     RegisterType<FuelGauge>("FuelGauge");
+    RegisterType<NitroGauge>("NitroGauge");
     RegisterType<FloatinhText>("FloatinhText");
     RegisterType<TriggerManager>("TriggerManager");
     RegisterType<CoinsManager>("CoinsManager");

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "menus/CoinPurchase.h"
 #include "menus/MenuScreensController.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -47,6 +48,9 @@ void GarageSelection::Describe(TypeBuilder<GarageSelection>& t) {
     t.Field("UnLocked", &GarageSelection::UnLocked);
     t.Field("PlayButton", &GarageSelection::PlayButton);
     t.Field("BuyButton", &GarageSelection::BuyButton);
+    t.Field("NextButton", &GarageSelection::NextButton);
+    t.Field("PrevButton", &GarageSelection::PrevButton);
+    t.Field("purchase", &GarageSelection::purchase);
     t.Field("TruckInfo", &GarageSelection::TruckInfo);
     t.Field("index", &GarageSelection::index);
     t.Method("NextTruck", &GarageSelection::NextTruck);
@@ -68,7 +72,13 @@ void GarageSelection::OnStart() {
     }
     KeyValueStore::Current().SetInt(keys::TruckKey(TruckInfo.front().TruckID), 1);
     TruckLockHandler();
-    TruckStatus(0);
+    // Back in the garage, the truck last picked is on the stand (the scene shows the first).
+    if (Valid(TruckSelected) && TruckSelected != 0) {
+        ShowModel(0, false);
+        index = TruckSelected;
+        ShowModel(index, true);
+    }
+    TruckStatus(index);
 }
 
 const TruckData* GarageSelection::Shown() const { return Valid(index) ? &TruckInfo[static_cast<std::size_t>(index)] : nullptr; }
@@ -94,6 +104,8 @@ void GarageSelection::TruckStatus(int i) {
     SetFill(HandlingImage, truck.HandlingValue);
     SetFill(BreakImage, truck.BreakValue);
     SetFill(nitroImage, truck.NitroValue);
+    SetShown(PrevButton, i > 0);
+    SetShown(NextButton, static_cast<std::size_t>(i) + 1 < TruckInfo.size());
     Image* badge = LockerImage.Get();
     if (truck.TruckLock) {
         if (badge) {
@@ -144,15 +156,19 @@ void GarageSelection::BuyTruck() {
     if (!truck) return;
     KeyValueStore& store = KeyValueStore::Current();
     const int coins = store.GetInt(keys::Coins, 0);
-    if (coins <= truck->TruckPrice) {
-        if (MenuScreensController* menu = MenuScreensController::Instance.Get()) menu->OpenScreens(ScreenType::CoinsShop);
+    if (!CoinPurchase::Affords(coins, truck->TruckPrice)) {
+        if (CoinPurchase* p = purchase.Get()) p->ShowTooFew(truck->TruckName, truck->TruckPrice);
         return;
     }
     // In 64 bits: a scene price at the bottom of the int range has no 32-bit negation.
     const std::int64_t left = static_cast<std::int64_t>(coins) - truck->TruckPrice;
-    store.SetInt(keys::Coins, static_cast<int>(std::clamp<std::int64_t>(left, std::numeric_limits<int>::min(),
-                                                                        std::numeric_limits<int>::max())));
-    store.SetInt(keys::TruckKey(truck->TruckID), 1);
+    const int balance =
+        static_cast<int>(std::clamp<std::int64_t>(left, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    // The coins and the truck in one transaction: both or neither.
+    if (!store.SetMany({{std::string(keys::Coins), balance}, {keys::TruckKey(truck->TruckID), 1}})) {
+        Log::Notice("The purchase of " + truck->TruckName + " could not be saved; your coins were not spent.");
+        return;
+    }
     TruckLockHandler();
     TruckStatus(index);
 }

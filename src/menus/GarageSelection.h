@@ -1,7 +1,9 @@
 #pragma once
 // The garage panel: the trucks one at a time with model, name, price and four bars; next and
-// previous (no wrap-around), buy with coins (strictly more coins than the price, else the coin
-// shop opens), and play, which hands the truck's position in the list to the play scene.
+// previous (no wrap-around; each arrow hides at its end of the list), buy with coins (a balance
+// of the price or more; else the refusal says how many more and offers the ways to earn them),
+// and play, which hands the truck's position in the list to the play scene. Coming back
+// to the garage shows the truck last picked.
 //
 // Ownership is "Truck" + the truck's id = 1 in the store. The list must hold the trucks in the
 // order of the play scene's truck list, since the position picked here selects the template
@@ -17,6 +19,7 @@
 
 namespace hw {
 
+class CoinPurchase;
 class Image;
 class Text;
 
@@ -44,6 +47,9 @@ public:
     SpriteRef Locked, UnLocked;
     Ref<GameObject> PlayButton;  // shown for an owned truck
     Ref<GameObject> BuyButton;   // shown for a locked truck
+    Ref<GameObject> NextButton;  // hidden at the last truck
+    Ref<GameObject> PrevButton;  // hidden at the first truck
+    Ref<CoinPurchase> purchase;  // says so when the coins are too few (none: nothing is said)
     // Position in TruckInfo of the truck picked for play; lives for the run, never stored.
     static inline std::int32_t& TruckSelected = Selections::TruckSelected;
     std::vector<TruckData> TruckInfo;

@@ -7,6 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
+#include "state/PersistedKeys.h"
 
 namespace hw {
 
@@ -41,7 +42,12 @@ void MenuScreensController::OnCreate() {
 }
 
 void MenuScreensController::OnEnable() {
-    if (GameObject* offers = _OfferPannels.Get()) offers->SetActive(true);
+    // One special offer per start of the game, not one at every return to the menu.
+    if (!Selections::offerShown)
+        if (GameObject* offers = _OfferPannels.Get()) {
+            offers->SetActive(true);
+            Selections::offerShown = true;
+        }
     OpenScreens(defaultScreen);
 }
 

@@ -1,6 +1,7 @@
 #include "menus/MenuTypes.h"
 
 #include "menus/BannerRandom.h"
+#include "menus/CoinPurchase.h"
 #include "menus/ProgressTransfer.h"
 #include "menus/ControlRemapPanel.h"
 #include "menus/GameLoader.h"
@@ -30,6 +31,8 @@ void RegisterMenuTypes() {
     RegisterType<GarageSelection>("GarageSelection");
     RegisterType<StoreManager>("StoreManager");
     RegisterType<OfferPannels>("OfferPannels");
+    RegisterRecord<ShopItem>("ShopItem");
+    RegisterType<CoinPurchase>("CoinPurchase");
     RegisterType<SettingPannal>("SettingPannal");
     RegisterType<SettingSwitch>("SettingSwitch");
     RegisterType<ControlRemapPanel>("ControlRemapPanel");

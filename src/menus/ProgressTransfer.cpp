@@ -3,14 +3,12 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
-#include <fstream>
-#include <sstream>
-#include <system_error>
 
 #include "menus/GarageSelection.h"
 #include "menus/LevelSelection.h"
 #include "menus/MenuScreensController.h"
 #include "menus/SettingPannal.h"
+#include "platform/core/BoundedFile.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
 #include "state/PersistedKeys.h"
@@ -111,6 +109,18 @@ std::string Format(const std::vector<KeyValueStore::Entry>& entries) {
     return body + "end " + std::to_string(entries.size()) + " " + Hex(Fnv1a(body)) + "\n";
 }
 
+std::string Unwritable(const std::vector<KeyValueStore::Entry>& entries, std::size_t formattedBytes) {
+    for (const KeyValueStore::Entry& e : entries) {
+        if (e.key.empty()) return "a stored value has no name, and a progress file cannot hold it";
+        if (const float* f = std::get_if<float>(&e.value); f && !std::isfinite(*f))
+            return "the value of \"" + e.key + "\" is not a finite number, and a progress file cannot hold it";
+    }
+    if (formattedBytes > kMaxBytes)
+        return std::to_string(entries.size()) + " stored values make a file of " + std::to_string(formattedBytes) +
+               " bytes, more than the " + std::to_string(kMaxBytes) + " a progress file may hold";
+    return "";
+}
+
 Parsed Parse(std::string_view text) {
     Parsed p;
     const auto damaged = [&p](std::size_t line, const std::string& what) {
@@ -194,27 +204,16 @@ void ProgressTransfer::Export() {
     PlayMenuClick();
     const std::vector<KeyValueStore::Entry> entries = KeyValueStore::Current().Entries();
     const std::filesystem::path file = FilePath();
-    // Written beside it first, then moved over it: a failed save never spoils a kept file.
-    std::filesystem::path temp = file;
-    temp += ".part";
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        out << progress::Format(entries);
-        out.flush();
-        if (!out) {
-            std::error_code ignored;
-            std::filesystem::remove(temp, ignored);
-            SetStatus("Could not write " + file.string() + ".");
-            Log::Error("progress: cannot write " + temp.string());
-            return;
-        }
+    const std::string text = progress::Format(entries);
+    if (const std::string why = progress::Unwritable(entries, text.size()); !why.empty()) {
+        SetStatus("Progress was not saved: " + why + ".");
+        Log::Warning("progress: not saved to " + file.string() + ": " + why);
+        return;
     }
-    std::error_code ec;
-    std::filesystem::rename(temp, file, ec);
-    if (ec) {
-        std::filesystem::remove(temp, ec);
-        SetStatus("Could not write " + file.string() + ".");
-        Log::Error("progress: cannot move " + temp.string() + " to " + file.string());
+    // Written beside it first, then moved over it: a failed save never spoils a kept file.
+    if (const std::string why = files::WriteReplacing(file, text); !why.empty()) {
+        SetStatus("Could not write " + file.string() + ": " + why + ".");
+        Log::Error("progress: " + why);
         return;
     }
     SetStatus("Saved " + std::to_string(entries.size()) + " values to " + file.string() + ".");
@@ -224,31 +223,34 @@ void ProgressTransfer::Export() {
 void ProgressTransfer::Import() {
     PlayMenuClick();
     const std::filesystem::path file = FilePath();
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(file, ec);
-    if (ec) {
-        SetStatus("There is no progress file at " + file.string() + ". Nothing changed.");
-        return;
+    const files::ReadResult read = files::ReadRegularFile(file, progress::kMaxBytes);
+    switch (read.status) {
+        case files::ReadStatus::Ok:
+            break;
+        case files::ReadStatus::Missing:
+            SetStatus("There is no progress file at " + file.string() + ". Nothing changed.");
+            return;
+        case files::ReadStatus::NotAFile:
+            SetStatus(file.string() + " is " + files::WhatStandsAt(file) + ", not a progress file. Nothing changed.");
+            Log::Warning("progress: " + read.error);
+            return;
+        case files::ReadStatus::TooLarge:
+            SetStatus("The file is too large to be progress of this game. Nothing changed.");
+            return;
+        case files::ReadStatus::Failed:
+            SetStatus("Could not read " + file.string() + ". Nothing changed.");
+            Log::Warning("progress: " + read.error);
+            return;
     }
-    if (size > progress::kMaxBytes) {
-        SetStatus("The file is too large to be progress of this game. Nothing changed.");
-        return;
-    }
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        SetStatus("Could not read " + file.string() + ". Nothing changed.");
-        return;
-    }
-    const progress::Parsed parsed = progress::Parse(text.str());
+    const progress::Parsed parsed = progress::Parse(read.text);
     if (!parsed.entries) {
         SetStatus(parsed.error + " Nothing changed.");
         Log::Warning("progress: " + file.string() + " refused: " + parsed.error);
         return;
     }
     if (!KeyValueStore::Current().ReplaceAll(*parsed.entries)) {
-        SetStatus("The store could not take the file. Nothing changed.");
+        const std::string why = KeyValueStore::Current().UnsavedReason();
+        SetStatus("The store could not take the file" + (why.empty() ? std::string() : " (" + why + ")") + ". Nothing changed.");
         return;
     }
     RefreshLivePanels();

@@ -9,8 +9,10 @@
 //     float Volume 0.7
 //     end 2 5c1d3e0a9b7f2e11
 // Reading refuses, with a message saying why and without touching the store, a file that is
-// missing, too large, from another game (another first line), from a newer version, or
-// damaged (a line that does not read, a count or checksum that does not match). A file that
+// missing, not a regular file (a folder, a pipe, a link to a device: it says which), too large,
+// from another game (another first line), from a newer version, or damaged (a line that does
+// not read, a count or checksum that does not match). Saving refuses, saying why, what reading
+// would refuse, and writes through a temporary file that never follows a link. A file that
 // reads replaces the whole store at once, so nothing is left half imported.
 #include <cstddef>
 #include <filesystem>
@@ -34,6 +36,10 @@ inline constexpr int kVersion = 1;
 inline constexpr std::size_t kMaxBytes = 1 << 20;  // far beyond any real store
 
 std::string Format(const std::vector<KeyValueStore::Entry>& entries);
+// Why Parse would refuse what Format makes of `entries` (a value without a key, a float that is
+// not finite, more than kMaxBytes in all), for the player; "" when it reads back. The save
+// checks it first, so that a file is never written that its own reading refuses.
+std::string Unwritable(const std::vector<KeyValueStore::Entry>& entries, std::size_t formattedBytes);
 struct Parsed {
     std::optional<std::vector<KeyValueStore::Entry>> entries;  // set when the text reads
     std::string error;                                          // why not, for the player

@@ -1,6 +1,7 @@
 #include "state/DrivingBindings.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/store/KeyValueStore.h"
 #include "state/PersistedKeys.h"
@@ -15,6 +16,7 @@ constexpr DriveActionInfo kActions[kDriveActionCount] = {
     {DriveAction::SteerRight, "SteerRight", "STEER RIGHT", "D", "dpright"},
     {DriveAction::Handbrake, "Handbrake", "HANDBRAKE", "Space", "a"},
     {DriveAction::Coupling, "Coupling", "COUPLE TROLLEY", "H", "y"},
+    {DriveAction::Nitro, "Nitro", "NITRO", "Left Shift", "x"},
 };
 
 struct Named {
@@ -125,12 +127,17 @@ DrivingBindings DrivingBindings::Load(const KeyValueStore& store, bool* damaged)
     return b;
 }
 
-void DrivingBindings::Save(KeyValueStore& store) const {
+bool DrivingBindings::Save(KeyValueStore& store) const {
+    // One transaction: a swap changes two keys, and a save cut between them would leave one key
+    // on two actions.
+    std::vector<KeyValueStore::Entry> entries;
+    entries.reserve(2 * kDriveActionCount);
     for (const DriveActionInfo& a : kActions) {
         // Every name held here is in the tables: Defaults and Bind only ever put such names in.
-        if (const auto code = KeyCodeOf(Key(a.action))) store.SetInt(StoreKey(BindDevice::Keyboard, a.action), *code);
-        if (const auto code = PadCodeOf(Pad(a.action))) store.SetInt(StoreKey(BindDevice::Gamepad, a.action), *code);
+        if (const auto code = KeyCodeOf(Key(a.action))) entries.push_back({StoreKey(BindDevice::Keyboard, a.action), *code});
+        if (const auto code = PadCodeOf(Pad(a.action))) entries.push_back({StoreKey(BindDevice::Gamepad, a.action), *code});
     }
+    return store.SetMany(entries);
 }
 
 DrivingBindings::BindResult DrivingBindings::Bind(BindDevice device, DriveAction action, std::string_view name) {

@@ -22,8 +22,8 @@ namespace hw {
 
 class KeyValueStore;
 
-enum class DriveAction { Accelerate, BrakeReverse, SteerLeft, SteerRight, Handbrake, Coupling };
-inline constexpr std::size_t kDriveActionCount = 6;
+enum class DriveAction { Accelerate, BrakeReverse, SteerLeft, SteerRight, Handbrake, Coupling, Nitro };
+inline constexpr std::size_t kDriveActionCount = 7;
 
 struct DriveActionInfo {
     DriveAction action;
@@ -51,8 +51,8 @@ public:
     // Reads the store. A code the game does not know, or two actions on one key, gives the
     // defaults for that device (the store is not touched; `damaged` says so when given).
     static DrivingBindings Load(const KeyValueStore& store, bool* damaged = nullptr);
-    // Writes every action's key and button.
-    void Save(KeyValueStore& store) const;
+    // Writes every action's key and button in one transaction: all of them or none.
+    bool Save(KeyValueStore& store) const;
 
     const std::string& Key(DriveAction a) const { return keys_[Index(a)]; }
     const std::string& Pad(DriveAction a) const { return pads_[Index(a)]; }

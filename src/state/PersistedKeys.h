@@ -35,6 +35,9 @@ inline constexpr std::string_view ReversingAid = "ReversingAid";
 // int: 1 gives the task gates shape cues beside their colours (a sign on each: an arrow on the
 // next gate, a ring on a later one, a tick on a passed one); anything else, or absent: colour only.
 inline constexpr std::string_view GateShapeCues = "GateShapeCues";
+// int: 1 makes the radio pick the next track at random when one ends; anything else, or absent:
+// the playlist's order. The settings panel's SOUND page switches it.
+inline constexpr std::string_view RadioShuffle = "RadioShuffle";
 
 // int: the driving keys and pad buttons the player has set, one per action: the prefix followed
 // by the action's name ("DriveKeyAccelerate", "DrivePadHandbrake"); absent means the default
@@ -83,12 +86,14 @@ struct Selections {
     static inline std::int32_t LevelSelectedNo = 0;  // 0-based chosen level (read by nothing)
     static inline std::int32_t ModeSelected = 0;     // 0 is free mode
     static inline bool adsCounterflag = true;        // the timed in-game ad counter may count
+    static inline bool offerShown = false;           // the menu showed its special offer this run
     // Back to the launch defaults (tests use this to simulate a fresh process).
     static void ResetToDefaults() {
         TruckSelected = 0;
         LevelSelectedNo = 0;
         ModeSelected = 0;
         adsCounterflag = true;
+        offerShown = false;
     }
 };
 

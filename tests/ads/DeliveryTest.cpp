@@ -67,7 +67,9 @@ TEST(DeliveryWorker, RealClockDeliversOnItsOwnInDueOrder) {
     const auto main = std::this_thread::get_id();
     std::vector<int> order;
     bool allOnMain = true;
-    const double delays[] = {0.03, 0.01, 0.02};
+    // Due 0.1 s apart: a busy machine can hold this thread between two Schedule calls for
+    // several milliseconds, which must not change which is due first.
+    const double delays[] = {0.3, 0.1, 0.2};
     for (int i = 0; i < 3; ++i) {
         worker.Schedule(delays[i], [&, i] {
             allOnMain = allOnMain && std::this_thread::get_id() == main;

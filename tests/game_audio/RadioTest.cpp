@@ -3,8 +3,12 @@
 // and the off state (volume 0) carries into the next scene's music.
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "SoundRig.h"
 #include "platform/core/Log.h"
+#include "state/PersistedKeys.h"
 
 namespace hw::soundtest {
 namespace {
@@ -219,6 +223,62 @@ TEST(Radio, TheRadioStateCarriesAcrossScenes) {
     EXPECT_EQ(stops[0].clip, "Open Road");
     EXPECT_EQ(again[0].clip, "Open Road");
     EXPECT_NE(again[0].voice, starts[0].voice);
+}
+
+// Frames until another clip plays on the music source (or `limit` frames pass); that clip.
+std::string NextTrackAfterTheEnd(RadioRig& rig, int limit = 2000) {
+    // Between the end and the next frame nothing plays for a moment.
+    const std::string from = rig.Playing();
+    for (int f = 0; f < limit && (rig.Playing() == from || rig.Playing().empty()); ++f) rig.Frame();
+    return rig.Playing();
+}
+
+TEST(Radio, ATrackThatEndsGivesWayToTheNextInThePlaylistsOrderAndRoundAgain) {
+    RadioRig rig;
+    SoundManager& m = rig.manager();
+    ASSERT_EQ(rig.Playing(), "coin");
+    EXPECT_FALSE(m.audio_SourceBG->loop()) << "a radio track plays once";
+    const char* order[] = {"checkpoint", "task_complete", "coin", "checkpoint"};
+    for (const char* next : order) {
+        rig.recording().ClearEvents();
+        EXPECT_EQ(NextTrackAfterTheEnd(rig), next);
+        EXPECT_EQ(rig.Title(), next);
+        EXPECT_TRUE(rig.EffectStarts().empty()) << "no click: nobody pressed anything";
+    }
+    // The radio button counts on from the track now playing.
+    m.AllSoundPlay();
+    EXPECT_EQ(rig.Playing(), "task_complete");
+}
+
+TEST(Radio, SwitchedOffOrBackInTheMenuNothingMovesOn) {
+    RadioRig rig;
+    SoundManager& m = rig.manager();
+    m.AllSoundPlay();
+    m.AllSoundPlay();
+    m.AllSoundPlay();  // off after the last track
+    ASSERT_EQ(Probe::Index(m), -1);
+    rig.Frame(600);
+    EXPECT_EQ(Probe::Index(m), -1);
+    EXPECT_EQ(rig.Playing(), "") << "the last track ended and nothing followed";
+    // The menu's music loops and never steps the radio.
+    m.StartMainMenuSound();
+    EXPECT_TRUE(m.audio_SourceBG->loop());
+    rig.Frame(600);
+    EXPECT_EQ(Probe::Index(m), -1);
+}
+
+TEST(Radio, ShuffleOnPicksAnotherTrackEachTimeOneEnds) {
+    RadioRig rig;
+    rig.store->SetInt(keys::RadioShuffle, 1);
+    std::set<std::string> heard;
+    std::string last = rig.Playing();
+    for (int k = 0; k < 30; ++k) {
+        const std::string next = NextTrackAfterTheEnd(rig);
+        ASSERT_NE(next, last) << "shuffle never repeats the track that ended";
+        heard.insert(next);
+        last = next;
+    }
+    EXPECT_EQ(heard.size(), 3u) << "every track comes round";
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ INSTANTIATE_TEST_SUITE_P(Keys, BindTest, ::testing::Values(
     BindCase{"UnknownKey", kKey, A::Coupling, "Media Play", false, std::nullopt, ""},
     BindCase{"PadButtonOfAnotherAction", kPad, A::Handbrake, "y", true, A::Coupling, "a"},
     BindCase{"PadBIsTheBackButton", kPad, A::Handbrake, "b", false, std::nullopt, ""},
-    BindCase{"PadFreeButton", kPad, A::Coupling, "x", true, std::nullopt, ""}),
+    BindCase{"PadFreeButton", kPad, A::Coupling, "leftstick", true, std::nullopt, ""},
+    BindCase{"PadButtonOfTheNitro", kPad, A::Coupling, "x", true, A::Nitro, "y"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(DrivingKeys, StoredBindingsRoundTripAndDamageFallsBackPerDevice) {
@@ -130,7 +131,9 @@ TEST(DrivingKeys, TheKeyboardAndPadDriveByTheBindings) {
     EXPECT_EQ(g.Read(b).throttle, 0.0f);
     g.Handle(Press(InputEventType::GamepadButtonDown, "x"));
     g.Handle(Press(InputEventType::GamepadButtonDown, "dpleft"));
-    EXPECT_EQ(g.Read(b), (VehicleInput{1, 0, -1, false}));
+    // x was the nitro's: the swap gave it the right shoulder, still held.
+    EXPECT_EQ(b.Pad(A::Nitro), "rightshoulder");
+    EXPECT_EQ(g.Read(b), (VehicleInput{1, 0, -1, false, true}));
     g.Handle(Press(InputEventType::GamepadButtonUp, "x"));
     EXPECT_EQ(g.Read(b).throttle, 0.0f);
 }
@@ -212,7 +215,7 @@ TEST(DrivingKeysPage, EscapeKeepsTheKeyRefusalsSayWhyAndTheResetBringsTheDefault
     EXPECT_EQ(DrivingBindings::Load(*p.rig.store), DrivingBindings::Defaults());
 
     // Numbers without an action wait for nothing.
-    for (const int bad : {-1, 6, 1000}) {
+    for (const int bad : {-1, static_cast<int>(kDriveActionCount), 1000}) {
         p.panel->ListenKey(bad);
         EXPECT_FALSE(p.panel->waiting()) << bad;
         EXPECT_FALSE(KeyCapture::Of(*p.rig.world).armed()) << bad;

@@ -210,13 +210,16 @@ struct BuyCase {
     int coins;
     bool bought;
     int coinsAfter;
+    const char* refusal;  // what the refusal says (none when bought)
 };
 // Test output names the case, not its bytes.
 void PrintTo(const BuyCase& c, std::ostream* os) { *os << c.name; }
 
 class BuyTest : public ::testing::TestWithParam<BuyCase> {};
 
-TEST_P(BuyTest, BuyingNeedsMoreCoinsThanThePriceElseTheShopOpens) {
+// The garage's BUY: a balance of the price or more buys, coins and truck together; too few
+// coins says how many more are needed and offers the ways to earn them, and nothing changes.
+TEST_P(BuyTest, BuyingNeedsThePriceElseTheRefusalSaysHowManyMore) {
     const BuyCase& c = GetParam();
     MenuRig rig;
     rig.store->SetInt(keys::Coins, c.coins);
@@ -224,28 +227,35 @@ TEST_P(BuyTest, BuyingNeedsMoreCoinsThanThePriceElseTheShopOpens) {
     Open(rig, kGarage);
     auto& g = rig.Get<GarageSelection>(kGarage);
     g.NextTruck();
-    ASSERT_EQ(g.TruckInfo[1].TruckPrice, 1000);
+    ASSERT_EQ(g.TruckInfo[1].TruckPrice, 2500);
     const int clicks = rig.Clicks();
     g.BuyTruck();
     rig.Frame();
-    EXPECT_EQ(rig.Clicks() - clicks, 1) << "one click, none more for opening the shop";
+    EXPECT_EQ(rig.Clicks() - clicks, 1) << "one click, none more for the refusal";
     EXPECT_EQ(rig.store->GetInt(keys::Coins), c.coinsAfter);
     EXPECT_EQ(IsTruckOwned(*rig.store, 1), c.bought);
-    EXPECT_EQ(rig.Active(kShop), !c.bought);
+    EXPECT_FALSE(rig.Active(kShop)) << "the garage stays; the refusal offers the shop";
+    EXPECT_TRUE(rig.Active(kGarage));
+    EXPECT_EQ(rig.Active("Canvas/Purchase/Short"), !c.bought);
     if (c.bought) {
         const GarageView v = ReadGarage(rig);
         EXPECT_EQ(v.price, "Unlocked");
         EXPECT_TRUE(v.play);
         EXPECT_FALSE(v.buy);
         EXPECT_FALSE(v.badge);
+    } else {
+        EXPECT_EQ(rig.Get<Text>("Canvas/Purchase/Short/Card/Text").text, c.refusal);
+        EXPECT_TRUE(rig.Active("Canvas/Purchase/Short/Card/Shop"));
+        EXPECT_TRUE(rig.Active("Canvas/Purchase/Short/Card/Drive"));
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(Garage, BuyTest, ::testing::Values(
-    BuyCase{"Short", 999, false, 999},
-    BuyCase{"EqualIsNotEnough", 1000, false, 1000},
-    BuyCase{"OneMore", 1001, true, 1},
-    BuyCase{"Plenty", 5000, true, 4000}),
+    BuyCase{"Short", 999, false, 999, "Fuel Tanker costs 2,500 coins and you have 999: 1,501 more to go."},
+    BuyCase{"OneShort", 2499, false, 2499, "Fuel Tanker costs 2,500 coins and you have 2,499: 1 more to go."},
+    BuyCase{"Broke", 0, false, 0, "Fuel Tanker costs 2,500 coins and you have 0: 2,500 more to go."},
+    BuyCase{"EqualIsEnough", 2500, true, 0, ""},
+    BuyCase{"Plenty", 5000, true, 2500, ""}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Garage, BrowsingStopsAtBothEndsAndPlayPicksThePosition) {

@@ -1,10 +1,14 @@
 // Progress saved to a file and read back: the text form, every way a file is refused, and the
 // settings page on the real store, which changes all or nothing.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
 #include <fstream>
+#include <functional>
+#include <iterator>
+#include <limits>
 #include <sstream>
 
 #include "MenuRig.h"
@@ -82,6 +86,51 @@ TEST(ProgressFile, TheStoreIsReplacedAllAtOnceAndKeepsItAfterReopening) {
     EXPECT_EQ(reopened->Entries(), sorted);
 }
 
+TEST(ProgressFile, WhatTheSaveWritesItsReadingTakesBackRightUpToTheSizeBound) {
+    // Values whose file is a little under, and a little over, the bound.
+    const auto valuesOfBytes = [](std::size_t target) {
+        Entries entries;
+        std::size_t bytes = progress::Format({}).size();
+        while (bytes < target) {
+            entries.push_back({"Key" + std::to_string(entries.size()), 123456});
+            bytes += std::string("int ").size() + entries.back().key.size() + std::string(" 123456\n").size();
+        }
+        return entries;
+    };
+    const Entries under = [&] {
+        Entries e = valuesOfBytes(progress::kMaxBytes - 64);
+        while (progress::Format(e).size() > progress::kMaxBytes) e.pop_back();
+        return e;
+    }();
+    const Entries over = valuesOfBytes(progress::kMaxBytes + 1);
+    struct Case {
+        const char* name;
+        Entries entries;
+        const char* unwritable;  // "" when the save writes it
+    };
+    const Case cases[] = {
+        {"just under the bound", under, ""},
+        {"just over the bound", over, "more than the 1048576 a progress file may hold"},
+        {"an empty key", {{"Coins", 5}, {"", 1}}, "has no name"},
+        {"an infinite float", {{"Far", std::numeric_limits<float>::infinity()}}, "\"Far\" is not a finite number"},
+        {"a float that is not a number", {{"Odd", std::nanf("")}}, "\"Odd\" is not a finite number"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string text = progress::Format(c.entries);
+        const std::string why = progress::Unwritable(c.entries, text.size());
+        const progress::Parsed back = progress::Parse(text);
+        if (std::string(c.unwritable).empty()) {
+            EXPECT_EQ(why, "");
+            ASSERT_TRUE(back.entries) << back.error;
+            EXPECT_EQ(*back.entries, c.entries);
+        } else {
+            EXPECT_NE(why.find(c.unwritable), std::string::npos) << why;
+            EXPECT_FALSE(back.entries) << "the save refuses exactly what the reading would";
+        }
+    }
+}
+
 // ---- the settings page
 
 constexpr const char* kPage = "Canvas/Settings/Panel/Progress";
@@ -100,6 +149,11 @@ struct ProgressPage {
     std::filesystem::path File() const { return rig.store->File().parent_path() / progress::kFileName; }
     void WriteFile(const std::string& text) const { std::ofstream(File(), std::ios::binary) << text; }
 };
+
+std::string Slurp(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
 
 TEST(ProgressPage, SavesEveryKeyWhereItSaysAndReadsItBack) {
     ProgressPage p;
@@ -132,6 +186,64 @@ TEST(ProgressPage, ARefusedFileChangesNothingAndSaysWhy) {
         p.page->Import();
         EXPECT_EQ(p.rig.store->Entries(), before);
         EXPECT_NE(p.page->status().find("Nothing changed."), std::string::npos) << p.page->status();
+    }
+}
+
+TEST(ProgressPage, ASaveTheReadingWouldRefuseIsNotWrittenAndSaysWhy) {
+    ProgressPage p;
+    p.WriteFile(progress::Format(kSample));
+    const std::string kept = Slurp(p.File());
+    Entries many;
+    for (int i = 0; i < 60000; ++i) many.push_back({"Key" + std::to_string(i), i});
+    ASSERT_TRUE(p.rig.store->SetMany(many));
+    p.page->Export();
+    EXPECT_NE(p.page->status().find("Progress was not saved: 600"), std::string::npos) << p.page->status();
+    EXPECT_NE(p.page->status().find("more than the 1048576 a progress file may hold"), std::string::npos) << p.page->status();
+    EXPECT_EQ(Slurp(p.File()), kept) << "the kept file is left as it was";
+}
+
+TEST(ProgressPage, TheSaveNeverWritesThroughALinkPlantedAtItsTemporaryName) {
+    ProgressPage p;
+    const std::filesystem::path victim = p.File().parent_path() / "victim.txt";
+    std::ofstream(victim) << "keep me";
+    std::filesystem::create_symlink(victim, p.File().string() + ".part");
+    p.rig.store->SetInt("Coins", 4321);
+    p.page->Export();
+    EXPECT_EQ(p.page->status().rfind("Saved ", 0), 0u) << p.page->status();
+    EXPECT_EQ(Slurp(victim), "keep me");
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(p.File().string() + ".part")));
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(p.File())));
+    p.rig.store->SetInt("Coins", 1);
+    p.page->Import();
+    EXPECT_EQ(p.rig.store->GetInt("Coins"), 4321) << p.page->status();
+}
+
+TEST(ProgressPage, SomethingOtherThanAFileAtTheProgressPathIsRefusedSayingWhatItIs) {
+    struct Case {
+        const char* name;
+        std::function<void(const std::filesystem::path&)> make;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"a link to /dev/zero", [](const auto& f) { std::filesystem::create_symlink("/dev/zero", f); },
+         "is a link to /dev/zero, a device, not a progress file"},
+        {"a FIFO", [](const auto& f) { ASSERT_EQ(mkfifo(f.c_str(), 0600), 0); }, "is a pipe (FIFO), not a progress file"},
+        {"a folder", [](const auto& f) { std::filesystem::create_directory(f); }, "is a folder, not a progress file"},
+        {"a link to a folder", [](const auto& f) { std::filesystem::create_directory_symlink("/tmp", f); },
+         "is a link to /tmp, a folder, not a progress file"},
+        {"a link that leads nowhere", [](const auto& f) { std::filesystem::create_symlink("/nonexistent/x", f); },
+         "is a link that leads nowhere, not a progress file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProgressPage p;
+        p.rig.store->SetInt("Coins", 77);
+        const Entries before = p.rig.store->Entries();
+        c.make(p.File());
+        p.page->Import();
+        EXPECT_NE(p.page->status().find(c.says), std::string::npos) << p.page->status();
+        EXPECT_NE(p.page->status().find("Nothing changed."), std::string::npos) << p.page->status();
+        EXPECT_EQ(p.rig.store->Entries(), before);
     }
 }
 

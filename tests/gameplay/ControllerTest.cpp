@@ -4,10 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "GameplayRig.h"
 #include "audio/SoundManager.h"
+#include "ads/AdsController.h"
 #include "ads/InGameAdController.h"
+#include "gameplay/FuelRepairManager.h"
+#include "platform/ads/SecondAdNetwork.h"
 #include "gameplay/CoinsManager.h"
 #include "gameplay/FloatinhText.h"
 #include "platform/core/Time.h"
@@ -144,7 +148,7 @@ TEST(FloatingText, ABurstComesOutOneByOneAFifteenthOfASecondApartInOrder) {
         if (i == 12) gc.Add_ItemtoQueue("Coin", 50);  // arrives during a wait: goes after the queued ones
     }
     ASSERT_EQ(shown.size(), 4u);
-    const char* texts[] = {"+ 10 Coin", "+ 25 Coin", "+ 0 Coin", "+ 50 Coin"};
+    const char* texts[] = {"+10 coins", "+25 coins", "+0 coins", "+50 coins"};
     for (std::size_t i = 0; i < 4; ++i) {
         EXPECT_EQ(shown[i].text, texts[i]);
         // Each wait of 0.15 s ends in the first frame at or after it: within one frame.
@@ -198,7 +202,7 @@ TEST(CoinPickup, PaysTheBalanceQueuesATextAndAnimatesTheCounter) {
     EXPECT_EQ(rig.store->GetInt(keys::Coins, 0), 110);
     EXPECT_EQ(rig.Get<Text>("Canvas/Coins").text, "110");
     EXPECT_TRUE(rig.Get<TweenAnimation>("Canvas/Coins").isPlaying());
-    EXPECT_EQ(rig.Object("Canvas/FloatTexts").children().at(0)->GetComponentInChildren<Text>()->text, "+ 10 Coin");
+    EXPECT_EQ(rig.Object("Canvas/FloatTexts").children().at(0)->GetComponentInChildren<Text>()->text, "+10 coins");
     const auto effects = rig.EffectStarts();
     EXPECT_EQ(effects.back(), "coin");
 }
@@ -243,6 +247,75 @@ TEST(PauseHomeRestart, RealTimeStepsWhileGameTimeStands) {
     }
 }
 
+TEST(PauseHomeRestart, WhileThePauseHoldsNothingButResumeHomeOrRestartStartsTime) {
+    SceneOptions o;
+    o.extraObjects = R"({"name": "Station", "components": [{"type": "FuelRepairManager"}]},)";
+    const auto interstitialEnds = [] {
+        SecondAdShowListener& second = *AdsController::Instance();
+        second.OnShowCompleted("haulway_interstitial", SecondShowCompletion::Completed);
+    };
+    struct Case {
+        const char* name;
+        std::function<void(PlayRig&)> beforePause;  // may be empty
+        std::function<void(PlayRig&)> duringPause;  // may be empty
+    };
+    const Case cases[] = {
+        {"the second network's interstitial ends under the pause", {}, [&](PlayRig&) { interstitialEnds(); }},
+        {"a station's slow motion runs out under the pause",
+         [](PlayRig& rig) {
+             rig.Get<FuelRepairManager>("Station").ShowPopup();
+             rig.Frame(10);
+         },
+         {}},
+        {"a slow motion begun under the pause", {}, [](PlayRig& rig) { rig.Get<FuelRepairManager>("Station").ShowPopup(); }},
+        {"an interstitial ends, then a slow motion runs out",
+         [](PlayRig& rig) { rig.Get<FuelRepairManager>("Station").ShowPopup(); },
+         [&](PlayRig&) { interstitialEnds(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayRig rig;
+        rig.StartPlay(o);
+        if (c.beforePause) c.beforePause(rig);
+        rig.controller().OnPause(true);
+        rig.Frame(40);  // the completion ad has been asked for
+        if (c.duringPause) c.duringPause(rig);
+        const double gameTime = Time::time();
+        EXPECT_GE(rig.FramesUntil([&] { return rig.Active("Canvas/Pause"); }), 0);
+        rig.Frame(120);  // well past any slow motion's second
+        EXPECT_EQ(Time::timeScale(), 0.0f);
+        EXPECT_EQ(Time::time(), gameTime) << "game time ran with the pause panel up";
+        EXPECT_TRUE(rig.Active("Canvas/Pause"));
+        rig.controller().OnPause(false);
+        EXPECT_EQ(Time::timeScale(), 1.0f);
+        interstitialEnds();  // with the pause gone, the ad path sets the scale as before
+        Time::SetTimeScale(0.5f);
+        EXPECT_EQ(Time::timeScale(), 0.5f);
+    }
+}
+
+TEST(PauseHomeRestart, HomeAndRestartLetGoOfThePauseAndTheNextSceneRuns) {
+    for (const bool home : {false, true}) {
+        SCOPED_TRACE(home ? "home" : "restart");
+        PlayRig rig;
+        rig.StartPlay();
+        rig.controller().OnPause(true);
+        rig.Frame(200);
+        if (home)
+            rig.controller().OnHome();
+        else
+            rig.controller().OnRestart();
+        EXPECT_FALSE(Time::timeScaleHeld());
+        rig.FramesUntil([&] { return rig.world->SceneLoadPending(); });
+        rig.Frame(2);
+        if (!home) {
+            EXPECT_EQ(Time::timeScale(), 1.0f) << "the new play scene runs";
+        }
+        Time::SetTimeScale(0.5f);
+        EXPECT_EQ(Time::timeScale(), 0.5f);
+    }
+}
+
 TEST(Radio, ThePressStepsTheTracksAndTintsTheButton) {
     PlayRig rig;
     rig.StartPlay();
@@ -266,3 +339,14 @@ TEST(Radio, ThePressStepsTheTracksAndTintsTheButton) {
 
 }  // namespace
 }  // namespace hw::playtest
+
+namespace hw {
+TEST(FloatingText, ReadsAsEnglishOneCoinOrMany) {
+    struct Case {
+        const char* item;
+        int value;
+        const char* text;
+    } cases[] = {{"Coin", 10, "+10 coins"}, {"Coin", 1, "+1 coin"}, {"Coin", 0, "+0 coins"}, {"Coins", 5, "+5 coins"}};
+    for (const Case& c : cases) EXPECT_EQ(GameController::FloatingText(c.item, c.value), c.text) << c.item << c.value;
+}
+}  // namespace hw

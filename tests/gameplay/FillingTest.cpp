@@ -50,7 +50,7 @@ TEST(Filling, StepsOfAThousandthPerFrameFromWhereTheGaugeStands) {
         EXPECT_TRUE(rig.Active("Canvas/Filling"));
         EXPECT_TRUE(rig.Active(c.fuel ? "Canvas/Filling/Fuel" : "Canvas/Filling/Repair"));
         EXPECT_TRUE(rig.Active(c.fuel ? "FuelSound" : "RepairSound"));
-        EXPECT_EQ(rig.Get<Text>("Canvas/Filling/Title").text, c.fuel ? "Fuel Filling" : "Car Repairing");
+        EXPECT_EQ(rig.Get<Text>("Canvas/Filling/Title").text, c.fuel ? "Filling the Tank" : "Repairing the Truck");
         EXPECT_EQ(truck.bodyDrag(), 500.0f);
         const int frames = rig.FramesUntil([&] { return !rig.Active("Canvas/Filling"); });
         EXPECT_EQ(frames, c.steps);  // one step in the call, one per frame, the end in the next
@@ -127,7 +127,7 @@ TEST(StationPopup, ShowsItsKindAndItsButtonsDoOnlyWhatThisPopupOffers) {
     // The damage popup: repair.
     HitFiveObstacles(rig);
     EXPECT_TRUE(rig.Active("Canvas/StationPopup"));
-    EXPECT_EQ(rig.Get<Text>("Canvas/StationPopup/Title").text, "Reparing Station");
+    EXPECT_EQ(rig.Get<Text>("Canvas/StationPopup/Title").text, "Repair Station");
     EXPECT_TRUE(rig.Active("Canvas/StationPopup/RepairItems"));
     EXPECT_FALSE(rig.Active("Canvas/StationPopup/FuelItems"));
     HitFiveObstacles(rig);  // a wreck hit again opens it again
@@ -135,7 +135,7 @@ TEST(StationPopup, ShowsItsKindAndItsButtonsDoOnlyWhatThisPopupOffers) {
     // Driving into a fuel station next (no station cleared the damage popup's buttons).
     truck.SetFuelTank(50.0f);
     gc.Show_FR_PopUp(true);
-    EXPECT_EQ(rig.Get<Text>("Canvas/StationPopup/Title").text, "Fuel Filling Station");
+    EXPECT_EQ(rig.Get<Text>("Canvas/StationPopup/Title").text, "Fuel Station");
     EXPECT_TRUE(rig.Active("Canvas/StationPopup/FuelItems"));
     EXPECT_FALSE(rig.Active("Canvas/StationPopup/RepairItems"));
     EXPECT_EQ(buy.onClick.ListenerCount(), 1u);

@@ -117,13 +117,15 @@ TEST(MeshLibrary, HeightFieldChunksHoldTheWholeField) {
         const MeshData whole = *lib.Find(lib.HeightField({30, 20}, c.nx, c.nz, heights, {3, 2}));
         const std::vector<MeshId> chunks = lib.HeightFieldChunks({30, 20}, c.nx, c.nz, heights, {3, 2}, c.quads);
         ASSERT_EQ(chunks.size(), c.chunks);
-        auto corners = [](const MeshData& m, std::vector<std::array<float, 8>>& out) {
+        // The ground's tint too: a chunk's edge is tinted as the whole field is there.
+        auto corners = [](const MeshData& m, std::vector<std::array<float, 11>>& out) {
             for (std::uint32_t i : m.indices) {
                 const MeshVertex& v = m.vertices[i];
-                out.push_back({v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y});
+                out.push_back({v.position.x, v.position.y, v.position.z, v.normal.x, v.normal.y, v.normal.z, v.uv.x, v.uv.y,
+                               v.colour.r, v.colour.g, v.colour.b});
             }
         };
-        std::vector<std::array<float, 8>> expected, got;
+        std::vector<std::array<float, 11>> expected, got;
         corners(whole, expected);
         for (MeshId id : chunks) corners(*lib.Find(id), got);
         std::sort(expected.begin(), expected.end());
@@ -148,6 +150,29 @@ TEST(MeshLibrary, HeightFieldUvsRepeatAsAskedAndNormalsLeanDownhill) {
         EXPECT_NEAR(v.normal.x, -0.5f / std::sqrt(1.25f), 1e-5f);
         EXPECT_NEAR(v.normal.z, 0.0f, 1e-6f);
     }
+}
+
+TEST(MeshLibrary, TheGroundIsEarthOnSteepSlopesAndDrierOnCrestsThanInHollows) {
+    // 21 x 21 samples 4 m apart, flat at 0, against the same field with a steep bank (1 in 1)
+    // along the last columns, a knoll at one sample and a hollow at another: the tint at each
+    // place moves the way the ground's shape says, whatever patch of grass lies there.
+    constexpr int n = 21;
+    std::vector<float> flat(n * n, 0.0f), shaped = flat;
+    for (int z = 0; z < n; ++z)
+        for (int x = 17; x < n; ++x) shaped[z * n + x] = 4.0f * static_cast<float>(x - 16);
+    shaped[4 * n + 4] = 3.0f;
+    shaped[16 * n + 10] = -3.0f;
+    MeshLibrary lib;
+    const MeshData a = *lib.Find(lib.HeightField({80, 80}, n, n, flat, {1, 1}));  // a copy: the next Add may move it
+    const MeshData& b = *lib.Find(lib.HeightField({80, 80}, n, n, shaped, {1, 1}));
+    const auto tint = [](const MeshData& m, int x, int z) { return m.vertices[static_cast<std::size_t>(z * n + x)].colour; };
+    const auto earth = [](glm::vec4 c) { return c.r - c.g; };
+    const auto yellow = [](glm::vec4 c) { return c.r + c.g - 2.0f * c.b; };
+    EXPECT_GT(earth(tint(b, 19, 10)), earth(tint(a, 19, 10)) + 0.1f) << "the bank is no earthier than flat ground";
+    EXPECT_GT(yellow(tint(b, 4, 4)), yellow(tint(a, 4, 4)) + 0.05f) << "the knoll is no drier than flat ground";
+    EXPECT_GT(tint(b, 10, 16).g - tint(b, 10, 16).r, tint(a, 10, 16).g - tint(a, 10, 16).r)
+        << "the hollow is no damper than flat ground";
+    EXPECT_EQ(tint(b, 10, 4), tint(a, 10, 4)) << "flat ground away from them changed";
 }
 
 }  // namespace

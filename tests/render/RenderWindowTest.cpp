@@ -54,8 +54,12 @@ TEST(RenderWindow, RedBoxAtTheCentreAndSkyAtTheTop) {
     const Rgba8 top = img.At(test::kWidth / 2, 1);
     EXPECT_LT(ColourDistance(top, ToRgba8(f.sky.top)), ColourDistance(top, ToRgba8(f.sky.horizon)));
     EXPECT_GT(top.b, top.r + 60) << "top is not sky blue";
-    // The row at eye height, left of the box, is the horizon colour.
-    EXPECT_LE(ColourDistance(img.At(4, test::kHeight / 2), ToRgba8(f.sky.horizon)), 12);
+    // The row at eye height, left of the box, is on the far hills: the horizon's colour darkened
+    // by them, still blue-grey.
+    const Rgba8 hills = img.At(4, test::kHeight / 2);
+    EXPECT_GT(ColourDistance(hills, ToRgba8(f.sky.horizon)), 12) << "no hills on the horizon";
+    EXPECT_LT(ColourDistance(hills, ToRgba8(f.sky.horizon)), 240);
+    EXPECT_GT(hills.b, hills.r) << "the hills are not hazed blue";
 }
 
 TEST(RenderWindow, FogHidesFarItemsInItsColour) {

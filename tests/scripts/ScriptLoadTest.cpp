@@ -1,9 +1,11 @@
 // Loading a play script: every argument is checked before the first frame, and a refused line
 // is reported with the file, the line and what is wrong.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include "app/Script.h"
 #include "app/Session.h"
+#include "support/TempDir.h"
 
 namespace hw {
 namespace {
@@ -63,6 +65,13 @@ TEST_F(ScriptLoad, RefusesBadArgumentsWithFileAndLine) {
         {"frames 1\nexpect-scene \"Main", "t.play:2: unclosed quote"},
         {"jump 3", "t.play:1: unknown command \"jump\""},
         {"#frames x\nframes # x", "t.play:2: usage: frames N"},
+        {"set-fuel 1e30", "t.play:1: VOLUME is at most 100 (a full tank)"},
+        {"set-fuel 100.5", "t.play:1: VOLUME is at most 100"},
+        {"drive-to 1e39 0", "t.play:1: X is beyond the range of a 32-bit float"},
+        {"drive-to 0 -20000", "t.play:1: Z is farther than any map reaches (10000 m)"},
+        {"wait-game 1e39", "t.play:1: SECONDS is beyond the range of a 32-bit float"},
+        {"set-control steer -1e300", "t.play:1: X is beyond the range of a 32-bit float"},
+        {"\xEF\xBB\xBF\xEF\xBB\xBF" "frames 1", "t.play:1: unknown command"},
     };
     for (const Refused& c : cases) {
         const std::string error = ErrorOf(c.script);
@@ -88,8 +97,42 @@ TEST_F(ScriptLoad, AcceptsEveryFormTheCommandsDocument) {
         "set-online true carrier",
         "expect-banner unit Bottom hidden",
         "expect-ad interstitial second * 2",
+        "\xEF\xBB\xBF# a script saved with a byte-order mark\nframes 1",
+        "\xEF\xBB\xBF" "frames 1",
+        "set-fuel 100",
+        "drive-to -10000 10000",
     };
     for (const char* line : accepted) EXPECT_EQ(ErrorOf(line), "") << line;
+}
+
+TEST_F(ScriptLoad, OnlyARegularFileOfBoundedSizeIsReadAsAScript) {
+    test::TempDir dir;
+    const std::filesystem::path big = dir.Write("big.play", std::string(ScriptRunner::kMaxScriptBytes + 1, '#'));
+    const std::filesystem::path fifo = dir.Path() / "fifo.play";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    const std::filesystem::path zero = dir.Path() / "zero.play";
+    std::filesystem::create_symlink("/dev/zero", zero);
+    struct Case {
+        std::filesystem::path file;
+        std::string says;
+    };
+    const Case cases[] = {
+        {"/dev/zero", "/dev/zero is a device, not a file"},
+        {zero, zero.string() + " is a link to /dev/zero, a device, not a file"},
+        {fifo, fifo.string() + " is a pipe (FIFO), not a file"},  // returns at once, never waits for a writer
+        {dir.Path(), dir.Path().string() + " is a folder, not a file"},
+        {big, big.string() + " is too large (1048577 bytes; at most 1048576)"},
+        {dir.Path() / "none.play", (dir.Path() / "none.play").string() + ": no such file"},
+    };
+    for (const Case& c : cases) {
+        ScriptRunner runner;
+        std::string error;
+        EXPECT_FALSE(runner.Load(c.file.string(), error)) << c.file;
+        EXPECT_EQ(error.rfind(c.says, 0), 0u) << error;
+    }
+    ScriptRunner runner;
+    std::string error;
+    EXPECT_TRUE(runner.Load(dir.Write("ok.play", "\xEF\xBB\xBF" "frames 1\n").string(), error)) << error;
 }
 
 TEST_F(ScriptLoad, EveryUsageNamesItsArguments) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -51,6 +52,79 @@ TEST_F(AnalyticsTest, EventsAreAppendedInOrderAndReadBackAcrossReopen) {
     EXPECT_EQ(log.Events(), (Names{"GameStarted", "PrivacyAccept", "LevelSelected3", "GameStarted"}));
     EXPECT_EQ(log.Events(Analytics::Scope::AllSessions),
               (Names{"GameStarted", "PrivacyAccept", "ExitGame", "LevelSelected3", "GameStarted"}));
+    EXPECT_FALSE(Log::Contains("analytics log"));
+}
+
+// Earlier runs' events, `count` of them with names of `length` letters, in one transaction.
+void AddEventsOfOtherSessions(const std::filesystem::path& file, int count, std::size_t length) {
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_stmt* s = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO events VALUES (1.0, 'earlier-run', ?1)", -1, &s, nullptr), SQLITE_OK);
+    const std::string name(length, 'x');
+    for (int i = 0; i < count; ++i) {
+        sqlite3_bind_text(s, 1, name.c_str(), -1, SQLITE_STATIC);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE);
+        sqlite3_reset(s);
+    }
+    sqlite3_finalize(s);
+    EXPECT_EQ(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(db);
+}
+
+long RowsIn(const std::filesystem::path& file) {
+    sqlite3* db = nullptr;
+    long rows = -1;
+    if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK) {
+        sqlite3_stmt* s = nullptr;
+        if (sqlite3_prepare_v2(db, "SELECT COUNT(*) FROM events", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            rows = sqlite3_column_int64(s, 0);
+        sqlite3_finalize(s);
+    }
+    sqlite3_close(db);
+    return rows;
+}
+
+// The log stays small: a start that finds it past its bound keeps it whole as the previous log,
+// replacing the one before, and begins afresh. A log within the bound goes on as it is.
+TEST_F(AnalyticsTest, AFullLogBecomesThePreviousOneAndAFreshOneBegins) {
+    const std::filesystem::path file = dir.Path() / Analytics::kFileName;
+    const std::filesystem::path previous = dir.Path() / Analytics::kPreviousFileName;
+    // Rows of about 1 kB: just past the bound, and just within it.
+    const int past = static_cast<int>(Analytics::kRotateBytes / 1000) + 100;
+    { Analytics first(dir.Path()); }
+    AddEventsOfOtherSessions(file, past / 2, 1000);
+    {
+        Analytics log(dir.Path());
+        EXPECT_EQ(log.Events(Analytics::Scope::AllSessions).size(), static_cast<std::size_t>(past / 2)) << "within the bound";
+        log.Send("GameStarted");
+    }
+    EXPECT_FALSE(std::filesystem::exists(previous));
+    AddEventsOfOtherSessions(file, past - past / 2, 1000);
+    ASSERT_GT(std::filesystem::file_size(file), Analytics::kRotateBytes);
+    {
+        Analytics log(dir.Path());
+        log.Send("PrivacyAccept");
+        EXPECT_EQ(log.Events(Analytics::Scope::AllSessions), Names{"PrivacyAccept"});
+        EXPECT_EQ(log.Events(), Names{"PrivacyAccept"}) << "this run's earlier events went with the full log";
+    }
+    EXPECT_EQ(RowsIn(previous), past + 1) << "the full log is kept whole";
+    EXPECT_EQ(RowsIn(file), 1);
+    EXPECT_LE(std::filesystem::file_size(file), Analytics::kRotateBytes);
+
+    // Full again: the newer full log replaces the older one.
+    AddEventsOfOtherSessions(file, past, 1000);
+    { Analytics log(dir.Path()); }
+    EXPECT_EQ(RowsIn(previous), past + 1);
+    EXPECT_EQ(RowsIn(file), 0);
+    std::vector<std::string> logs;  // besides their WAL companions
+    for (const auto& entry : std::filesystem::directory_iterator(dir.Path())) {
+        const std::string name = entry.path().filename().string();
+        if (!name.ends_with("-wal") && !name.ends_with("-shm")) logs.push_back(name);
+    }
+    std::sort(logs.begin(), logs.end());
+    EXPECT_EQ(logs, (Names{"analytics.previous.sqlite", "analytics.sqlite"})) << "nothing older is kept";
     EXPECT_FALSE(Log::Contains("analytics log"));
 }
 

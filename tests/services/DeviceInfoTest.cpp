@@ -77,7 +77,7 @@ TEST(DeviceInfo, ProfileFileIsReadAndAMissingOneNamed) {
             try {
                 DeviceInfo::LoadProfile(missing, kBase);
             } catch (const DeviceProfileError& e) {
-                EXPECT_EQ(std::string(e.what()), missing.string() + ": cannot open the device profile");
+                EXPECT_EQ(std::string(e.what()), missing.string() + ": no such file (a device profile is a JSON file of at most 1048576 bytes)");
                 throw;
             }
         },

@@ -129,5 +129,36 @@ TEST(UrlOpener, MissingLauncherIsLoggedAndReported) {
     EXPECT_NE(notices.back().find("The link https://example.com could not be opened"), std::string::npos) << notices.back();
 }
 
+// xdg-open with no browser to hand the address to exits with a failure status: the player is told,
+// as for a launcher that is missing; one that succeeds says nothing.
+TEST(UrlOpener, ALauncherThatFailsIsReportedAndOneThatSucceedsIsNot) {
+    Log::SetEcho(false);
+    struct Case {
+        const char* program;
+        bool fails;
+    } cases[] = {{"false", true}, {"true", false}};
+    for (const Case& c : cases) {
+        Log::Clear();
+        std::size_t seen = 0;
+        Log::NoticesSince(seen);
+        UrlOpener opener({.mode = UrlOpener::Mode::Launch, .program = c.program});
+        EXPECT_TRUE(opener.Open("https://example.com/page")) << "started: " << c.program;
+        opener.WaitForLaunchers();
+        opener.Poll();  // nothing left to reap: no second report
+        ASSERT_EQ(opener.Requests().size(), 1u);
+        EXPECT_EQ(opener.Requests()[0].outcome, c.fails ? UrlOpener::Outcome::LaunchFailed : UrlOpener::Outcome::Launched)
+            << c.program;
+        const std::vector<std::string> notices = Log::NoticesSince(seen);
+        if (c.fails) {
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_NE(notices[0].find("The link https://example.com/page could not be opened: no browser answered (false exited with status 1)."),
+                      std::string::npos)
+                << notices[0];
+        } else {
+            EXPECT_TRUE(notices.empty()) << notices.front();
+        }
+    }
+}
+
 }  // namespace
 }  // namespace hw

@@ -15,6 +15,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <random>
 #include <regex>
 #include <string>
 #include <vector>
@@ -78,13 +79,11 @@ TEST_F(KeyValueStoreTest, ValuesSurviveReopenBitForBit) {
                             {"max", std::numeric_limits<int>::max()},
                             {"negative", -250},
                             {"zero", 0},
-                            {"", 42},
                             {"Ümlaut key with spaces", 7}};
     const FloatCase floats[] = {{"Volume", 0.7f},
                                 {"SFX", 0.1f},
                                 {"tiny", std::numeric_limits<float>::denorm_min()},
                                 {"huge", std::numeric_limits<float>::max()},
-                                {"inf", std::numeric_limits<float>::infinity()},
                                 {"negzero", -0.0f}};
     {
         auto store = KeyValueStore::Open(dir.Path());
@@ -160,6 +159,51 @@ TEST_F(KeyValueStoreTest, WriteSurvivesSigkillRightAfterItReturns) {
     EXPECT_GE(store->GetInt("Coins"), 50);
     EXPECT_EQ(store->GetFloat("Volume"), 0.25f);
     EXPECT_FALSE(Log::Contains("could not be used"));
+}
+
+TEST_F(KeyValueStoreTest, AKillDuringPurchasesNeverKeepsTheCoinsWithoutWhatTheyBought) {
+    // Each purchase takes 100 coins and marks one more truck owned, in one SetMany.
+    constexpr int kStart = 100000;
+    std::mt19937 killer(7);
+    for (int run = 0; run < 40; ++run) {
+        SCOPED_TRACE("kill " + std::to_string(run));
+        TempDir caseDir;
+        int fds[2];
+        ASSERT_EQ(pipe(fds), 0);
+        const pid_t pid = fork();
+        ASSERT_GE(pid, 0);
+        if (pid == 0) {
+            close(fds[0]);
+            auto store = KeyValueStore::Open(caseDir.Path());
+            for (int i = 1; i <= 900; ++i) {
+                if (!store->SetMany({{"Coins", kStart - 100 * i}, {"Truck" + std::to_string(i), 1}, {"Bought", i}})) _exit(4);
+                const char ack = 'p';
+                if (write(fds[1], &ack, 1) != 1) _exit(3);
+            }
+            // Every write done before the kill came (a busy machine can delay the parent that
+            // long): wait for it, so the run ends the same way each time.
+            for (;;) pause();
+        }
+        close(fds[1]);
+        const int acksWanted = static_cast<int>(killer() % 300);
+        int acks = 0;
+        char ack;
+        while (acks < acksWanted && read(fds[0], &ack, 1) == 1) ++acks;
+        usleep(static_cast<useconds_t>(killer() % 300));
+        kill(pid, SIGKILL);
+        close(fds[0]);
+        int status = 0;
+        ASSERT_EQ(waitpid(pid, &status, 0), pid);
+        ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer ended before the kill";
+
+        auto store = KeyValueStore::Open(caseDir.Path());
+        const int bought = store->GetInt("Bought");
+        EXPECT_GE(bought, acks) << "a purchase that returned is kept";
+        int trucks = 0;
+        for (const KeyValueStore::Entry& e : store->Entries()) trucks += e.key.starts_with("Truck") ? 1 : 0;
+        EXPECT_EQ(trucks, bought);
+        EXPECT_EQ(store->GetInt("Coins", kStart), kStart - 100 * bought);
+    }
 }
 
 struct DamageCase {
@@ -264,29 +308,143 @@ private:
     sighandler_t oldHandler_{};
 };
 
-TEST_F(KeyValueStoreTest, FailedWriteIsLoggedAndLeavesTheKeyAsItWas) {
+TEST_F(KeyValueStoreTest, WhatNoProgressFileCouldCarryIsRefusedAndTheKeyLeftAsItWas) {
+    struct Case {
+        const char* key;
+        KeyValueStore::Value value;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"Volume", std::nanf(""), "the value is not a number"},
+        {"Volume", std::numeric_limits<float>::infinity(), "the value is infinite"},
+        {"Volume", -std::numeric_limits<float>::infinity(), "the value is infinite"},
+        {"", 42, "the key is empty"},
+        {"", 0.5f, "the key is empty"},
+    };
     {
         auto store = KeyValueStore::Open(dir.Path());
-        store->SetInt("Coins", 1);
-        {
-            FileSizeLimit full;
-            store->SetInt("Coins", 5);
-            store->SetInt("Gems", 3);
-            store->SetFloat("Coins", 2.f);
+        store->SetFloat("Volume", 0.5f);
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.key) + " " + c.why);
+            Log::Clear();
+            if (const int* i = std::get_if<int>(&c.value))
+                store->SetInt(c.key, *i);
+            else
+                store->SetFloat(c.key, std::get<float>(c.value));
+            EXPECT_TRUE(Log::Contains(std::string("not saved: ") + c.why));
+            EXPECT_FALSE(store->SetMany({{"Coins", 5}, {c.key, c.value}})) << "one bad entry refuses the whole set";
+            EXPECT_FALSE(store->HasKey("Coins"));
+            EXPECT_EQ(store->GetFloat("Volume"), 0.5f);
+            EXPECT_FALSE(store->HasKey(""));
+            EXPECT_EQ(store->PendingCount(), 0u);
         }
-        EXPECT_EQ(store->GetInt("Coins"), 1);
-        EXPECT_FALSE(store->HasKey("Gems"));
-        EXPECT_TRUE(Log::Contains("\"Gems\" not saved"));
-
-        store->SetFloat("Volume", std::nanf(""));
-        EXPECT_FALSE(store->HasKey("Volume"));
-        EXPECT_TRUE(Log::Contains("\"Volume\" not saved: the value is not a number"));
-
-        store->SetInt("Coins", 7);  // the store recovers once the disk has room again
     }
     auto store = KeyValueStore::Open(dir.Path());
-    EXPECT_EQ(store->GetInt("Coins"), 7);
-    EXPECT_FALSE(store->HasKey("Gems"));
+    EXPECT_EQ(store->Entries(), (std::vector<KeyValueStore::Entry>{{"Volume", 0.5f}}));
+}
+
+// Holds the store's write lock from another connection, as another program would.
+class OtherProgramsLock {
+public:
+    explicit OtherProgramsLock(const fs::path& file) {
+        sqlite3_open(file.c_str(), &db_);
+        sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    }
+    ~OtherProgramsLock() {
+        sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+        sqlite3_close(db_);
+    }
+
+private:
+    sqlite3* db_ = nullptr;
+};
+
+TEST_F(KeyValueStoreTest, WritesTheFileDoesNotTakeAreKeptForTheRunAndSavedOnceItDoes) {
+    struct Case {
+        const char* name;
+        std::function<std::unique_ptr<void, void (*)(void*)>(const fs::path&)> block;  // the guard
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a full disk",
+         [](const fs::path&) {
+             return std::unique_ptr<void, void (*)(void*)>(new FileSizeLimit, [](void* p) { delete static_cast<FileSizeLimit*>(p); });
+         },
+         "the disk refused the write (it may be full)"},
+        {"another program's lock",
+         [](const fs::path& f) {
+             return std::unique_ptr<void, void (*)(void*)>(new OtherProgramsLock(f),
+                                                           [](void* p) { delete static_cast<OtherProgramsLock*>(p); });
+         },
+         "another program is using the file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const fs::path file = caseDir.Path() / KeyValueStore::kFileName;
+        Log::Clear();
+        std::size_t seen = 0;
+        Log::NoticesSince(seen);
+        {
+            auto store = KeyValueStore::Open(caseDir.Path());
+            store->SetInt("Coins", 1);
+            store->SetInt("Other", 9);
+            {
+                auto blocked = c.block(file);
+                store->SetInt("Coins", 5);
+                store->SetInt("Gems", 3);
+                store->SetFloat("Volume", 0.25f);
+                EXPECT_TRUE(store->SetMany({{"Coins", 400}, {"Truck2", 1}}));
+                EXPECT_FALSE(store->RetryPending());
+                // Everything is there for the rest of the run.
+                EXPECT_EQ(store->GetInt("Coins"), 400);
+                EXPECT_EQ(store->GetInt("Gems"), 3);
+                EXPECT_EQ(store->GetInt("Truck2"), 1);
+                EXPECT_EQ(store->GetFloat("Volume"), 0.25f);
+                EXPECT_EQ(store->PendingCount(), 4u);
+                EXPECT_EQ(store->UnsavedReason(), c.why);
+                // The file holds what it held before, none of the waiting values.
+                auto other = KeyValueStore::OpenOrInMemory(caseDir.Path());
+                EXPECT_EQ(other->GetInt("Coins"), 1);
+                EXPECT_FALSE(other->HasKey("Gems"));
+                EXPECT_FALSE(other->HasKey("Truck2"));
+            }
+            // Told once on screen, however many writes failed.
+            const std::vector<std::string> notices = Log::NoticesSince(seen);
+            ASSERT_EQ(notices.size(), 1u);
+            EXPECT_NE(notices[0].find(std::string("Progress cannot be saved right now: ") + c.why), std::string::npos) << notices[0];
+            EXPECT_NE(notices[0].find(file.string()), std::string::npos) << notices[0];
+
+            EXPECT_TRUE(store->RetryPending());
+            EXPECT_EQ(store->PendingCount(), 0u);
+            EXPECT_EQ(store->UnsavedReason(), "");
+            store->SetInt("Later", 2);  // written at once again
+            EXPECT_EQ(store->PendingCount(), 0u);
+        }
+        auto store = KeyValueStore::Open(caseDir.Path());
+        EXPECT_EQ(store->Entries(), (std::vector<KeyValueStore::Entry>{
+                                        {"Coins", 400}, {"Gems", 3}, {"Later", 2}, {"Other", 9}, {"Truck2", 1}, {"Volume", 0.25f}}));
+    }
+}
+
+TEST_F(KeyValueStoreTest, ValuesStillWaitingWhenTheStoreClosesGetOneLastTry) {
+    {
+        auto store = KeyValueStore::Open(dir.Path());
+        {
+            OtherProgramsLock lock(File());
+            store->SetInt("Coins", 5);
+            EXPECT_EQ(store->PendingCount(), 1u);
+        }
+    }
+    EXPECT_EQ(KeyValueStore::Open(dir.Path())->GetInt("Coins"), 5);
+    {
+        OtherProgramsLock lock(File());
+        {
+            auto store = KeyValueStore::Open(dir.Path());
+            store->SetInt("Coins", 6);
+        }
+        EXPECT_TRUE(Log::Contains("1 values of this run could not be saved (another program is using the file)"));
+    }
 }
 
 TEST_F(KeyValueStoreTest, SetManyStoresAllOfItsEntriesOrNone) {
@@ -294,13 +452,8 @@ TEST_F(KeyValueStoreTest, SetManyStoresAllOfItsEntriesOrNone) {
         auto store = KeyValueStore::Open(dir.Path());
         store->SetInt("Coins", 900);
         store->SetInt("Other", 4);
-        {
-            FileSizeLimit full;
-            EXPECT_FALSE(store->SetMany({{"Coins", 400}, {"Truck2", 1}}));
-        }
         EXPECT_FALSE(store->SetMany({{"Coins", 400}, {"Volume", std::nanf("")}}));
         EXPECT_EQ(store->GetInt("Coins"), 900);
-        EXPECT_FALSE(store->HasKey("Truck2"));
         EXPECT_FALSE(store->HasKey("Volume"));
 
         EXPECT_TRUE(store->SetMany({{"Coins", 400}, {"Truck2", 1}, {"Volume", 0.5f}}));
@@ -332,6 +485,66 @@ TEST_F(KeyValueStoreTest, UnusableLocationIsAnErrorAndNotTreatedAsDamage) {
     EXPECT_TRUE(fs::is_directory(File()));
     WriteBytes(dir.Path() / "plainfile", "x");
     EXPECT_THROW(KeyValueStore::Open(dir.Path() / "plainfile"), StoreError);
+}
+
+TEST_F(KeyValueStoreTest, AnUnusableLocationGivesAStoreInMemoryAndANoticeSayingWhereAndWhy) {
+    struct Case {
+        const char* name;
+        std::function<fs::path(const fs::path&)> make;  // makes the trouble, returns the data dir
+        std::string why;                                 // in the notice, after the data dir's path
+    };
+    const Case cases[] = {
+        {"the store is a folder",
+         [](const fs::path& d) {
+             fs::create_directories(d / "data" / KeyValueStore::kFileName);
+             return d / "data";
+         },
+         "data/prefs.sqlite is a folder where the store keeps a file"},
+        {"its -wal is a folder",
+         [](const fs::path& d) {
+             { KeyValueStore::Open(d / "data")->SetInt("Coins", 3); }
+             fs::create_directories(d / "data" / "prefs.sqlite-wal");
+             return d / "data";
+         },
+         "data/prefs.sqlite-wal is a folder where the store keeps a file"},
+        {"the data directory is a file",
+         [](const fs::path& d) {
+             WriteBytes(d / "data", "x");
+             return d / "data";
+         },
+         "the data directory " + (dir.Path() / "data").string() + " is a file, not a folder"},
+        {"a file stands in the data directory's path",
+         [](const fs::path& d) {
+             WriteBytes(d / "data", "x");
+             return d / "data" / "haulway";
+         },
+         "data is a file, so the data directory " + (dir.Path() / "data" / "haulway").string() + " cannot be made"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(dir.Path())) fs::remove_all(entry.path(), ec);
+        const fs::path dataDir = c.make(dir.Path());
+        Log::Clear();
+        std::size_t seen = 0;
+        Log::NoticesSince(seen);
+        auto store = KeyValueStore::OpenOrInMemory(dataDir);
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->HasFile());
+        const std::vector<std::string> notices = Log::NoticesSince(seen);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find("Progress cannot be saved in this run: "), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find(c.why), std::string::npos) << notices[0];
+        // The run plays on with what it earns.
+        store->SetInt("Coins", 40);
+        EXPECT_TRUE(store->SetMany({{"Truck1", 1}, {"Coins", 20}}));
+        EXPECT_EQ(store->GetInt("Coins"), 20);
+        EXPECT_EQ(store->GetInt("Truck1"), 1);
+        EXPECT_FALSE(store->ReplaceAll({{"Coins", 1}})) << "an import would be lost at once";
+        EXPECT_EQ(store->GetInt("Coins"), 20);
+        store->RetryIfDue();
+        EXPECT_TRUE(Log::NoticesSince(seen).empty()) << "told once";
+    }
 }
 
 class ScopedEnv {

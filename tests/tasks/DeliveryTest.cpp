@@ -58,6 +58,32 @@ TEST_F(DeliveryTest, PickUpLoadsTheKindBehindTheTruckAndCouples) {
     EXPECT_EQ(hitch().vehicle(), &rig.truck());
 }
 
+// The load weighs on the trolley: the task's kind adds its mass once (two models of one kind
+// share it), the delivery's hiding takes it off, and hiding and showing the whole trolley on
+// the way keeps the sum right. The coupled truck knows it tows it.
+TEST_F(DeliveryTest, TheLoadWeighsOnTheTrolleyWhileItIsShown) {
+    const Rigidbody& body = rig.Get<Rigidbody>("Trolley");
+    GameController& gc = rig.controller();
+    gc.TrollyItemsStatus(false);
+    const float empty = body.mass();
+    PickUp();
+    EXPECT_FLOAT_EQ(body.mass(), empty + CargoMass(Items::Cylinders));
+    rig.Frame(5);
+    ASSERT_TRUE(hitch().isAttached());
+    EXPECT_TRUE(rig.truck().towing());
+    for (const Items kind : {Items::Wood, Items::Crates, Items::Drums}) {
+        gc.TrollyItemActivitator(kind);
+        EXPECT_FLOAT_EQ(body.mass(), empty + CargoMass(kind));
+    }
+    rig.Object("Trolley").SetActive(false);
+    rig.Object("Trolley").SetActive(true);
+    EXPECT_FLOAT_EQ(body.mass(), empty + CargoMass(Items::Drums));
+    gc.TrollyItemsStatus(false);
+    EXPECT_FLOAT_EQ(body.mass(), empty);
+    EXPECT_GT(CargoMass(Items::Wood), 1000.0f);
+    EXPECT_NE(CargoMass(Items::Wood), CargoMass(Items::Crates));
+}
+
 TEST_F(DeliveryTest, DeliverySequenceInRealSeconds) {
     for (float scale : {1.0f, 0.0f}) {
         SCOPED_TRACE(scale);

@@ -247,6 +247,124 @@ TEST_F(VehicleTest, TowsAlongACurveAndDetaches) {
     EXPECT_GT(glm::length(trolley.transform().position() - truck.transform().position()), before + 10.0f);
 }
 
+// Tilts the world's gravity back along -Z by `grade` (rise over run): a slope under the rig.
+void Tilt(PhysicsWorld& physics, float grade) {
+    const float c = 1.0f / std::sqrt(1.0f + grade * grade);
+    physics.SetGravity({0, -9.81f * c, -9.81f * grade * c});
+}
+
+// Reverse is capped, lower with a trailer, and a truck let go while backing down a slope brakes
+// on its engine and stands still on the hold: it does not run away.
+TEST_F(VehicleTest, ReverseIsCappedAndLettingGoOnASlopeStopsTheTruck) {
+    PlayerVehicle& truck = Truck();
+    truck.SetBodyDrag(0.01f);
+    Steps(30);
+    float fastest = 0;
+    for (int i = 0; i < 600; ++i) {
+        Drive(truck, {-1, 0, 0, false}, 1);
+        fastest = std::max(fastest, truck.speedKmh());
+    }
+    EXPECT_GT(fastest, truck.reverseTopSpeedKmh - 2.0f);
+    EXPECT_LE(fastest, truck.reverseTopSpeedKmh + 0.5f);
+    TrailerHitch& hitch = Trolley(truck);
+    Drive(truck, {0, 1, 0, false}, 100);
+    hitch.gameObject().transform().SetPosition(truck.HitchPointWorld() -
+                                               truck.transform().rotation() * hitch.hitchPoint);
+    hitch.gameObject().transform().SetRotation(truck.transform().rotation());
+    ASSERT_TRUE(hitch.AttachTo(truck));
+    EXPECT_TRUE(truck.towing());
+    truck.SetMaxEngineTorque(1800);
+    fastest = 0;
+    for (int i = 0; i < 600; ++i) {
+        Drive(truck, {-1, 0, 0, false}, 1);
+        fastest = std::max(fastest, truck.speedKmh());
+    }
+    EXPECT_GT(fastest, truck.towingReverseTopSpeedKmh - 2.0f);
+    EXPECT_LE(fastest, truck.towingReverseTopSpeedKmh + 0.5f);
+    hitch.Detach();
+    EXPECT_FALSE(truck.towing());
+    world->Destroy(hitch.gameObject());
+    // Backing down an 8 % slope at the cap, then letting go.
+    Tilt(physics(), 0.08f);
+    for (int i = 0; i < 300; ++i) Drive(truck, {-1, 0, 0, false}, 1);
+    EXPECT_GT(truck.speedKmh(), 8.0f);
+    float after = 0;
+    for (int i = 0; i < 500; ++i) {
+        Drive(truck, {0, 0, 0, false}, 1);
+        after = std::max(after, truck.speedKmh());
+    }
+    EXPECT_LE(after, truck.reverseTopSpeedKmh + 2.0f);  // no running away downhill
+    EXPECT_LT(truck.speedKmh(), 0.2f);
+    EXPECT_TRUE(truck.holding());
+    const Vec3 stood = truck.transform().position();
+    Drive(truck, {0, 0, 0, false}, 500);
+    EXPECT_LT(glm::length(truck.transform().position() - stood), 0.05f);
+}
+
+// A trolley standing alone on a slope is held by its parking brake; coupled, its brakes work
+// with the truck's, so the rig stops shorter than a truck dragging an unbraked trolley would.
+TEST_F(VehicleTest, TrolleyBrakesParkedAndWithTheTruck) {
+    PlayerVehicle& truck = Truck();
+    TrailerHitch& hitch = Trolley(truck);
+    GameObject& trolley = hitch.gameObject();
+    Steps(40);
+    Tilt(physics(), 0.3f);
+    Steps(25);
+    const Vec3 parked = trolley.transform().position();
+    Steps(500);
+    EXPECT_LT(glm::length(trolley.transform().position() - parked), 0.1f);
+    physics().SetGravity({0, -9.81f, 0});
+    auto stopFrom40 = [&](float brakeDeceleration) {
+        hitch.brakeDeceleration = brakeDeceleration;
+        truck.gameObject().transform().SetPosition({0, 1.0f, 0});
+        truck.gameObject().transform().SetRotation(Quat(1, 0, 0, 0));
+        Drive(truck, {0, 1, 0, false}, 60);
+        trolley.transform().SetRotation(truck.transform().rotation());
+        trolley.transform().SetPosition(truck.HitchPointWorld() - truck.transform().rotation() * hitch.hitchPoint);
+        EXPECT_TRUE(hitch.AttachTo(truck));
+        truck.SetMaxEngineTorque(1800);
+        for (int i = 0; i < 1500 && truck.speedKmh() < 42; ++i) Drive(truck, {1, 0, 0, false}, 1);
+        const float from = truck.transform().position().z;
+        for (int i = 0; i < 1500 && truck.speedKmh() > 1; ++i) Drive(truck, {0, 1, 0, false}, 1);
+        hitch.Detach();
+        return truck.transform().position().z - from;
+    };
+    const float braked = stopFrom40(5.5f), unbraked = stopFrom40(0);
+    EXPECT_GT(braked, 1.0f);
+    EXPECT_LT(braked, unbraked - 0.3f);  // a light trolley: 900 kg behind 4 t
+}
+
+// Nitro pushes harder while its charge lasts: the charge empties in `nitroSeconds` of boosting
+// and refills in `nitroRefillSeconds` once let go; an empty charge gives no boost.
+TEST_F(VehicleTest, NitroBoostsWhileItsChargeLastsAndRefills) {
+    PlayerVehicle& truck = Truck();
+    truck.SetBodyDrag(0.01f);
+    truck.maxPowerKw = 120;
+    truck.nitroSeconds = 4;
+    truck.nitroRefillSeconds = 10;
+    Steps(30);
+    auto gained = [&](bool nitro) {  // km/h gained in 2 s of full throttle from 40 km/h
+        for (int i = 0; i < 1500 && truck.speedKmh() < 40; ++i) Drive(truck, {1, 0, 0, false}, 1);
+        for (int i = 0; i < 1500 && truck.speedKmh() > 40; ++i) Drive(truck, {0, 1, 0, false}, 1);
+        truck.SetNitroCharge(1);
+        const float from = truck.speedKmh();
+        VehicleInput in{1, 0, 0, false};
+        in.nitro = nitro;
+        Drive(truck, in, 100);
+        return truck.speedKmh() - from;
+    };
+    const float plain = gained(false), boosted = gained(true);
+    EXPECT_GT(boosted, plain * 1.25f);
+    EXPECT_NEAR(truck.nitroCharge(), 0.5f, 0.02f);  // 2 s of a 4 s charge
+    VehicleInput in{1, 0, 0, false};
+    in.nitro = true;
+    Drive(truck, in, 110);
+    EXPECT_FALSE(truck.boosting());  // spent
+    EXPECT_LT(truck.nitroCharge(), 0.001f);
+    Drive(truck, {0, 1, 0, false}, 250);  // 5 s let go: half refilled
+    EXPECT_NEAR(truck.nitroCharge(), 0.5f, 0.02f);
+}
+
 // Attaching twice, detaching when loose and destroying either side while coupled are all safe.
 TEST_F(VehicleTest, HitchMisuseIsSafe) {
     for (bool destroyTruck : {true, false}) {
@@ -455,7 +573,13 @@ TEST(ControlSchemeTest, SchemesMapTheirWidgetsAndBadIndicesChangeNothing) {
         const VehicleInput in = c.Map(k.scheme);
         EXPECT_FLOAT_EQ(in.throttle, k.throttle);
         EXPECT_NEAR(in.steer, k.steer, 1e-5f);
+        EXPECT_FALSE(in.nitro);
+        OnScreenControls boost = c;
+        boost.nitro = true;  // every scheme shows the nitro button
+        EXPECT_TRUE(boost.Map(k.scheme).nitro);
     }
+    c.nitro = true;
+    EXPECT_FALSE(c.Map(4).nitro);  // no such scheme: no input
     c.wheel.held = false;
     c.wheel.Update(0.3f);  // 540°/s back towards the centre
     EXPECT_FLOAT_EQ(c.wheel.angle, 0.0f);

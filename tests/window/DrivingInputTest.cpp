@@ -119,6 +119,22 @@ TEST(TouchControls, ASchemeChangeLetsGoOfEverything) {
     EXPECT_EQ(t.WidgetAt(t.CentreOf(W::Gas)), W::Gas) << "the tilt scheme keeps its pedals";
 }
 
+// Every scheme has the nitro button, clear of the others, and holding it asks for the boost.
+TEST(TouchControls, EverySchemeHasANitroButton) {
+    for (int scheme = 0; scheme < ControlScheme::kCount; ++scheme) {
+        SCOPED_TRACE(scheme);
+        TouchControls t = Laid(scheme);
+        const Vec2 c = t.CentreOf(W::Nitro);
+        ASSERT_GE(c.x, 0.0f);
+        EXPECT_EQ(t.WidgetAt(c), W::Nitro);
+        EXPECT_GT(c.x, kScreen.x / 2) << "the right hand's side";
+        ASSERT_TRUE(t.PointerDown(3, c));
+        EXPECT_TRUE(t.state().Map(scheme).nitro);
+        t.PointerUp(3, c);
+        EXPECT_FALSE(t.state().Map(scheme).nitro);
+    }
+}
+
 InputEvent Key(const char* name, bool down, bool repeat = false) {
     InputEvent e;
     e.type = down ? InputEventType::KeyDown : InputEventType::KeyUp;
@@ -139,6 +155,7 @@ TEST(DeviceDriving, KeyboardTable) {
         {{"S", "Left"}, {-1, 0, -1, false}},
         {{"W", "S"}, {0, 0, 0, false}},
         {{"A", "Right", "Space"}, {0, 0, 0, true}},
+        {{"W", "Left Shift"}, {1, 0, 0, false, true}},
     };
     for (const Case& c : cases) {
         KeyboardDriving k;
@@ -179,6 +196,10 @@ TEST(DeviceDriving, GamepadStickAndTriggers) {
     a.name = "a";
     g.Handle(a);
     EXPECT_TRUE(g.Read().handbrake);
+    EXPECT_FALSE(g.Read().nitro);
+    a.name = "x";
+    g.Handle(a);
+    EXPECT_TRUE(g.Read().nitro);
 }
 
 TEST(DeviceDriving, GyroTiltSumsTheTurnAndLeaksBack) {

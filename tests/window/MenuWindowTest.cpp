@@ -27,8 +27,8 @@ bool Gold(Rgb c) { return c.r > 240 && c.g > 190 && c.b > 80 && c.b < 135; }    
 bool TruckRed(Rgb c) { return c.r > 120 && c.g < 70 && c.b < 70; }
 bool TruckBlue(Rgb c) { return c.b > 100 && c.b > c.r + 50 && c.b > c.g + 20; }
 
-const char* const kShots[] = {"offer", "main", "garage0", "garage1", "mode", "levels", "shop", "settings",
-                              "exit", "more", "loading"};
+const char* const kShots[] = {"offer", "main", "garage0", "garage1", "mode", "levels", "shop", "confirm", "short",
+                              "settings", "exit", "more", "loading"};
 
 class MenuWindow : public test::WindowSuite<MenuWindow> {
 protected:
@@ -44,6 +44,9 @@ protected:
                 "click Canvas/Garage/Prev\nclick Canvas/Garage/PlayButton\nframes 2\n" + shot("mode") +
                 "click Canvas/ModeSelection/Career\nframes 2\n" + shot("levels") +
                 "press-key Escape\npress-key Escape\npress-key Escape\nclick Canvas/MainMenu/Shop\nframes 2\n" + shot("shop") +
+                "set-int Coins 20000\nclick Canvas/CoinsShop/Trucks/Action\nframes 2\n" + shot("confirm") +
+                "click Canvas/Purchase/Confirm/Card/Cancel\nset-int Coins 100\nclick Canvas/CoinsShop/Levels/Action\nframes 2\n" +
+                shot("short") + "click Canvas/Purchase/Short/Card/Ok\nset-int Coins 1000\n" +
                 "press-key Escape\nclick Canvas/MainMenu/Settings\nframes 2\n" + shot("settings") +
                 "press-key Escape\npress-key Escape\nframes 2\n" + shot("exit") +
                 "press-key Escape\nclick Canvas/MainMenu/OurGames\nframes 2\n" + shot("more") +
@@ -122,14 +125,29 @@ TEST_F(MenuWindow, TheShopOffersVideosAndUnlocksAndShowsTheBalance) {
     EXPECT_GT(p.Share(550, 160, 700, 196, Amber), 0.05) << "the balance";
 }
 
+TEST_F(MenuWindow, ABuyAsksFirstOverTheDimmedShopAndTooFewCoinsAreSaidPlainly) {
+    const Picture shop = Shot("shop"), confirm = Shot("confirm"), refusal = Shot("short");
+    if (!shop.Loaded() || !confirm.Loaded() || !refusal.Loaded()) return;
+    // Each unlock's button carries its price: light figures on the orange.
+    for (const int x : {235, 505, 775, 1045}) EXPECT_GT(shop.Share(x - 50, 558, x + 60, 582, Light), 0.03) << "price at " << x;
+    EXPECT_GT(confirm.Share(340, 214, 940, 258, Amber), 0.6) << "the CONFIRM PURCHASE ribbon";
+    EXPECT_GT(confirm.Share(420, 428, 610, 476, Amber), 0.5) << "BUY";
+    EXPECT_GT(confirm.Share(380, 300, 900, 370, Light), 0.03) << "the question's text";
+    EXPECT_LT(confirm.Brightness(120, 540, 340, 600), shop.Brightness(120, 540, 340, 600)) << "the shop behind is dimmed";
+    EXPECT_GT(refusal.Share(310, 174, 970, 218, Red), 0.6) << "the NOT ENOUGH COINS ribbon";
+    EXPECT_GT(refusal.Share(350, 240, 930, 300, Light), 0.03) << "how many more";
+    EXPECT_GT(refusal.Share(560, 470, 720, 514, Amber), 0.5) << "DRIVE";
+    EXPECT_GT(refusal.Share(360, 470, 510, 514, Teal), 0.5) << "COIN SHOP";
+}
+
 TEST_F(MenuWindow, SettingsShowSlidersAtSevenTenthsAndTheChosenScheme) {
     const Picture p = Shot("settings");
     if (!p.Loaded()) return;
     // The music slider's fill runs from 430 to 70 % of 560 px.
     EXPECT_GT(p.Share(440, 264, 780, 272, Amber), 0.8) << "filled part";
     EXPECT_LT(p.Share(850, 264, 980, 272, Amber), 0.05) << "empty part";
-    EXPECT_GT(p.Share(190, 436, 390, 520, Amber), 0.1) << "the BUTTONS scheme is marked";
-    EXPECT_LT(p.Share(640, 436, 840, 520, Amber), 0.01) << "WHEEL is not";
+    EXPECT_GT(p.Share(190, 476, 390, 560, Amber), 0.1) << "the BUTTONS scheme is marked";
+    EXPECT_LT(p.Share(640, 476, 840, 560, Amber), 0.01) << "WHEEL is not";
     EXPECT_GT(p.Share(960, 170, 1110, 210, Teal), 0.5) << "DONE";
 }
 

@@ -18,7 +18,8 @@ Where everything sits, in canvas units (x right, y down), so that nothing covers
     top right     the banner ad (0..80 high), then coins and pause, the radio, the minimap
     bottom        the on-screen controls of the front end (left hand 0..345, right hand
                   990..1280, both from y 374), the F3 statistics between them
-    centre        the popups, the filling overlay, the pause panel (one at a time, modal)
+    centre        the popups, the filling overlay, the pause panel (one at a time, modal); above
+                  them the notices of the window front end (340..940 x 70..128)
 
 The minimap frame ("Canvas/Minimap") carries the Minimap behaviour with the road centre lines of
 `layout.roads` (thinned to a metre's accuracy) and the map's extent; its zoom button
@@ -64,6 +65,16 @@ def local(x, y, w, h):
     """A rect inside its parent, from the parent's top-left corner."""
     return {"type": "UiLayout", "fields": {"anchorMin": [0, 0], "anchorMax": [0, 0], "pivot": [0, 0],
                                            "anchoredPosition": [x, y], "sizeDelta": [w, h]}}
+
+
+def pivoted(layout, pivot):
+    """The same rect turning and scaling about another point of it (0..1 across and down)."""
+    f = layout["fields"]
+    w, h = f["sizeDelta"]
+    x, y = f["anchoredPosition"]
+    f["pivot"] = list(pivot)
+    f["anchoredPosition"] = [round(x + pivot[0] * w, 2), round(y + pivot[1] * h, 2)]
+    return layout
 
 
 def fill():
@@ -144,7 +155,14 @@ def status_rows():
                                                  "lowWarning": {"ref": "Canvas/Fuel/Low"}, "lowLevel": 15}},
                 children=[node("Icon", local(0, 0, 34, 34), image("icon_fuel", "#e9c46a")),
                           bar("Bar", local(44, 7, 210, 20), "#e9c46a"), warning])
-    return [health, fuel]
+    # The nitro's charge: a thin bar under the fuel, lit while the boost pushes.
+    glow = node("Boost", local(40, 2, 222, 20), image("rounded", "#4cc9f088"), active=False)
+    nitro = node("Nitro", rect(14, 168, 300, 24),
+                 {"type": "NitroGauge", "fields": {"gauge": {"ref": "Canvas/Nitro/Bar/Fill"},
+                                                   "boosting": {"ref": "Canvas/Nitro/Boost"}}},
+                 children=[node("Label", local(0, 0, 40, 24), text("N2O", 15, "#4cc9f0")), glow,
+                           bar("Bar", local(44, 6, 210, 12), "#4cc9f0")])
+    return [health, fuel, nitro]
 
 
 def task_progress():
@@ -164,8 +182,10 @@ def right_column():
     """Top right, below the banner: coins and pause, the radio, the minimap."""
     coins = node("Coins", rect(1010, 88, 180, 44, (1, 0)), image("rounded", DARK), children=[
         node("Icon", local(6, 4, 36, 36), image("coin", "#ffffff")),
-        node("Value", local(48, 2, 126, 40), text("0", 28, GOLD, align="End"),
-             {"type": "TweenAnimation", "fields": {"kind": "PunchScale", "to": [0.25, 0.25], "duration": 0.35,
+        # The pop grows from the right edge of the numbers, so it stays inside the box and never
+        # reaches the pause button beside it.
+        node("Value", pivoted(local(48, 2, 126, 40), (1, 0.5)), text("0", 28, GOLD, align="End"),
+             {"type": "TweenAnimation", "fields": {"kind": "PunchScale", "to": [0.2, 0.2], "duration": 0.35,
                                                    "vibrato": 2, "playOnStart": False}})])
     # Escape (and the pad's start or back) pauses during play...
     pause = button("Pause", rect(1204, 84, 56, 56, (1, 0)), "icon_pause", DARK, [call(C, C, "OnPause", True)],
@@ -194,13 +214,24 @@ def task_popup():
         button("Start", local(190, 244, 140, 64), "hud_play", GREEN, [])])
 
 
+def priced(b, caption):
+    """A button whose icon sits on the left and whose price ("FREE", or the coins it costs) reads
+    beside it."""
+    w, h = b["components"][0]["fields"]["sizeDelta"]
+    icon = h - 24
+    b["children"] = [node("Icon", local(12, 12, icon, icon), image(b["children"][0]["components"][1]["fields"]["sprite"])),
+                     node("Price", local(icon + 18, 0, w - icon - 26, h), text(caption, 20, WHITE))]
+    return b
+
+
 def station_popup():
+    # Both ways are free: straight away, or after a video (the button's icon).
     return panel("StationPopup", 520, 330, [
         node("Title", local(20, 18, 480, 44), text("", 30)),
         node("FuelItems", local(200, 72, 120, 120), image("icon_fuel", "#e9c46a")),
         node("RepairItems", local(200, 72, 120, 120), image("icon_repair", "#f4a261"), active=False),
-        button("Buy", local(90, 230, 150, 72), "hud_check", GREEN, []),
-        button("WatchVideo", local(280, 230, 150, 72), "hud_video", "#7b2cbf", [])])
+        priced(button("Buy", local(40, 230, 200, 72), "hud_check", GREEN, []), "FREE"),
+        priced(button("WatchVideo", local(280, 230, 200, 72), "hud_video", "#7b2cbf", []), "FREE")])
 
 
 def filling_overlay():
@@ -260,6 +291,10 @@ def canvas(settings_template, layout):
     # The controller starts each text at (-294, 74) from this spot: the texts rise in the free
     # column under the gauges, from y 330 to 170, clear of the controls below.
     screen.append(node("FloatTexts", rect(463, 251, 10, 10)))
+    # Where the window shows its notices (no trolley in reach, a link that did not open): between
+    # the task progress and the missed-gate notice, clear of the gauges, the right column, the
+    # popups and the on-screen controls.
+    screen.append(node("NoticeArea", rect(340, 70, 600, 58, (0.5, 0))))
     screen += [coupling_sign(), task_popup(), station_popup(), filling_overlay(), pause_panel(settings_template), ad_countdown(),
                loading_screen()]
     return node("Canvas", {"type": "Canvas", "fields": {"referenceResolution": [REF_W, REF_H], "match": 1}},
@@ -316,7 +351,7 @@ def floating_text_template():
             {"kind": "Move", "to": [0, -160], "relative": True, "duration": 0.8, "ease": "Linear"},
             {"kind": "Fade", "to": 0, "duration": 0.35, "delay": 0.45, "join": True, "withChildren": True}],
             "onComplete": [call("FloatingText", "FloatinhText", "OnEnd")]}}],
-        "children": [{"name": "Label", "components": [text("+ 0 Coin", 21, GOLD)]}]}
+        "children": [{"name": "Label", "components": [text("+0 coins", 21, GOLD)]}]}
 
 
 # ---- the controller, the spawner, the stations

@@ -76,20 +76,24 @@ class TruckDesign:
 TRUCKS = [
     TruckDesign(name="Truck0", title="City box truck", colour="#c1121f", trim="#9d0208", body="box",
          cab="flat", width=2.45, cab_len=2.0, cab_h=2.1, front=3.8, rear=-3.8, axles=[2.4, -1.3, -2.5],
-         wheel=0.55, mass=5200, torque=800, gears=[2.8, 2.1, 1.6, 1.3, 1.08, 0.92], final=3.0,
-         top=105, brake=28500, fuel=(0.02, 0.22), air=6.5, box_colour="#eef0f2"),
+         wheel=0.55, mass=5200, torque=700, gears=[2.8, 2.1, 1.6, 1.3, 1.08, 0.92], final=4.4,
+         top=125, brake=26000, fuel=(0.02, 0.22), air=4.6, box_colour="#eef0f2",
+         power=110, steer=28, nitro=(0.4, 4.0)),
     TruckDesign(name="Truck1", title="Fuel tanker", colour="#1d4e89", trim="#163d6b", body="tank",
          cab="flat", width=2.5, cab_len=2.1, cab_h=2.3, front=4.3, rear=-4.5, axles=[2.9, -1.9, -3.2],
-         wheel=0.56, mass=7600, torque=1050, gears=[3.0, 2.2, 1.7, 1.35, 1.1, 0.95], final=3.0,
-         top=95, brake=40000, fuel=(0.025, 0.3), air=7.0, box_colour="#dfe3e8"),
+         wheel=0.56, mass=7600, torque=1000, gears=[3.0, 2.2, 1.7, 1.35, 1.1, 0.95], final=4.4,
+         top=125, brake=41000, fuel=(0.025, 0.3), air=5.6, box_colour="#dfe3e8",
+         power=172, steer=36, nitro=(0.45, 5.0)),
     TruckDesign(name="Truck2", title="Long-nose flatbed", colour="#f4a300", trim="#c77d00", body="flatbed",
          cab="bonnet", width=2.4, cab_len=1.8, cab_h=1.9, front=4.4, rear=-3.9, axles=[3.2, -1.6, -2.8],
-         wheel=0.55, mass=6400, torque=850, gears=[2.9, 2.15, 1.65, 1.32, 1.08, 0.93], final=3.0,
-         top=100, brake=35000, fuel=(0.02, 0.26), air=6.0, box_colour="#6b4f3a"),
+         wheel=0.55, mass=6400, torque=850, gears=[2.9, 2.15, 1.65, 1.32, 1.08, 0.93], final=4.4,
+         top=125, brake=37100, fuel=(0.02, 0.26), air=4.45, box_colour="#6b4f3a",
+         power=160, steer=40, nitro=(0.5, 6.0)),
     TruckDesign(name="Truck3", title="Sleeper tractor", colour="#2f855a", trim="#1e5c3c", body="tractor",
          cab="sleeper", width=2.45, cab_len=2.6, cab_h=2.5, front=3.2, rear=-3.3, axles=[2.0, -1.9],
-         wheel=0.58, mass=4600, torque=800, gears=[2.7, 2.0, 1.55, 1.25, 1.02, 0.86], final=2.9,
-         top=118, brake=26500, fuel=(0.03, 0.34), air=5.5, box_colour="#1b4332"),
+         wheel=0.58, mass=5400, torque=800, gears=[2.7, 2.0, 1.55, 1.25, 1.02, 0.86], final=4.3,
+         top=125, brake=33500, fuel=(0.03, 0.34), air=3.5, box_colour="#1b4332",
+         power=151, steer=40, nitro=(0.6, 7.0)),
 ]
 
 REST_LENGTH = 0.45
@@ -257,12 +261,32 @@ def load_body(s, behind):
             cyl(0.22, w - 0.5, [0, 0.55, behind - 0.35], STEEL, rotation=[0, 0, 90])]
 
 
+TAIL_DIM = "#8c1a1a"   # the tail lamps lit for the road: a low red glow
+REVERSE = "#f4f7ff"
+
+
 def rear_lamps(s):
     y = 0.35
-    return [lamp([0.3, 0.2, 0.05], [-(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL),
-            lamp([0.3, 0.2, 0.05], [(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL),
+    return [lamp([0.3, 0.2, 0.05], [-(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL_DIM),
+            lamp([0.3, 0.2, 0.05], [(s.width / 2 - 0.25), y, s.rear - 0.08], TAIL_DIM),
             lamp([0.14, 0.14, 0.05], [-(s.width / 2 - 0.55), y, s.rear - 0.08], AMBER),
             lamp([0.14, 0.14, 0.05], [(s.width / 2 - 0.55), y, s.rear - 0.08], AMBER)]
+
+
+def signal_lamps(s):
+    """The lamps TruckLamps switches: bright brake lamps over the tail lamps, and the white
+    reversing lamps between them and the indicators; each a little proud of the lamp it covers."""
+    y = 0.35
+    x_tail, x_rev = s.width / 2 - 0.25, s.width / 2 - 0.85
+    z = s.rear - 0.115
+    return [
+        {"name": "BrakeLamps", "id": "brakelamps", "active": False, "components": [
+            lamp([0.32, 0.22, 0.02], [-x_tail, y, z], TAIL), lamp([0.32, 0.22, 0.02], [x_tail, y, z], TAIL),
+            lamp([0.5, 0.06, 0.02], [0, y + 0.32, z], TAIL)]},
+        {"name": "ReverseLamps", "id": "reverselamps", "active": False, "components": [
+            lamp([0.16, 0.14, 0.05], [-x_rev, y, s.rear - 0.08], REVERSE),
+            lamp([0.16, 0.14, 0.05], [x_rev, y, s.rear - 0.08], REVERSE)]},
+    ]
 
 
 def hitch_point(s):
@@ -311,6 +335,11 @@ def truck(s, play=True, park=(0.0, 1.0, 0.0)):
         "gearRatios": s.gears,
         "finalDrive": s.final,
         "topSpeedKmh": s.top,
+        "maxPowerKw": s.power,
+        "engineBraking": 0.55,
+        "maxSteerAngle": s.steer,
+        "nitroBoost": s.nitro[0],
+        "nitroSeconds": s.nitro[1],
         "maxBrakeForce": s.brake,
         "fuelUseIdle": s.fuel[0],
         "fuelUseFull": s.fuel[1],
@@ -327,6 +356,7 @@ def truck(s, play=True, park=(0.0, 1.0, 0.0)):
             {"type": "BoxCollider", "fields": {"center": r([0, 1.2, (s.front + s.rear) / 2]),
                                                "size": r([s.width + 0.05, height, length])}},
             {"type": "PlayerVehicle", "fields": vehicle},
+            {"type": "TruckLamps", "fields": {"_brakeLamps": {"ref": "#brakelamps"}, "_reverseLamps": {"ref": "#reverselamps"}}},
         ] + ([
             {"type": "TriggerManager", "fields": {
                 "_arrowIndicator": {"ref": "#arrow"}, "_trollyPositionPoint": {"ref": "#trolly"}, "vehicle_Damage": 0.2,
@@ -339,7 +369,7 @@ def truck(s, play=True, park=(0.0, 1.0, 0.0)):
             {"name": "Cab", "components": cab_parts},
             {"name": "Body", "components": load_body(s, behind)},
             {"name": "Wheels", "components": wheel_visuals(s)},
-            {"name": "Lights", "components": rear_lamps(s), "children": [low_beams(s)]},
+            {"name": "Lights", "components": rear_lamps(s), "children": [low_beams(s)] + signal_lamps(s)},
         ] + (play_children(s) if play else []),
     }
     return obj

@@ -1303,12 +1303,14 @@ class World:
             "components": [
                 {"type": "Rigidbody", "fields": {"mass": 1100, "centerOfMass": [0, -0.15, 0], "angularDrag": 0.2}},
                 {"type": "BoxCollider", "fields": {"center": [0, 0.75, -0.05], "size": [2.3, 1.5, 5.1]}},
-                # Motions: 0 locked, 1 limited, 2 free.
+                # Motions: 0 locked, 1 limited, 2 free. A drawbar coupling's play: the trolley
+                # swings 50 degrees either way before its front meets the truck, pitches 15 over
+                # a crest or a dip and rolls 8 on a camber.
                 {"type": "ConfigurableJoint", "fields": {
                     "anchor": [0, 0.45, 3.3], "autoConfigureConnectedAnchor": True,
                     "xMotion": 0, "yMotion": 0, "zMotion": 0,
-                    "angularXMotion": 1, "lowAngularXLimit": -30, "highAngularXLimit": 30,
-                    "angularYMotion": 2, "angularZMotion": 1, "angularZLimit": 12}},
+                    "angularXMotion": 1, "lowAngularXLimit": -15, "highAngularXLimit": 15,
+                    "angularYMotion": 1, "angularYLimit": 50, "angularZMotion": 1, "angularZLimit": 8}},
                 {"type": "TrailerHitch", "fields": {"hitchPoint": [0, 0.45, 3.3], "wheels": wheels,
                                                     "suspensionRestLength": 0.4, "suspensionStiffness": 40}}],
             "children": [

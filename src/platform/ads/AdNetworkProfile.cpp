@@ -7,6 +7,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedFile.h"
+
 namespace hw {
 
 namespace {
@@ -181,12 +183,14 @@ void ValidateAt(const AdNetworkProfile& p, std::string_view source, const std::s
     CheckSeconds(source, at + "/rewardedSeconds", p.rewardedSeconds, false);
 }
 
+// A regular file of a bounded size only: /dev/zero or a FIFO named by mistake is refused at once.
+constexpr std::size_t kMaxProfileBytes = 1 << 20;
+
 std::string ReadFile(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw AdProfileError(file.string() + ": cannot be opened for reading");
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
+    files::ReadResult read = files::ReadRegularFile(file, kMaxProfileBytes);
+    if (!read.ok())
+        throw AdProfileError(read.error + " (an ad profile is a JSON file of at most " + std::to_string(kMaxProfileBytes) + " bytes)");
+    return std::move(read.text);
 }
 
 }  // namespace

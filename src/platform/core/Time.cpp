@@ -20,13 +20,30 @@ double SteadyClock::NextRealDelta() {
     return d;
 }
 
-void Time::SetTimeScale(float scale) {
+namespace {
+float Checked(float scale) {
     // A NaN or negative scale would run time backwards or poison every timer.
     if (!std::isfinite(scale) || scale < 0.0f) {
         Log::Warning("time scale " + std::to_string(scale) + " refused: a scale is a finite number, 0 (paused) or more; pausing");
-        scale = 0.0f;
+        return 0.0f;
     }
-    State().scale = scale;
+    return scale;
+}
+}  // namespace
+
+void Time::SetTimeScale(float scale) {
+    scale = Checked(scale);
+    if (!State().scaleHeld) State().scale = scale;
+}
+
+void Time::HoldTimeScale(float scale) {
+    State().scale = Checked(scale);
+    State().scaleHeld = true;
+}
+
+void Time::ReleaseTimeScale(float scale) {
+    State().scaleHeld = false;
+    State().scale = Checked(scale);
 }
 
 void Time::Advance(double realDelta) {

@@ -51,7 +51,15 @@ public:
     // The time scale: 0 pauses game time, 1 is normal speed. A NaN or negative scale is refused
     // with a warning and pauses (0).
     static float timeScale() { return State().scale; }
+    // Changes nothing while the scale is held.
     static void SetTimeScale(float scale);
+    // A hold (the pause panel's): the scale is set and stays so, whatever else asks for another
+    // (an ad ending, a slow motion running out), until the holder lets go. Loading a scene lets
+    // go too. Releasing with a scale sets it; without one keeps the held scale.
+    static void HoldTimeScale(float scale);
+    static void ReleaseTimeScale(float scale);
+    static void ReleaseTimeScale() { State().scaleHeld = false; }
+    static bool timeScaleHeld() { return State().scaleHeld; }
 
     static double time() { return State().gameTime; }          // game seconds since start
     static float deltaTime() { return State().gameDelta; }     // game seconds this frame

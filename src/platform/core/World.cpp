@@ -206,6 +206,7 @@ bool World::LoadSceneInBackground(std::string_view name) {
 
 void World::DoSceneLoad() {
     std::unique_ptr<PreparedScene> scene = std::move(pendingScene_);
+    Time::ReleaseTimeScale();  // a hold (the pause panel) belongs to the scene that made it
     sceneName_ = pendingSceneName_;
     const std::vector<GameObject*> roots(roots_.begin(), roots_.end());
     for (GameObject* r : roots)

@@ -26,6 +26,7 @@ class World;
 // Game and real time of one world (see Time.h).
 struct TimeState {
     float scale = 1.0f;
+    bool scaleHeld = false;  // Time::HoldTimeScale
     double gameTime = 0;
     double realTime = 0;
     float gameDelta = 0;

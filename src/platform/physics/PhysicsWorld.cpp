@@ -230,7 +230,11 @@ void PhysicsWorld::FixedStep(float dt) {
     // actions after the step), so that their spring impulses and gravity meet in the same step:
     // a truck at rest then reads zero velocity, not the springs' half of it.
     for (auto& v : m.vehicles)
-        if (v->bullet) v->bullet->updateVehicle(dt);
+        if (v->bullet) {
+            v->bullet->updateVehicle(dt);
+            const Vec3 hold = v->vehicle->hold_;
+            if (hold != Vec3(0)) v->body->body->applyCentralImpulse(ToBt(hold * dt));
+        }
     m.dyn.stepSimulation(dt, 0, dt);
     ++m.steps;
 

@@ -63,6 +63,11 @@ void RaycastVehicle::SetBrake(int wheel, float impulse) {
         brake_[static_cast<std::size_t>(wheel)] = std::abs(impulse);
 }
 
+void RaycastVehicle::SetHoldForce(Vec3 newtons) {
+    if (CheckFinite(newtons.x, "SetHoldForce") && CheckFinite(newtons.y, "SetHoldForce") && CheckFinite(newtons.z, "SetHoldForce"))
+        hold_ = newtons;
+}
+
 void RaycastVehicle::SetSteering(int wheel, float radians) {
     if (CheckWheel(wheel, "SetSteering") && CheckFinite(radians, "SetSteering"))
         steer_[static_cast<std::size_t>(wheel)] = radians;

@@ -69,6 +69,12 @@ public:
     // wheel: braking is then limited by the tyre's grip only, which keeps it stable.
     void SetBrake(int wheel, float impulse);
     void SetSteering(int wheel, float radians);  // positive turns right
+    // The grip of tyres standing still (N, world): pushed through the chassis' centre of mass in
+    // the next step after the wheels' own friction has stopped them, so a vehicle held on a
+    // slope with this set against the slope's pull does not creep. Bullet's wheel friction only
+    // cancels motion that has already happened; this takes the pull before it moves anything.
+    // Kept until changed; zero for none.
+    void SetHoldForce(Vec3 newtons);
     WheelState Wheel(int wheel) const;
     // Speed along the chassis' forward axis (m/s, negative backwards), as of the last step.
     float ForwardSpeed() const;
@@ -80,6 +86,7 @@ private:
     Ref<Rigidbody> chassis_;
     std::vector<WheelSetup> wheels_;
     std::vector<float> engine_, brake_, steer_;
+    Vec3 hold_{0};
     PhysicsWorld* physics_ = nullptr;
     physics_detail::VehicleRec* rec_ = nullptr;
 };

@@ -313,6 +313,36 @@ namespace {
 
 // The part of a height field between samples [x0, x1] and [z0, z1] (inclusive). Normals and UVs
 // are those of the whole field, so parts meet without a seam.
+// A smooth value noise of the ground's own position (0..1), the same at a chunk's shared edges.
+float GroundNoise(float x, float z) {
+    const auto hash = [](int i, int j) {
+        std::uint32_t h = static_cast<std::uint32_t>(i) * 374761393u + static_cast<std::uint32_t>(j) * 668265263u;
+        h = (h ^ (h >> 13)) * 1274126177u;
+        return static_cast<float>((h ^ (h >> 16)) & 0xffffu) / 65535.0f;
+    };
+    const float fx = std::floor(x), fz = std::floor(z);
+    const int i = static_cast<int>(fx), j = static_cast<int>(fz);
+    const float u = x - fx, v = z - fz;
+    const float su = u * u * (3.0f - 2.0f * u), sv = v * v * (3.0f - 2.0f * v);
+    const float a = hash(i, j) + (hash(i + 1, j) - hash(i, j)) * su;
+    const float b = hash(i, j + 1) + (hash(i + 1, j + 1) - hash(i, j + 1)) * su;
+    return a + (b - a) * sv;
+}
+
+// The tint a ground vertex lays over its texture: meadow, dry grass in patches and on the
+// crests, bare earth where the slope is steep, and damp green in the hollows. Worked out once
+// when the mesh is built, so the blend costs the frame nothing.
+glm::vec4 GroundTint(glm::vec3 p, glm::vec3 normal, float crest) {
+    const float patches = GroundNoise(p.x / 70.0f, p.z / 70.0f) * 0.65f + GroundNoise(p.x / 19.0f, p.z / 19.0f) * 0.35f;
+    const float dry = std::clamp((patches - 0.5f) * 3.0f + crest * 0.8f, 0.0f, 1.0f);
+    const float steep = std::clamp((0.93f - normal.y) * 9.0f, 0.0f, 1.0f);
+    const float damp = std::clamp(-crest * 1.2f, 0.0f, 1.0f);
+    glm::vec3 c = glm::mix(glm::vec3(1.0f), glm::vec3(1.16f, 1.06f, 0.74f), dry);
+    c = glm::mix(c, glm::vec3(0.84f, 0.93f, 0.82f), damp);
+    c = glm::mix(c, glm::vec3(1.02f, 0.8f, 0.62f), steep);
+    return glm::vec4(c, 1.0f);
+}
+
 MeshData HeightFieldPart(glm::vec2 size, int nx, int nz, std::span<const float> heights, glm::vec2 uvRepeat, int x0,
                          int x1, int z0, int z1) {
     Builder b;
@@ -334,8 +364,12 @@ MeshData HeightFieldPart(glm::vec2 size, int nx, int nz, std::span<const float> 
             const float sz = (h(x, zb) - h(x, za)) / (static_cast<float>(zb - za) * dz);
             const float u = uvRepeat.x * static_cast<float>(x) / static_cast<float>(nx - 1);
             const float v = uvRepeat.y * static_cast<float>(z) / static_cast<float>(nz - 1);
-            b.Vertex({-0.5f * size.x + static_cast<float>(x) * dx, h(x, z), -0.5f * size.y + static_cast<float>(z) * dz},
-                     glm::normalize(glm::vec3(-sx, 1.0f, -sz)), {u, v});
+            const glm::vec3 p{-0.5f * size.x + static_cast<float>(x) * dx, h(x, z), -0.5f * size.y + static_cast<float>(z) * dz};
+            const glm::vec3 n = glm::normalize(glm::vec3(-sx, 1.0f, -sz));
+            // How far the point stands above (+) or below (-) its neighbours four samples away.
+            const float around = 0.25f * (h(x - 4, z) + h(x + 4, z) + h(x, z - 4) + h(x, z + 4));
+            const float crest = std::clamp((p.y - around) / 1.5f, -1.0f, 1.0f);
+            b.mesh.vertices.push_back({p, n, {u, v}, GroundTint(p, n, crest)});
         }
     }
     b.mesh.indices.reserve(static_cast<std::size_t>(wx - 1) * static_cast<std::size_t>(wz - 1) * 6);

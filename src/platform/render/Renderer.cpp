@@ -70,6 +70,7 @@ uniform float uShadowTexel;
 uniform vec3 uToLight;
 uniform vec3 uLightColour;
 uniform vec3 uAmbient;
+uniform vec3 uGroundBounce;
 uniform vec3 uCameraPos;
 uniform int uFogOn;
 uniform vec3 uFogColour;
@@ -102,7 +103,9 @@ void main() {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
         float ndl = max(dot(n, uToLight), 0.0);
-        vec3 ambient = uAmbient * (0.8 + 0.2 * n.y);
+        // Light from the sky above and the ground's bounce below (a hemisphere): faces that look
+        // down are lit warm and dim, not grey.
+        vec3 ambient = mix(uAmbient * uGroundBounce, uAmbient * 1.08, 0.5 + 0.5 * n.y);
         colour = base.rgb * (ambient + uLightColour * ndl * Lit(ndl));
     }
     if (uFogOn != 0) {
@@ -140,20 +143,49 @@ uniform mat4 uInvViewProj;
 uniform vec3 uTop;
 uniform vec3 uHorizon;
 uniform vec3 uGround;
+uniform vec3 uToSun;
+uniform vec3 uSunColour;
+uniform int uClouds;
 out vec4 fragColour;
+
+float Hash(vec2 p) { return fract(sin(dot(p, vec2(127.1, 311.7))) * 43758.5453); }
+float Noise(vec2 p) {
+    vec2 i = floor(p), f = fract(p);
+    vec2 u = f * f * (3.0 - 2.0 * f);
+    return mix(mix(Hash(i), Hash(i + vec2(1.0, 0.0)), u.x), mix(Hash(i + vec2(0.0, 1.0)), Hash(i + vec2(1.0, 1.0)), u.x), u.y);
+}
+
 void main() {
     vec4 a = uInvViewProj * vec4(vNdc, -1.0, 1.0);
     vec4 b = uInvViewProj * vec4(vNdc, 1.0, 1.0);
     vec3 dir = normalize(b.xyz / b.w - a.xyz / a.w);
     vec3 c = dir.y >= 0.0 ? mix(uHorizon, uTop, pow(clamp(dir.y, 0.0, 1.0), 0.55))
                           : mix(uHorizon, uGround, clamp(-dir.y * 6.0, 0.0, 1.0));
+    float sun = max(dot(dir, uToSun), 0.0);
+    c += uSunColour * (pow(sun, 10.0) * 0.18);  // the glow round the sun, under the clouds
+    if (uClouds != 0 && dir.y > 0.0) {
+        // Clouds on a flat layer overhead: two octaves of value noise, thinning to the horizon.
+        vec2 uv = dir.xz / (dir.y + 0.12) * 1.7;
+        float n = Noise(uv) * 0.62 + Noise(uv * 2.7 + 5.3) * 0.38;
+        float cover = smoothstep(0.52, 0.78, n) * smoothstep(0.02, 0.22, dir.y);
+        vec3 cloud = mix(vec3(0.97, 0.97, 0.99), uHorizon * 0.92, smoothstep(0.62, 0.95, n) * 0.45);
+        c = mix(c, cloud, cover * 0.9);
+    }
+    // Two ranges of far hills round the whole horizon, hazed toward the horizon's colour: the
+    // far one paler. Their outline is a function of the heading alone, so they never come nearer.
+    float az = atan(dir.z, dir.x);
+    float far = 0.045 + 0.022 * sin(az * 3.0 + 1.3) + 0.016 * sin(az * 7.0 + 0.4) + 0.012 * Noise(vec2(az * 9.0, 0.5));
+    float near = 0.022 + 0.016 * sin(az * 5.0 + 2.1) + 0.01 * Noise(vec2(az * 17.0, 3.5));
+    if (dir.y < far && dir.y > -0.05) c = mix(uHorizon, uHorizon * vec3(0.74, 0.8, 0.9), 0.55 + 0.45 * (1.0 - dir.y / far));
+    if (dir.y < near && dir.y > -0.05) c = uHorizon * vec3(0.62, 0.7, 0.78);
+    c += uSunColour * (pow(sun, 900.0) * 3.0);  // the sun's disc
     fragColour = vec4(c, 1.0);
 }
 )";
 
 struct SceneUniforms {
     GLint model, normalMat, viewProj, lightViewProj, tiling, offset, colour, tex, shadow, shadows,
-        shadowTexel, toLight, lightColour, ambient, cameraPos, fogOn, fogColour, fogRange, emissive, softShadows;
+        shadowTexel, toLight, lightColour, ambient, groundBounce, cameraPos, fogOn, fogColour, fogRange, emissive, softShadows;
 };
 
 // [SECTION] GPU meshes
@@ -277,7 +309,7 @@ struct Renderer::Impl {
     gl::Program scene, shadow, sky;
     SceneUniforms su{};
     GLint shadowModel = -1, shadowLvp = -1;
-    GLint skyInv = -1, skyTop = -1, skyHorizon = -1, skyGround = -1;
+    GLint skyInv = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skyToSun = -1, skySunColour = -1, skyClouds = -1;
     gl::VertexArray emptyVao;
     gl::Framebuffer shadowFbo;
     gl::Texture shadowTex;
@@ -304,7 +336,7 @@ struct Renderer::Impl {
         auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
         su = {u("uModel"), u("uNormalMat"), u("uViewProj"), u("uLightViewProj"), u("uTiling"),
               u("uOffset"), u("uColour"), u("uTex"), u("uShadow"), u("uShadows"),
-              u("uShadowTexel"), u("uToLight"), u("uLightColour"), u("uAmbient"),
+              u("uShadowTexel"), u("uToLight"), u("uLightColour"), u("uAmbient"), u("uGroundBounce"),
               u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive"), u("uSoftShadows")};
         shadowModel = glGetUniformLocation(shadow.Get(), "uModel");
         shadowLvp = glGetUniformLocation(shadow.Get(), "uLightViewProj");
@@ -312,6 +344,9 @@ struct Renderer::Impl {
         skyTop = glGetUniformLocation(sky.Get(), "uTop");
         skyHorizon = glGetUniformLocation(sky.Get(), "uHorizon");
         skyGround = glGetUniformLocation(sky.Get(), "uGround");
+        skyToSun = glGetUniformLocation(sky.Get(), "uToSun");
+        skySunColour = glGetUniformLocation(sky.Get(), "uSunColour");
+        skyClouds = glGetUniformLocation(sky.Get(), "uClouds");
         emptyVao = gl::MakeVertexArray();
         shadowFbo = gl::MakeFramebuffer();
 
@@ -647,7 +682,7 @@ struct Renderer::Impl {
         if (scene)
             DrawScene(frame, view, viewProj, lvp, toLight, eye, shadows);
         else
-            DrawSky(frame, viewProj);
+            DrawSky(frame, viewProj, toLight);
 
         if (target.fbo != 0) {
             glBindFramebuffer(GL_READ_FRAMEBUFFER, target.fbo);
@@ -665,7 +700,7 @@ struct Renderer::Impl {
     // The sky after the opaque scene, on the far plane under a depth test: only the pixels that
     // nothing covers are shaded. Drawn first it shaded the whole screen, which costs a software
     // renderer a pass of the screen's fill. Leaves the depth test on and depth writes on.
-    void DrawSky(const RenderFrame& frame, const glm::mat4& viewProj) {
+    void DrawSky(const RenderFrame& frame, const glm::mat4& viewProj, glm::vec3 toLight) {
         if (!sky) return;
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -677,6 +712,9 @@ struct Renderer::Impl {
         glUniform3fv(skyTop, 1, glm::value_ptr(frame.sky.top));
         glUniform3fv(skyHorizon, 1, glm::value_ptr(frame.sky.horizon));
         glUniform3fv(skyGround, 1, glm::value_ptr(frame.sky.ground));
+        glUniform3fv(skyToSun, 1, glm::value_ptr(toLight));
+        glUniform3fv(skySunColour, 1, glm::value_ptr(frame.light.colour));
+        glUniform1i(skyClouds, 1);
         glBindVertexArray(emptyVao.Get());
         glDrawArrays(GL_TRIANGLES, 0, 3);
         ++stats.drawCalls;
@@ -702,6 +740,8 @@ struct Renderer::Impl {
         glUniform3fv(su.toLight, 1, glm::value_ptr(toLight));
         glUniform3fv(su.lightColour, 1, glm::value_ptr(frame.light.colour));
         glUniform3fv(su.ambient, 1, glm::value_ptr(frame.light.ambient));
+        const glm::vec3 bounce = 0.45f + 0.4f * frame.sky.ground;
+        glUniform3fv(su.groundBounce, 1, glm::value_ptr(bounce));
         glUniform3fv(su.cameraPos, 1, glm::value_ptr(eye));
         glUniform1i(su.fogOn, frame.fog.enabled ? 1 : 0);
         glUniform3fv(su.fogColour, 1, glm::value_ptr(frame.fog.colour));
@@ -788,7 +828,7 @@ struct Renderer::Impl {
             stats.triangles += m->indexCount / 3;
         }
 
-        DrawSky(frame, viewProj);
+        DrawSky(frame, viewProj, toLight);
         glUseProgram(scene.Get());
         glEnable(GL_CULL_FACE);
 

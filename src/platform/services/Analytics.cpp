@@ -29,6 +29,32 @@ const sqlite::FileSchema kSchema{
     .busyTimeoutMs = 50,
 };
 
+namespace fs = std::filesystem;
+
+std::uintmax_t SizeOrZero(const fs::path& file) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(file, ec);
+    return ec ? 0 : size;
+}
+
+// A log past the bound becomes the previous log (with its WAL, which holds committed events);
+// the one before goes. A rename that fails leaves the log where it is, said once.
+void RotateIfFull(const fs::path& file) {
+    const fs::path wal = file.string() + "-wal";
+    if (SizeOrZero(file) + SizeOrZero(wal) <= Analytics::kRotateBytes) return;
+    const fs::path previous = file.parent_path() / Analytics::kPreviousFileName;
+    std::error_code ec;
+    for (const char* suffix : {"", "-wal", "-shm"}) fs::remove(previous.string() + suffix, ec);
+    fs::rename(file, previous, ec);
+    if (ec) {
+        Log::Warning("analytics log " + file.string() + " is full and cannot be moved to " + previous.string() + " (" +
+                     ec.message() + "); it goes on growing");
+        return;
+    }
+    if (fs::exists(wal, ec)) fs::rename(wal, previous.string() + "-wal", ec);
+    fs::remove(file.string() + "-shm", ec);
+}
+
 }  // namespace
 
 const std::string& Analytics::Session() {
@@ -48,6 +74,7 @@ Analytics::Analytics(const std::filesystem::path& dataDir) : file_(dataDir / kFi
     // Events are sent without looking at the result: a log that cannot be had (a directory or a
     // dangling link in its place) must not keep the game from starting.
     try {
+        RotateIfFull(file_);
         db_ = sqlite::OpenOwnedFile(file_, kSchema);
         insert_ = sqlite::Prepare(db_.get(), "INSERT INTO events(time, session, name) VALUES (?1, ?2, ?3)");
         selectSession_ = sqlite::Prepare(db_.get(), "SELECT name FROM events WHERE session = ?1 ORDER BY rowid");

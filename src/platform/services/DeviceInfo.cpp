@@ -10,6 +10,8 @@
 #include <sstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/BoundedFile.h"
+
 namespace hw {
 namespace {
 
@@ -82,10 +84,9 @@ int DeviceInfo::MemoryMBFromMeminfo(std::string_view meminfo) {
 }
 
 DeviceInfo DeviceInfo::LoadProfile(const std::filesystem::path& file, const DeviceInfo& base) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw DeviceProfileError(file.string() + ": cannot open the device profile");
-    const std::string text{std::istreambuf_iterator<char>(in), {}};
-    return ParseProfile(text, file.string(), base);
+    const files::ReadResult read = files::ReadRegularFile(file, kMaxProfileBytes);
+    if (!read.ok()) throw DeviceProfileError(read.error + " (a device profile is a JSON file of at most " + std::to_string(kMaxProfileBytes) + " bytes)");
+    return ParseProfile(read.text, file.string(), base);
 }
 
 DeviceInfo DeviceInfo::ParseProfile(std::string_view text, std::string_view source, const DeviceInfo& base) {

@@ -3,6 +3,7 @@
 //
 // On the desktop the defaults come from this machine; a device profile file replaces any of them,
 // so a run can play out as a 599 MB phone on API level 27.
+#include <cstddef>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
@@ -33,6 +34,7 @@ struct DeviceInfo {
     // A JSON object with any of "model" (text), "memoryMB" (whole number >= 0), "apiLevel"
     // (whole number >= 1), "apiReadFails" (true/false); comments are allowed. Fields left out keep
     // their value from `base`. Throws DeviceProfileError: "<file>: <field>: <what is wrong>".
+    static constexpr std::size_t kMaxProfileBytes = 1 << 20;
     static DeviceInfo LoadProfile(const std::filesystem::path& file, const DeviceInfo& base = FromMachine());
     // Same, from text; `source` names it in messages.
     static DeviceInfo ParseProfile(std::string_view text, std::string_view source, const DeviceInfo& base);

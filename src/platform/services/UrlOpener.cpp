@@ -105,31 +105,50 @@ bool UrlOpener::Open(std::string_view url) {
     posix_spawnattr_destroy(&attributes);
     posix_spawn_file_actions_destroy(&files);
     if (error != 0) {
-        request.outcome = Outcome::LaunchFailed;
-        request.detail = "cannot start " + program + ": " + std::strerror(error);
-        Log::Error("url opener: " + request.detail);
-        Log::Notice("The link " + Printable(request.url) + " could not be opened (" + request.detail +
-                    "). Open it in your browser yourself.");
+        Failed(request, "cannot start " + program + ": " + std::strerror(error));
         requests_.push_back(std::move(request));
         return false;
     }
-    launchers_.push_back(pid);
     request.outcome = Outcome::Launched;
     requests_.push_back(std::move(request));
+    launchers_.push_back({pid, requests_.size() - 1});
     return true;
+}
+
+void UrlOpener::Failed(Request& request, std::string detail) {
+    request.outcome = Outcome::LaunchFailed;
+    request.detail = std::move(detail);
+    Log::Error("url opener: " + request.detail);
+    Log::Notice("The link " + Printable(request.url) + " could not be opened: " + request.detail +
+                ". Open it in your browser yourself.");
 }
 
 void UrlOpener::WaitForLaunchers() { Reap(true); }
 
+void UrlOpener::Poll() {
+    if (!launchers_.empty()) Reap(false);
+}
+
 void UrlOpener::Reap(bool wait) {
     static_assert(sizeof(pid_t) == sizeof(int));
-    std::erase_if(launchers_, [wait](pid_t pid) {
+    std::erase_if(launchers_, [this, wait](const Launcher& launcher) {
         int status = 0;
         pid_t done;
         do {
-            done = waitpid(pid, &status, wait ? 0 : WNOHANG);
+            done = waitpid(launcher.pid, &status, wait ? 0 : WNOHANG);
         } while (done < 0 && errno == EINTR);
-        return done != 0;  // exited, or not ours to wait for any more (ECHILD)
+        if (done == 0) return false;  // still running
+        // Exited (or not ours to wait for any more: ECHILD). A launcher that found no browser
+        // says so by its exit status.
+        if (done == launcher.pid && launcher.request < requests_.size()) {
+            const std::string program = options_.program;
+            if (WIFEXITED(status) && WEXITSTATUS(status) != 0)
+                Failed(requests_[launcher.request], "no browser answered (" + program + " exited with status " +
+                                                        std::to_string(WEXITSTATUS(status)) + ")");
+            else if (WIFSIGNALED(status))
+                Failed(requests_[launcher.request], program + " was stopped by signal " + std::to_string(WTERMSIG(status)));
+        }
+        return true;
     });
 }
 

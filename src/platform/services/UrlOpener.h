@@ -3,6 +3,10 @@
 //
 // Every request is recorded, whatever its outcome, so play scripts and tests can read back what
 // the game asked to open. In record-only mode (headless runs) nothing is ever started.
+//
+// A link that cannot be opened tells the player with a notice (Log::Notice): the launcher
+// missing, or the launcher exiting with a failure (xdg-open finds no browser). Launchers are
+// reaped without waiting by Poll(), which the front end calls every frame, and by Open().
 #include <optional>
 #include <string>
 #include <string_view>
@@ -43,6 +47,9 @@ public:
 
     // Blocks until every launcher started so far has exited.
     void WaitForLaunchers();
+    // Reaps the launchers that have exited, without waiting; a failed one turns its request
+    // into LaunchFailed and shows the notice. Nothing to do (no launcher running) costs nothing.
+    void Poll();
 
     // Why `url` may not be opened, or nothing when it may: the scheme must be http or https
     // (any case) followed by "://" and a host; no spaces, control or non-ASCII bytes.
@@ -50,10 +57,15 @@ public:
 
 private:
     void Reap(bool wait);
+    void Failed(Request& request, std::string detail);
 
+    struct Launcher {
+        int pid = 0;
+        std::size_t request = 0;  // its entry in requests_
+    };
     Options options_;
     std::vector<Request> requests_;
-    std::vector<int> launchers_;  // process ids
+    std::vector<Launcher> launchers_;
 };
 
 }  // namespace hw

@@ -123,6 +123,9 @@ Db Attempt(const std::filesystem::path& file, const FileSchema& schema) {
     if (tables.empty()) {
         if (appId != 0 && appId != static_cast<long long>(schema.applicationId))
             throw Damaged{"it belongs to another program (application id " + ids.front() + ")"};
+        // Making the empty table waits for no disk: a crash before it lands leaves a file that
+        // fails the checks above at the next start and is replaced, and nothing was in it yet.
+        Exec(raw, file, "PRAGMA synchronous = OFF");
         Exec(raw, file,
              "BEGIN IMMEDIATE; " + std::string(schema.createSql) + "; PRAGMA application_id = " +
                  std::to_string(schema.applicationId) + "; COMMIT");

@@ -61,8 +61,9 @@ VehicleInput OnScreenControls::Map(int scheme) const {
             in.handbrake = joystick.handbrake;
             break;
         default:
-            break;
+            return in;
     }
+    in.nitro = nitro;
     return in;
 }
 

@@ -54,6 +54,7 @@ struct OnScreenControls {
     TiltState tilt;
     SteeringWheelState wheel;
     JoystickState joystick;
+    bool nitro = false;  // the nitro button, the same in every scheme
 
     // The driving input of scheme `scheme` (ControlScheme::Active() for the visible one).
     VehicleInput Map(int scheme) const;

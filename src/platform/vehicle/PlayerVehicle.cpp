@@ -7,6 +7,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/RaycastVehicle.h"
 #include "platform/physics/Rigidbody.h"
 
@@ -16,6 +17,8 @@ namespace {
 
 constexpr float kPi = 3.14159265f;
 constexpr float kRpmPerRadPerSecond = 60.0f / (2.0f * kPi);
+constexpr float kIdleDrag = 0.06f;
+constexpr float kLetGoBackwards = 4.0f;  // m/s², braking a truck let go while it rolls backwards  // the engine's braking at idle revs, of its braking at the limiter
 
 // Enabled vehicles, oldest first; the last live one is active.
 std::vector<Ref<PlayerVehicle>>& Enabled() {
@@ -57,6 +60,13 @@ void PlayerVehicle::Describe(TypeBuilder<PlayerVehicle>& t) {
     t.Field("finalDrive", &PlayerVehicle::finalDrive);
     t.Field("topSpeedKmh", &PlayerVehicle::topSpeedKmh);
     t.Field("reverseTopSpeedKmh", &PlayerVehicle::reverseTopSpeedKmh);
+    t.Field("towingReverseTopSpeedKmh", &PlayerVehicle::towingReverseTopSpeedKmh);
+    t.Field("maxPowerKw", &PlayerVehicle::maxPowerKw);
+    t.Field("holdBelowKmh", &PlayerVehicle::holdBelowKmh);
+    t.Field("nitroBoost", &PlayerVehicle::nitroBoost);
+    t.Field("nitroExtraKmh", &PlayerVehicle::nitroExtraKmh);
+    t.Field("nitroSeconds", &PlayerVehicle::nitroSeconds);
+    t.Field("nitroRefillSeconds", &PlayerVehicle::nitroRefillSeconds);
     t.Field("rollingResistance", &PlayerVehicle::rollingResistance);
     t.Field("airDragArea", &PlayerVehicle::airDragArea);
     t.Field("engineBraking", &PlayerVehicle::engineBraking);
@@ -91,6 +101,14 @@ void PlayerVehicle::SetInput(const VehicleInput& in) {
     input_.brake = Clamp01(in.brake);
     input_.steer = ClampSigned(in.steer);
     input_.handbrake = in.handbrake;
+    input_.nitro = in.nitro;
+}
+
+void PlayerVehicle::SetNitroCharge(float charge) { nitroCharge_ = Clamp01(charge); }
+
+void PlayerVehicle::SetTrailer(Rigidbody* trailer, float rollingResistance) {
+    trailer_ = trailer ? Ref<Rigidbody>(trailer) : Ref<Rigidbody>();
+    trailerRolling_ = trailer && std::isfinite(rollingResistance) ? std::max(rollingResistance, 0.0f) : 0.0f;
 }
 
 void PlayerVehicle::SetBrakeInput(float brake) {
@@ -293,30 +311,53 @@ void PlayerVehicle::OnPhysicsStep() {
         Log::Info("PlayerVehicle on " + gameObject().Path() + ": the fuel tank is empty, running on the reserve");
     reserveLogged_ = reserve;
 
-    // Engine: the pull at the wheels along the direction of drive (N, signed by the gear).
-    const float limitKmh = std::min(drive < 0 ? reverseTopSpeedKmh : topSpeedKmh,
+    // Nitro: boosts while asked for, the engine pulls and the charge lasts; refills otherwise.
+    boosting_ = input_.nitro && engineRunning_ && drive > 0 && nitroCharge_ > 0 && brake <= 0.0f;
+    if (boosting_)
+        nitroCharge_ = std::max(0.0f, nitroCharge_ - dt / std::max(nitroSeconds, 0.1f));
+    else if (!input_.nitro)
+        nitroCharge_ = std::min(1.0f, nitroCharge_ + dt / std::max(nitroRefillSeconds, 0.1f));
+    const float boost = boosting_ ? 1.0f + std::max(nitroBoost, 0.0f) : 1.0f;
+
+    // Engine: the pull at the wheels along the direction of drive (N, signed by the gear), at most
+    // the torque through the gears and at most the power at this speed.
+    const float limitKmh = std::min(drive < 0 ? reverseLimitKmh() : topSpeedKmh + (boosting_ ? nitroExtraKmh : 0.0f),
                                     reserve ? reserveSpeedKmh : std::numeric_limits<float>::max());
     const float governor = std::clamp((limitKmh - kmh) / 4.0f, 0.0f, 1.0f);  // fades over the last 4 km/h
     float pull = 0;
     if (engineRunning_ && drive != 0 && rpm_ < maxRpm && brake <= 0.0f && shiftPauseLeft_ <= 0) {
-        const float torque = maxEngineTorque_ * TorqueCurve(rpm_ / maxRpm) * std::abs(drive) * governor *
+        const float torque = maxEngineTorque_ * boost * TorqueCurve(rpm_ / maxRpm) * std::abs(drive) * governor *
                              (reserve ? reserveTorque : 1.0f);
-        pull = torque * ratio(gear_) * finalDrive / radius * (drive < 0 ? -1.0f : 1.0f);
+        pull = torque * ratio(gear_) * finalDrive / radius;
+        if (maxPowerKw > 0)
+            pull = std::min(pull, maxPowerKw * 1000.0f * boost * std::abs(drive) * governor / std::max(std::abs(speed), 2.0f));
+        if (drive < 0) pull = -pull;
     }
 
     // What holds the truck back, against its motion (N): the tyres rolling on the ground, the
-    // air, and the engine turning against a shut throttle (down to walking pace, where the
-    // clutch opens).
+    // air, and the engine turning against a shut throttle in whatever gear it is in (down to
+    // walking pace, where the clutch opens).
     const Rigidbody* rb = body();
     const float mass = rb ? rb->mass() : 1000.0f;
     int touching = 0;
     for (int i = 0; i < n; ++i) touching += v.Wheel(i).inContact ? 1 : 0;
     float resist = rollingResistance * mass * 9.81f * static_cast<float>(touching) / static_cast<float>(std::max(n, 1));
     resist += 0.5f * 1.2f * airDragArea * speed * speed;
-    if (engineRunning_ && drive == 0 && gear_ >= 1 && speed > 1.5f) {
-        const float revs = std::clamp((rpm_ - idleRpm) / std::max(maxRpm - idleRpm, 1.0f), 0.0f, 1.0f);
+    const float trailerMass = trailer_ ? trailer_->mass() : 0.0f;
+    if (touching > 0) resist += trailerRolling_ * trailerMass * 9.81f;
+    if (engineRunning_ && drive == 0 && std::abs(speed) > 1.5f) {
+        // At idle the engine still drags: a shut throttle in gear never lets the truck run free.
+        const float revs = std::clamp((rpm_ - idleRpm) / std::max(maxRpm - idleRpm, 1.0f), kIdleDrag, 1.0f);
         resist += engineBraking * maxEngineTorque_ * revs * ratio(gear_) * finalDrive / radius;
     }
+    // Rolling back faster than reverse allows (down a slope): the truck brakes itself to it, the
+    // trailer's weight included.
+    const float rigMass = mass + trailerMass;
+    if (speed < 0 && kmh > reverseLimitKmh() + 1.0f)
+        resist += rigMass * std::min((kmh - reverseLimitKmh() - 1.0f) * 0.5f, 4.0f);
+    // Let go while rolling backwards (off the reverse pedal, or back down a hill it could not
+    // climb): the truck brakes itself to a stop, where the hill hold takes it.
+    if (drive == 0 && speed < -0.3f) resist += rigMass * kLetGoBackwards;
     resist = std::max(resist, 0.0f);
     // The pull minus the losses drives the wheels; losses beyond the pull act as a brake, which
     // Bullet applies as friction that stops the wheels but never turns them back.
@@ -328,6 +369,26 @@ void PlayerVehicle::OnPhysicsStep() {
         lossBrake = left > 0 ? 0.0f : -left;
     }
 
+    // Hill hold: no throttle and (nearly) standing: the brakes take the truck to a stop and the
+    // tyres' static grip holds it against the slope's pull along the ground (what the springs do
+    // not carry), up to what the tyres can grip.
+    holding_ = drive == 0 && kmh < holdBelowKmh && touching > 0 && !locked;
+    Vec3 holdForce(0);
+    if (holding_) {
+        const Vec3 up = transform().up();
+        const Vec3 g = PhysicsWorld::Of(gameObject().world()).gravity();
+        const Vec3 along = g - up * glm::dot(g, up);
+        const float grip = suspension.frictionSlip * std::abs(glm::dot(g, up)) * static_cast<float>(touching) /
+                           static_cast<float>(std::max(n, 1));
+        // And what is left of the motion, which the wheels' friction leaves once it has met the
+        // springs (a trailer's drawbar, say): most of it each step.
+        const Vec3 vel = rb ? rb->velocity() : Vec3(0);
+        const Vec3 want = along + (vel - up * glm::dot(vel, up)) * (0.9f / dt);
+        const float pullLength = glm::length(want);
+        if (pullLength > 1e-4f) holdForce = -want * (mass * std::min(1.0f, grip / pullLength));
+    }
+    v.SetHoldForce(holdForce);
+
     // Brakes. Bullet reads the brake as the largest impulse a wheel may give in one step; it
     // ignores the brake of a wheel with engine force, so braking wheels get none.
     int handbrakeWheels = 0;
@@ -336,9 +397,13 @@ void PlayerVehicle::OnPhysicsStep() {
     // limits a wheel's braking by grip only while it also slides sideways, so an unlimited brake
     // would stop the whole truck in one step through one contact and kick it over.
     const float lockImpulse = suspension.frictionSlip * mass * 9.81f / static_cast<float>(std::max(n, 1)) * dt;
+    // The hold brings a crawling truck to rest gently (about 0.4 g), then keeps it there.
+    const float holdImpulse = std::min(lockImpulse, 4.0f * mass / static_cast<float>(std::max(n, 1)) * dt);
+    brakeApplied_ = locked ? brake : holding_ ? std::max(Clamp01(brake), 0.5f) : Clamp01(brake);
     for (int i = 0; i < n; ++i) {
         const VehicleWheel& w = builtWheels_[static_cast<std::size_t>(i)];
         float impulse = locked ? lockImpulse : Clamp01(brake) * maxBrakeForce / static_cast<float>(n) * dt;
+        if (holding_) impulse = std::max(impulse, holdImpulse);
         if (input_.handbrake && w.handbrake && handbrakeWheels > 0)
             impulse = std::max(impulse, handbrakeForce / static_cast<float>(handbrakeWheels) * dt);
         const bool pushes = w.drive || driven == n;

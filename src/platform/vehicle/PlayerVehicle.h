@@ -11,8 +11,20 @@
 // What makes it feel like a loaded truck rather than a toy: the tyres' rolling resistance and
 // the air hold it back at every speed, and with the throttle released the engine brakes through
 // the gear it is in (the gearbox shifts down as the truck slows), so a truck let go on flat road
-// coasts to a stop in half a minute. The body drag of the Rigidbody comes on top of all this;
-// the game sets it (500 holds the truck in place, 0.01 adds next to nothing).
+// coasts to a stop in half a minute; rolling either way, in any gear, reverse included. The
+// engine gives at most its torque and at most its power (`maxPowerKw`): a higher torque pulls
+// harder off the line, but the pull at speed is the power's. Reverse is slow (`reverseTopSpeedKmh`
+// alone, `towingReverseTopSpeedKmh` with a trailer coupled); rolling back faster than that, the
+// truck brakes itself down to it. The body drag of the Rigidbody comes on top of all this; the
+// game sets it (500 holds the truck in place, 0.01 adds next to nothing).
+//
+// Hill hold: below `holdBelowKmh`, with the throttle released, the brakes hold the truck where it
+// stands, on any slope its tyres can grip (the tyres' static friction takes the slope's pull, so
+// it does not creep). The throttle releases it.
+//
+// Nitro: while the input asks for it and the charge lasts, the engine gives `nitroBoost` more
+// power and torque and the governor allows `nitroExtraKmh` more. A full charge lasts
+// `nitroSeconds` of boosting; it refills from empty in `nitroRefillSeconds` while not boosting.
 //
 // Fuel: the tank level is 0..100 (a refill may leave it slightly above 100). It is used while
 // the engine runs, more under throttle. A dry tank never leaves the player stranded: the engine
@@ -31,11 +43,10 @@
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/RaycastVehicle.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/VehicleInput.h"
 
 namespace hw {
-
-class Rigidbody;
 
 // One wheel as the scene gives it.
 struct VehicleWheel {
@@ -73,7 +84,10 @@ public:
     float reverseRatio = 3.4f;
     float finalDrive = 3.0f;
     float topSpeedKmh = 105;         // the governor cuts the pull over the last few km/h
-    float reverseTopSpeedKmh = 18;
+    float reverseTopSpeedKmh = 12;
+    float towingReverseTopSpeedKmh = 8;
+    float maxPowerKw = 0;            // the engine's power at the wheels; 0: no limit but the torque
+    float holdBelowKmh = 3;          // the hill hold takes over below this with no throttle
     float rollingResistance = 0.02f;   // of the truck's weight, while its wheels touch the ground
     float airDragArea = 6.0f;         // drag coefficient times frontal area, m²
     float engineBraking = 0.9f;       // of the peak torque, at the rev limit with the throttle shut
@@ -87,6 +101,10 @@ public:
     float fuelUseFull = 0.25f;       // at full throttle
     float reserveTorque = 0.9f;      // of the torque, while the tank is dry
     float reserveSpeedKmh = 20;
+    float nitroBoost = 0.5f;         // more power and torque while boosting (0.5: half as much again)
+    float nitroExtraKmh = 12;        // the governor's allowance while boosting
+    float nitroSeconds = 5;          // boost a full charge gives
+    float nitroRefillSeconds = 20;   // from empty to full while not boosting
     bool lowBeamHeadlights = false;
     Ref<GameObject> lowBeams;  // shown while lowBeamHeadlights is on (the lamps' beams), if set
     Vec3 hitchPoint{0, 0.4f, -4.2f};  // where a trailer couples, local to the truck
@@ -111,6 +129,18 @@ public:
     int gear() const { return gear_; }  // -1 reverse, 1.. forward
     float rpm() const { return rpm_; }
     float steerAngle() const { return steerAngle_; }  // degrees, current
+    // The brake the wheels got in the last step: 0..1 of the pedal, above 1 locked.
+    float brakeApplied() const { return brakeApplied_; }
+    bool holding() const { return holding_; }  // the hill hold had the truck in the last step
+    float nitroCharge() const { return nitroCharge_; }  // 0..1
+    void SetNitroCharge(float charge);
+    bool boosting() const { return boosting_; }  // the nitro pushed in the last step
+    // The trailer a TrailerHitch coupled, or null. Its tyres' rolling resistance (of its
+    // weight) is taken at the truck's wheels, with the truck's own: the drawbar does not push
+    // against it while backing.
+    void SetTrailer(Rigidbody* trailer, float rollingResistance = 0);
+    bool towing() const { return static_cast<bool>(trailer_); }
+    float reverseLimitKmh() const { return towing() ? towingReverseTopSpeedKmh : reverseTopSpeedKmh; }
     float wheelBase() const;
     Rigidbody* body() const;
     RaycastVehicle* raycastVehicle() const { return vehicle_.get(); }
@@ -138,6 +168,12 @@ private:
     float shiftTimer_ = 0;
     float shiftPauseLeft_ = 0;
     bool reserveLogged_ = false;
+    float brakeApplied_ = 0;
+    bool holding_ = false;
+    float nitroCharge_ = 1;
+    bool boosting_ = false;
+    Ref<Rigidbody> trailer_;
+    float trailerRolling_ = 0;
     std::vector<VehicleWheel> builtWheels_;
     std::unique_ptr<RaycastVehicle> vehicle_;
 };

@@ -1,11 +1,13 @@
 #include "platform/vehicle/TrailerHitch.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/PlayerVehicle.h"
 
@@ -13,11 +15,14 @@ namespace hw {
 
 void TrailerHitch::Describe(TypeBuilder<TrailerHitch>& t) {
     t.Field("hitchPoint", &TrailerHitch::hitchPoint);
+    t.Field("maxYaw", &TrailerHitch::maxYaw);
     t.Field("maxPitch", &TrailerHitch::maxPitch);
     t.Field("maxRoll", &TrailerHitch::maxRoll);
     t.Field("wheels", &TrailerHitch::wheels);
     t.Field("suspensionRestLength", &TrailerHitch::suspensionRestLength);
     t.Field("suspensionStiffness", &TrailerHitch::suspensionStiffness);
+    t.Field("brakeDeceleration", &TrailerHitch::brakeDeceleration);
+    t.Field("rollingResistance", &TrailerHitch::rollingResistance);
     t.Method("AttachToActiveVehicle", &TrailerHitch::AttachToActiveVehicle);
     t.Method("Detach", &TrailerHitch::Detach);
 }
@@ -49,11 +54,13 @@ bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
         joint->anchor = holder.transform().InverseTransformPoint(transform().TransformPoint(hitchPoint));
         joint->autoConfigureConnectedAnchor = false;
         joint->connectedAnchor = vehicle.hitchPoint;
-        // Joint X along up (yaw, free), Y along forward (roll), Z to the right (pitch).
+        // Joint X along up (yaw), Y along forward (roll), Z to the right (pitch).
         joint->axis = Vec3(0, 1, 0);
         joint->secondaryAxis = Vec3(0, 0, 1);
         joint->xMotion = joint->yMotion = joint->zMotion = JointMotion::Locked;
-        joint->angularXMotion = JointMotion::Free;
+        joint->angularXMotion = JointMotion::Limited;
+        joint->lowAngularXLimit = -maxYaw;
+        joint->highAngularXLimit = maxYaw;
         joint->angularYMotion = JointMotion::Limited;
         joint->angularYLimit = maxRoll;
         joint->angularZMotion = JointMotion::Limited;
@@ -75,6 +82,7 @@ bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
     joint->connectedBody = Ref<Rigidbody>(theirs);
     joint->SetEnabled(true);
     vehicle_ = Ref<PlayerVehicle>(&vehicle);
+    vehicle.SetTrailer(own, rollingResistance);
     attachedAt_ = Time::realtimeSinceStartup();
     touchCoupled_ = false;
     return true;
@@ -89,6 +97,7 @@ void TrailerHitch::AttachToActiveVehicle() {
 
 void TrailerHitch::Detach() {
     if (!vehicle_ && !vehicle_.Id().index) return;
+    if (PlayerVehicle* v = vehicle_.Get()) v->SetTrailer(nullptr);
     vehicle_.Reset();
     if (ConfigurableJoint* joint = FindJoint()) {
         joint->connectedBody.Reset();
@@ -127,6 +136,41 @@ void TrailerHitch::OnPhysicsStep() {
         }
     // The vehicle was destroyed while coupled: let go of the joint properly.
     if (!vehicle_ && vehicle_.Id().index) Detach();
+    if (rolling_)
+        if (Rigidbody* rb = gameObject().GetComponentInParent<Rigidbody>()) BrakeWheels(*rb);
+}
+
+void TrailerHitch::BrakeWheels(const Rigidbody& rb) {
+    RaycastVehicle& v = *rolling_;
+    const int n = v.wheelCount();
+    if (n == 0) return;
+    const float dt = Time::kFixedDelta;
+    const float mass = rb.mass();
+    int touching = 0;
+    for (int i = 0; i < n; ++i) touching += v.Wheel(i).inContact ? 1 : 0;
+    const PlayerVehicle* truck = vehicle_.Get();
+    // Coupled: the truck's brake as it was in its last step; alone: the parking brake.
+    const float brake = truck ? truck->brakeApplied() : 2.0f;
+    const bool hold = truck ? truck->holding() : std::abs(v.ForwardSpeed()) * 3.6f < 3.0f;
+    const float grip = v.setup(0).frictionSlip;
+    const float lockImpulse = grip * mass * 9.81f / static_cast<float>(n) * dt;
+    float impulse = brake > 1.0f ? lockImpulse : std::clamp(brake, 0.0f, 1.0f) * brakeDeceleration * mass / static_cast<float>(n) * dt;
+    if (!truck)  // coupled, the truck takes the trailer's rolling resistance (PlayerVehicle::SetTrailer)
+        impulse += rollingResistance * mass * 9.81f * static_cast<float>(touching) / static_cast<float>(n * n) * dt;
+    Vec3 holdForce(0);
+    if (hold && touching > 0) {
+        impulse = std::max(impulse, std::min(lockImpulse, 4.0f * mass / static_cast<float>(n) * dt));
+        // The slope's pull along the ground, taken by the tyres' static grip (see PlayerVehicle).
+        const Vec3 up = rb.transform().up();
+        const Vec3 g = PhysicsWorld::Of(gameObject().world()).gravity();
+        const Vec3 vel = rb.velocity();
+        const Vec3 along = g - up * glm::dot(g, up) + (vel - up * glm::dot(vel, up)) * (0.9f / dt);
+        const float most = grip * std::abs(glm::dot(g, up)) * static_cast<float>(touching) / static_cast<float>(n);
+        const float pull = glm::length(along);
+        if (pull > 1e-4f) holdForce = -along * (mass * std::min(1.0f, most / pull));
+    }
+    v.SetHoldForce(holdForce);
+    for (int i = 0; i < n; ++i) v.SetBrake(i, impulse);
 }
 
 }  // namespace hw

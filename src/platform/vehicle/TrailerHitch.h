@@ -3,8 +3,9 @@
 //
 // AttachTo builds a joint between the hitch points: this object's ConfigurableJoint (its own or
 // the nearest ancestor's, as the scene set it up) gets the vehicle's body as connected body; an
-// object without one gets a ball-like hitch joint of its own (free about up, limited in pitch
-// and roll) from `hitchPoint` to the vehicle's `hitchPoint`. With a connected anchor given (no
+// object without one gets a ball-like hitch joint of its own (limited as a drawbar coupling is:
+// `maxYaw` either way before the drawbar meets the truck, `maxPitch` over a crest or a dip,
+// `maxRoll` on a camber) from `hitchPoint` to the vehicle's `hitchPoint`. With a connected anchor given (no
 // auto-configure), the trailer is first moved so that the two points meet, as a coupling would.
 //
 // While not attached the joint is disabled, so a trailer standing alone is not pinned to the
@@ -12,6 +13,12 @@
 // first detaches. Detach when not attached does nothing. Destroying either side while attached
 // is safe: the joint's constraint goes with the body that leaves, and the hitch detaches at the
 // next physics step.
+//
+// The trailer's wheels roll against `rollingResistance` of its weight (coupled, the truck takes
+// it at its own wheels) and are braked: coupled,
+// with the truck's brake (`brakeDeceleration` of its own mass at a full pedal, locked when the
+// truck's wheels lock) and held with the truck by its hill hold; standing alone, the parking
+// brake holds it. Like the truck's hold, a held trailer does not creep on a slope.
 #include <memory>
 #include <vector>
 
@@ -31,8 +38,11 @@ public:
     static void Describe(TypeBuilder<TrailerHitch>& t);
 
     Vec3 hitchPoint{0, 0.4f, 3.0f};  // local to this object: the trailer's coupling
-    float maxPitch = 35;             // degrees, for a joint the hitch makes itself
-    float maxRoll = 12;
+    float maxYaw = 50;               // degrees, for a joint the hitch makes itself
+    float maxPitch = 15;
+    float maxRoll = 8;
+    float brakeDeceleration = 5.5f;  // m/s² of its own mass at a full brake pedal
+    float rollingResistance = 0.02f;  // of its weight, while its wheels touch the ground
     // Free-rolling raycast wheels of the trailer (none: it slides on its colliders).
     std::vector<VehicleWheel> wheels;
     float suspensionRestLength = 0.4f;
@@ -66,6 +76,7 @@ public:
 private:
     static std::vector<Ref<TrailerHitch>>& Enabled();
     ConfigurableJoint* FindJoint() const;
+    void BrakeWheels(const Rigidbody& body);
     double attachedAt_ = -1e9;
     bool touchCoupled_ = false;
     Ref<PlayerVehicle> vehicle_;

@@ -10,6 +10,7 @@ struct VehicleInput {
     float brake = 0;     // 0..1, the brake pedal
     float steer = 0;     // -1 full left .. 1 full right
     bool handbrake = false;
+    bool nitro = false;  // the boost, while the charge lasts
     friend bool operator==(const VehicleInput&, const VehicleInput&) = default;
 };
 
