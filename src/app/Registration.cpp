@@ -7,6 +7,7 @@
 #include "content/GameSounds.h"
 #include "effects/EffectsTypes.h"
 #include "gameplay/GameplayTypes.h"
+#include "hud/HudTypes.h"
 #include "menus/MenuTypes.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/SplineTypes.h"
@@ -33,6 +34,7 @@ void RegisterAllTypes() {
     RegisterTaskTypes();
     RegisterEffectsTypes();
     RegisterGameplayTypes();
+    RegisterHudTypes();  // the play screen's pieces, over the gameplay and the tasks
     // The game's own content, made by code on first use.
     RegisterGameSounds();
     RegisterGameIcons();

@@ -88,6 +88,7 @@ void AddDrivingCommands();   // DrivingCommands.cpp
 void AddGameplayCommands();  // GameplayCommands.cpp
 void AddMenuCommands();      // MenuCommands.cpp
 void AddTaskCommands();      // TaskCommands.cpp
+void AddGuidedCommands();    // GuidedCommands.cpp
 
 // Splits one script line into words. Throws ScriptFailure on an unclosed quote.
 std::vector<std::string> SplitScriptLine(const std::string& line);

@@ -614,6 +614,7 @@ void ScriptCommands::RegisterAll() {
     AddGameplayCommands();
     AddMenuCommands();
     AddTaskCommands();
+    AddGuidedCommands();
 }
 
 }  // namespace hw

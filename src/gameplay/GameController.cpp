@@ -50,6 +50,7 @@ void GameController::Describe(TypeBuilder<GameController>& t) {
     t.Field("task_PopUpItemIcon", &GameController::task_PopUpItemIcon);
     t.Field("task_PopUpItemTitle", &GameController::task_PopUpItemTitle);
     t.Field("task_PopUpItemReward", &GameController::task_PopUpItemReward);
+    t.Field("task_PopUpItemBrief", &GameController::task_PopUpItemBrief);
     t.Field("task_StartButton", &GameController::task_StartButton);
     t.Field("fr_PopUpPannel", &GameController::fr_PopUpPannel);
     t.Field("fuel_PopUpItems", &GameController::fuel_PopUpItems);

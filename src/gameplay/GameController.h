@@ -47,6 +47,7 @@ public:
     Ref<Image> task_PopUpItemIcon;
     Ref<Text> task_PopUpItemTitle;
     Ref<Text> task_PopUpItemReward;
+    Ref<Text> task_PopUpItemBrief;  // the task in a line: what to do, how far, where
     Ref<Button> task_StartButton;
 
     // Fuel and repair popup.

@@ -8,7 +8,6 @@
 #include "gameplay/NitroGauge.h"
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
-#include "gameplay/Minimap.h"
 #include "gameplay/PlayerSpawner.h"
 #include "gameplay/TriggerEvent.h"
 #include "gameplay/TriggerManager.h"
@@ -27,8 +26,6 @@ void RegisterGameplayTypes() {
     RegisterType<AttachTriggerManager>("AttachTriggerManager");
     RegisterType<TriggerEvent>("TriggerEvent");
     RegisterType<CouplingSign>("CouplingSign");
-    RegisterRecord<MinimapRoad>("MinimapRoad");
-    RegisterType<Minimap>("Minimap");
 }
 
 }  // namespace hw

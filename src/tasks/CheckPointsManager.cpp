@@ -16,6 +16,7 @@ namespace hw {
 void CheckPointsManager::Describe(TypeBuilder<CheckPointsManager>& t) {
     t.Field("itemSprite", &CheckPointsManager::itemSprite);
     t.Field("_itemtitle", &CheckPointsManager::_itemtitle);
+    t.Field("brief", &CheckPointsManager::brief);
     t.Field("_itemReward", &CheckPointsManager::_itemReward);
     t.Field("_isCheckPoint", &CheckPointsManager::_isCheckPoint);
     t.Field("OnLevelStart", &CheckPointsManager::OnLevelStart);
@@ -34,7 +35,7 @@ void CheckPointsManager::SetStartVolume(bool enabled) {
 
 void CheckPointsManager::ShowPopup() {
     // The listener holds a handle, not the task: a task gone since the offer is skipped.
-    task::ShowOffer(itemSprite, _itemtitle, _itemReward, [self = Ref<CheckPointsManager>(this)] {
+    task::ShowOffer(itemSprite, _itemtitle, brief, _itemReward, [self = Ref<CheckPointsManager>(this)] {
         if (CheckPointsManager* task = self.Get()) task->CheckPointLevel();
     });
     StartRoutine(SlowMoCoroutine());

@@ -28,6 +28,7 @@ class CheckPointsManager final : public Behaviour {
 public:
     SpriteRef itemSprite;          // icon of the offer and of the completion notice
     std::string _itemtitle;        // title of the offer
+    std::string brief;             // the offer's line under the title: what to do, how far
     std::int32_t _itemReward = 0;  // coins paid on completion
     bool _isCheckPoint = true;     // true: checkpoint counter; false: parking fill bar
     SceneEvent OnLevelStart;

@@ -18,6 +18,7 @@ namespace hw {
 void PickableItems::Describe(TypeBuilder<PickableItems>& t) {
     t.Field("itemSprite", &PickableItems::itemSprite);
     t.Field("_itemtitle", &PickableItems::_itemtitle);
+    t.Field("brief", &PickableItems::brief);
     t.Field("_itemReward", &PickableItems::_itemReward);
     t.Field("_itemsType", &PickableItems::_itemsType);
     t.Field("OnItemPicked", &PickableItems::OnItemPicked);
@@ -35,7 +36,7 @@ void PickableItems::SetPickupVolume(bool enabled) {
 }
 
 void PickableItems::ShowPopup() {
-    task::ShowOffer(itemSprite, _itemtitle, _itemReward, [self = Ref<PickableItems>(this)] {
+    task::ShowOffer(itemSprite, _itemtitle, brief, _itemReward, [self = Ref<PickableItems>(this)] {
         if (PickableItems* task = self.Get()) task->PickItem();
     });
     StartRoutine(SlowMoCoroutine());

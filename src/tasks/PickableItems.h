@@ -27,6 +27,7 @@ class PickableItems final : public Behaviour {
 public:
     SpriteRef itemSprite;
     std::string _itemtitle;
+    std::string brief;  // the offer's line under the title: the cargo, where it goes, how far
     std::int32_t _itemReward = 0;
     Items _itemsType = Items::Wood;  // the cargo this task loads
     SceneEvent OnItemPicked;

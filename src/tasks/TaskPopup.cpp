@@ -25,12 +25,14 @@ void Show(GameObject* object, bool active) {
     if (object) object->SetActive(active);
 }
 
-void ShowOffer(const SpriteRef& icon, const std::string& title, std::int32_t reward, std::function<void()> onStart) {
+void ShowOffer(const SpriteRef& icon, const std::string& title, const std::string& brief, std::int32_t reward,
+               std::function<void()> onStart) {
     GameController* gc = Controller();
     if (!gc) return;
     Show(gc->task_PopUp.Get(), true);
     if (Image* i = gc->task_PopUpItemIcon.Get()) i->sprite = icon;
     if (Text* t = gc->task_PopUpItemTitle.Get()) t->SetText(title);
+    if (Text* t = gc->task_PopUpItemBrief.Get()) t->SetText(brief);
     if (Text* t = gc->task_PopUpItemReward.Get()) t->SetText(RewardLine(reward));
     if (Button* start = gc->task_StartButton.Get()) {
         start->onClick.AddListener(std::move(onStart));
@@ -59,6 +61,7 @@ void ShowCompletionNotice(const SpriteRef& icon, std::int32_t reward) {
     Show(gc->task_PopUp.Get(), true);
     if (Image* i = gc->task_PopUpItemIcon.Get()) i->sprite = icon;
     if (Text* t = gc->task_PopUpItemTitle.Get()) t->SetText("Task Complete");
+    if (Text* t = gc->task_PopUpItemBrief.Get()) t->SetText("");
     if (Text* t = gc->task_PopUpItemReward.Get()) t->SetText(RewardLine(reward));
     if (Button* start = gc->task_StartButton.Get()) start->gameObject().SetActive(false);
 }

@@ -22,12 +22,14 @@ namespace task {
 // "+250 Coins".
 std::string RewardLine(std::int32_t reward);
 
-// The popup offers a task: shown, with icon, title and reward line, the start button shown and
-// `onStart` added to its click listeners (added, not replacing what is there).
-void ShowOffer(const SpriteRef& icon, const std::string& title, std::int32_t reward, std::function<void()> onStart);
+// The popup offers a task: shown, with icon, title, its brief and reward line, the start button
+// shown and `onStart` added to its click listeners (added, not replacing what is there).
+void ShowOffer(const SpriteRef& icon, const std::string& title, const std::string& brief, std::int32_t reward,
+               std::function<void()> onStart);
 // Hides the popup and removes every listener the code added to the start button.
 void WithdrawOffer();
-// The popup turns into the "Task Complete" notice: shown, icon, reward line, start button hidden.
+// The popup turns into the "Task Complete" notice: shown, icon, reward line, no brief, start
+// button hidden.
 void ShowCompletionNotice(const SpriteRef& icon, std::int32_t reward);
 void HidePopup();
 void RemoveStartListeners();

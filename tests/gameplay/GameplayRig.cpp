@@ -9,6 +9,7 @@
 #include "audio/SoundTypes.h"
 #include "effects/EffectsTypes.h"
 #include "gameplay/GameplayTypes.h"
+#include "hud/HudTypes.h"
 #include "platform/audio/RecordingBackend.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -136,6 +137,7 @@ PlayRig::PlayRig() : dir(test::MakeTempDir("hw-gameplay")) {
     RegisterTaskTypes();
     RegisterEffectsTypes();
     RegisterGameplayTypes();
+    RegisterHudTypes();
     Selections::ResetToDefaults();
     ControlScheme::Set(0);
 

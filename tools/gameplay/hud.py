@@ -14,8 +14,12 @@ Builds, from the Layout of the world layer:
 Where everything sits, in canvas units (x right, y down), so that nothing covers anything:
     top left      the speed and gear readout of the front end (14..314 x 12..74), then health
                   and fuel rows below it, and under them the floating reward texts rising
-    top centre    the checkpoint and the parking progress (only one task runs at a time)
+    top centre    the checkpoint and the parking progress (only one task runs at a time), under
+                  it the guidance: the arrow, the next gate and the way left to it, the
+                  turnaround cue (72..160); with no task running the same place holds the hint
+                  of a task's start volume nearby
     top right     the banner ad (0..80 high), then coins and pause, the radio, the minimap
+                  (200..368, clear of the right hand's controls from 374)
     bottom        the on-screen controls of the front end (left hand 0..345, right hand
                   990..1280, both from y 374), the F3 statistics between them
     centre        the popups, the filling overlay, the pause panel (one at a time, modal); above
@@ -24,6 +28,9 @@ Where everything sits, in canvas units (x right, y down), so that nothing covers
 The minimap frame ("Canvas/Minimap") carries the Minimap behaviour with the road centre lines of
 `layout.roads` (thinned to a metre's accuracy) and the map's extent; its zoom button
 ("Canvas/Minimap/Zoom", which the controller knows too) switches the close and the wide view.
+"Canvas/Guidance" (GuidanceDisplay) reads the running task's route for the arrow and readout in
+"Canvas/Guidance/Panel" ("Arrow", "Distance", "Cue") and the start hint "Canvas/Guidance/Hint";
+the minimap and "RouteRibbon", the route drawn on the road, read the same.
 
 The task points come from the tasks layer: the template it names in
 `layout.extra["all_points_template"]` becomes `_allPointsPrefeb` (gen_gameplay.py runs the tasks
@@ -178,6 +185,25 @@ def task_progress():
     return [checkpoints, parking]
 
 
+def guidance():
+    """Top centre, under the progress: the way to the next gate while a task runs; the start hint
+    of a task nearby while none does."""
+    return node("Guidance", fill(),
+                {"type": "GuidanceDisplay", "fields": {
+                    "panel": {"ref": "Canvas/Guidance/Panel"}, "arrow": {"ref": "Canvas/Guidance/Panel/Arrow"},
+                    "distanceText": {"ref": "Canvas/Guidance/Panel/Distance"},
+                    "cueText": {"ref": "Canvas/Guidance/Panel/Cue"},
+                    "hint": {"ref": "Canvas/Guidance/Hint"}, "hintText": {"ref": "Canvas/Guidance/Hint/Text"},
+                    "popup": {"ref": "Canvas/TaskPopup"}}},
+                children=[
+                    node("Panel", rect(470, 72, 340, 88), image("rounded", DARK), children=[
+                        node("Arrow", local(4, 2, 84, 84), {"type": "GuidanceArrow", "fields": {"sprite": "hud_guide"}}),
+                        node("Distance", local(96, 6, 240, 42), text("", 28, WHITE, align="Start")),
+                        node("Cue", local(96, 48, 240, 34), text("", 19, "#ffb703", align="Start"))], active=False),
+                    node("Hint", rect(340, 72, 600, 46), image("rounded", DARK), children=[
+                        node("Text", local(12, 2, 576, 42), text("", 20, GOLD))], active=False)])
+
+
 def right_column():
     """Top right, below the banner: coins and pause, the radio, the minimap."""
     coins = node("Coins", rect(1010, 88, 180, 44, (1, 0)), image("rounded", DARK), children=[
@@ -197,7 +223,7 @@ def right_column():
         node("Power", local(316, 4, 36, 36), image("rounded", "#00ff00", raycast=True),
              {"type": "Button", "fields": {"onClick": [call(C, C, "Sound_IsMute")]}},
              children=[node("Icon", local(6, 6, 24, 24), image("icon_radio", "#0d1b2a"))])])
-    minimap = node("Minimap", rect(1100, 204, 160, 160, (1, 0)), image("rounded", "#0d1b2acc"), children=[
+    minimap = node("Minimap", rect(1044, 200, 216, 168, (1, 0)), image("rounded", "#0d1b2acc"), children=[
         node("Zoom", local(-46, 0, 38, 38), image("rounded", DARK, raycast=True),
              {"type": "Button", "fields": {"onClick": [call("Canvas/Minimap", "Minimap", "ToggleZoom")]}},
              children=[node("Icon", local(5, 5, 28, 28), image("hud_zoom_out", WHITE))])])
@@ -205,13 +231,16 @@ def right_column():
 
 
 def task_popup():
-    return panel("TaskPopup", 520, 330, [
-        node("Icon", local(210, 24, 100, 100), image("hud_flag", GOLD)),
-        node("Title", local(20, 134, 480, 44), text("", 30)),
-        node("Reward", local(160, 186, 200, 44), children=[
+    return panel("TaskPopup", 560, 350, [
+        node("Icon", local(240, 16, 80, 80), image("hud_flag", GOLD)),
+        node("Title", local(20, 100, 520, 44), text("", 30)),
+        # What to do, in a line or two: the way, the cargo, where it goes, how far.
+        node("Brief", local(30, 146, 500, 56), {"type": "Text", "fields": {
+            "text": "", "fontSize": 20, "colour": "#d9e2ec", "bold": False, "alignment": "Centre", "wrap": True}}),
+        node("Reward", local(180, 206, 200, 44), children=[
             node("Coin", local(0, 4, 36, 36), image("coin", "#ffffff")),
             node("Value", local(44, 0, 156, 44), text("", 28, GOLD, align="Start"))]),
-        button("Start", local(190, 244, 140, 64), "hud_play", GREEN, [])])
+        button("Start", local(210, 264, 140, 64), "hud_play", GREEN, [])])
 
 
 def priced(b, caption):
@@ -288,6 +317,7 @@ def loading_screen():
 def canvas(settings_template, layout):
     screen = status_rows() + task_progress() + right_column()
     screen[-1]["components"].append(minimap(layout))
+    screen.append(guidance())
     # The controller starts each text at (-294, 74) from this spot: the texts rise in the free
     # column under the gauges, from y 330 to 170, clear of the controls below.
     screen.append(node("FloatTexts", rect(463, 251, 10, 10)))
@@ -337,6 +367,7 @@ def minimap(layout):
               "colour": ROAD_COLOURS.get(r.kind, "#c3ccd6")} for r in layout.roads]
     return {"type": "Minimap", "fields": {
         "roads": roads, "mapMin": [-half, -half], "mapMax": [half, half], "closeMetres": 260, "wideView": False,
+        "headingUp": True, "guidance": {"ref": "Canvas/Guidance"},
         "zoomIcon": {"ref": "Canvas/Minimap/Zoom/Icon"}, "zoomInSprite": "hud_zoom_in", "zoomOutSprite": "hud_zoom_out"}}
 
 
@@ -366,6 +397,7 @@ def controller(truck_templates, trolley, all_points):
         "task_PopUpItemIcon": {"ref": P + "TaskPopup/Icon"},
         "task_PopUpItemTitle": {"ref": P + "TaskPopup/Title"},
         "task_PopUpItemReward": {"ref": P + "TaskPopup/Reward/Value"},
+        "task_PopUpItemBrief": {"ref": P + "TaskPopup/Brief"},
         "task_StartButton": {"ref": P + "TaskPopup/Start"},
         "fr_PopUpPannel": {"ref": P + "StationPopup"},
         "fuel_PopUpItems": {"ref": P + "StationPopup/FuelItems"},
@@ -425,6 +457,14 @@ def sound_manager():
                   node("Effects", {"type": "AudioSource", "fields": {"group": "SFX"}})])
 
 
+def route_ribbon():
+    """The running task's route ahead, a lit band on the road (its points are world points)."""
+    return node("RouteRibbon",
+                {"type": "MeshRenderer", "fields": {"shape": "ribbon", "colour": "#4cc9f0", "width": 1.8, "uvLength": 4,
+                                                    "texture": "guide_chevrons", "emissive": True, "castShadow": False}},
+                {"type": "RouteRibbon", "fields": {"guidance": {"ref": "Canvas/Guidance"}, "aheadMetres": 90}})
+
+
 def spawner(layout):
     points = []
     for i, (x, z, heading) in enumerate(layout.spawn_points):
@@ -482,4 +522,4 @@ def build(layout, truck_templates, world_objects=()):
     # The menus write their settings panel as the template "SettingsPanel"; it has its own close control.
     settings = "SettingsPanel" if os.path.exists(os.path.join(ROOT, "assets", "templates", "SettingsPanel.json")) else None
     return [sound_manager(), controller(truck_templates, trolley, all_points), canvas(settings, layout), spawner(layout),
-            stations(layout)]
+            stations(layout), route_ribbon()]

@@ -147,6 +147,13 @@ def map_arrow():
     return polygon((0.0, -0.86), (0.66, 0.72), (0.0, 0.36), (-0.66, 0.72))
 
 
+def guide_arrow():
+    """The guidance arrow of the play screen: a broad arrow pointing up (the truck's heading
+    before it is turned), a thick shaft under a wide head."""
+    return union(polygon((0.0, -0.92), (0.78, -0.05), (0.3, -0.05), (0.3, 0.86), (-0.3, 0.86), (-0.3, -0.05),
+                         (-0.78, -0.05)))
+
+
 def map_ring():
     """The next gate on the minimap: a ring round a dot."""
     return union(ring(0, 0, 0.68, 0.15), circle(0, 0, 0.24))
@@ -167,6 +174,7 @@ ICONS = {
     "hud_check": check,
     "hud_arrow": map_arrow,
     "hud_ring": map_ring,
+    "hud_guide": guide_arrow,
 }
 
 

@@ -90,7 +90,10 @@ MIN_RADIUS = 11.0      # metres: the tightest turn a route takes on the roads (a
                        # turns round in a circle of 9.5 m radius at full lock)
 SMOOTHING = 14.0       # metres either side that a route's line is averaged over: town corners
                        # become curves of about 12 m radius
-START_SIZE = (12.0, 5.0, 16.0)
+# The start volume reaches well ahead of the start point along the route, so a truck that
+# enters it at 30 km/h has room to stop inside while the popup shows (driving out withdraws it).
+START_SIZE = (14.0, 6.0, 40.0)
+START_BEHIND = 8.0     # metres of the volume behind the start point, the rest ahead
 COMPLETE_SIZE = (12.0, 5.0, 14.0)
 BAY_SIZE = (5.0, 5.0, 12.0)   # a parking task's complete point: the bay itself
 BEACON_HEIGHT = 18.0
@@ -312,8 +315,12 @@ def gate_object(i, p, yaw, y, width, fraction, aim, path, last):
     looks, cues = [], []
     signs = {"Armed": "gate_next", "Waiting": "gate_last" if last else "gate_later", "Passed": "gate_passed"}
     for look, colour in GATE_COLOURS.items():
+        # The whole gate glows in its look's colour (the posts' sleeves and a broad banner), so
+        # the gate stands out from the town's signs and lamps.
         looks.append({"name": look, "active": look == ("Armed" if i == 0 else "Waiting"), "components": [
-            mesh("box", colour, size=[2 * half + 0.5, 0.9, 0.2], offset=[0, 5.6, 0], emissive=True, castShadow=False)],
+            mesh("box", colour, size=[2 * half + 0.7, 1.3, 0.25], offset=[0, 5.75, 0], emissive=True, castShadow=False),
+            mesh("box", colour, size=[0.7, 5.2, 0.7], offset=[-half, 2.6, 0], emissive=True, castShadow=False),
+            mesh("box", colour, size=[0.7, 5.2, 0.7], offset=[half, 2.6, 0], emissive=True, castShadow=False)],
             "children": [{"name": "Cue", "active": False, "transform": {"position": [0, 7.6, 0]}, "components": [
                 mesh("box", "#ffffff", size=[2.6, 2.6, 0.12], texture=signs[look], emissive=True, castShadow=False),
                 sight_box([2.6, 2.6, 0.3], [0, 0, 0])]}]})
@@ -408,7 +415,8 @@ def task_object(t, layout):
     s = pts[0]
     s_yaw = heading(pts[0], pts[1])
     starts = [{"target": path, "component": "GameObjectControl", "method": "SetActive", "arg": True}]
-    fields = {"itemSprite": "task_" + t["icon"], "_itemtitle": t["title"], "_itemReward": t["reward"]}
+    fields = {"itemSprite": "task_" + t["icon"], "_itemtitle": t["title"], "brief": brief(t),
+              "_itemReward": t["reward"]}
     if t["behaviour"] == "CheckPointsManager":
         fields["_isCheckPoint"] = t["kind"] != "parking"
         fields["OnLevelStart"] = starts
@@ -418,14 +426,56 @@ def task_object(t, layout):
     start = {"name": "Start", "tag": "Triggers",
              "transform": {"position": r3([s[0], H(*s) + 2.5, s[1]]), "rotation": [0, round(s_yaw, 2), 0]},
              "components": [
-                 {"type": "BoxCollider", "fields": {"size": list(START_SIZE), "isTrigger": True}},
+                 {"type": "BoxCollider", "fields": {"size": list(START_SIZE), "isTrigger": True,
+                                                    "center": [0, 0, START_SIZE[2] / 2 - START_BEHIND]}},
                  {"type": t["behaviour"], "fields": fields},
                  {"type": "TriggerEvent", "fields": {
                      "OnEnterTrigger": [{"target": root + "/Start", "component": t["behaviour"], "method": "ShowPopup"}],
                      "OnExitTrigger": [{"target": root + "/Start", "component": t["behaviour"], "method": "DisablePopUp"}]}}],
-             "children": beacon(t["kind"], t["icon"])}
+             "children": beacon(t["kind"], t["icon"]) + start_markings(t["kind"], layout, s, s_yaw)}
     kids = [start, path_obj] + t.get("props", [])
     return {"name": "Task" + name, "children": kids}
+
+
+# What each task asks, for the line under the popup's title.
+BRIEFS = {
+    "TownRun": "Drive through {gates} gates round the town's streets",
+    "HighwayDash": "Drive through {gates} gates down the highway",
+    "HillClimb": "Drive through {gates} gates up the hill road",
+    "DirtTrack": "Drive through {gates} gates along the dirt track",
+    "BayParking": "Drive into the marked bay at the depot",
+    "DockReverse": "Drive past the loading dock, then back round into it",
+    "ParallelPark": "Drive past the gap at the kerb, then back into it",
+    "WoodRun": "Load timber in the yard and tow it to the town",
+    "CratesRun": "Load crates at the depot and tow them to the farm",
+    "CylindersRun": "Load gas cylinders in the yard and tow them to the east fuel station",
+    "DrumsRun": "Load drums at the depot and tow them down the highway",
+}
+
+
+def distance_text(metres):
+    return f"{metres / 1000:.1f} km" if metres >= 995 else f"{int(round(metres / 10.0)) * 10} m"
+
+
+def brief(t):
+    """"Drive through 8 gates round the town's streets: 1.2 km." The route's length, then what
+    to do at its end for the parking tasks."""
+    text = BRIEFS.get(t["name"], "Follow the arrow through the gates").format(gates=t["gates"])
+    return f"{text}: {distance_text(t['metres'])}. Follow the arrow."
+
+
+def start_markings(kind, layout, s, yaw):
+    """The start volume's edge on the ground, lit in the task's colour, so the place to stop
+    shows under the beacon; the volume reaches START_BEHIND back from the start point."""
+    colour = COLOURS[kind]
+    w, _, d = START_SIZE
+    mid = d / 2 - START_BEHIND
+    y = -2.5 + 0.12  # the start object stands 2.5 m above the ground
+    return [{"name": "Markings", "static": True, "components": [
+        mesh("box", colour, size=[0.35, 0.04, d], offset=[-w / 2, y, mid], emissive=True, castShadow=False),
+        mesh("box", colour, size=[0.35, 0.04, d], offset=[w / 2, y, mid], emissive=True, castShadow=False),
+        mesh("box", colour, size=[w, 0.04, 0.35], offset=[0, y, -START_BEHIND], emissive=True, castShadow=False),
+        mesh("box", colour, size=[w, 0.04, 0.35], offset=[0, y, d - START_BEHIND], emissive=True, castShadow=False)]}]
 
 
 def reward(metres, kind, bonus=0):
@@ -565,6 +615,11 @@ def _gate_shapes():
     }
 
 
+def _chevrons():
+    """One chevron pointing up the texture (the way on along the ribbon)."""
+    return hud_icons.union(hud_icons.segment(-0.55, 0.45, 0.0, -0.25, 0.17), hud_icons.segment(0.0, -0.25, 0.55, 0.45, 0.17))
+
+
 def _draw(f, size, background=None, flip=False):
     """Rows top first; `flip` draws the shape upside down, for the 3D textures, whose first row
     the renderer puts at the bottom."""
@@ -600,6 +655,8 @@ def write_assets(assets):
         colour = COLOURS[kinds[name]].lstrip("#")
         bg = tuple(int(colour[i:i + 2], 16) for i in (0, 2, 4))
         hud_icons._png(os.path.join(textures, "task_" + name + ".png"), 64, _draw(f, 64, bg, flip=True))
+    # The route ribbon's chevrons along the way on.
+    hud_icons._png(os.path.join(textures, "guide_chevrons.png"), 64, _draw(_chevrons(), 64, (76, 201, 240), flip=True))
     # The gates' signs: white shapes on near black, read without telling colours apart.
     for name, f in _gate_shapes().items():
         hud_icons._png(os.path.join(textures, name + ".png"), 64, _draw(f, 64, (24, 24, 24), flip=True))
@@ -612,7 +669,7 @@ def notices():
     return {"name": "TaskNotices", "components": [{"type": "Canvas"}], "children": [
         {"name": "Missed", "active": False, "components": [
             {"type": "UiLayout", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                            "anchoredPosition": [0, 132], "sizeDelta": [560, 48]}},
+                                            "anchoredPosition": [0, 168], "sizeDelta": [560, 48]}},
             {"type": "Image", "fields": {"sprite": "rounded", "colour": "#e63946dd", "raycastTarget": False}}],
          "children": [{"name": "Text", "components": [
              {"type": "Text", "fields": {"text": "", "fontSize": 22, "bold": True, "colour": "#ffffff"}}]}]},

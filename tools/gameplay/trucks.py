@@ -296,9 +296,10 @@ def hitch_point(s):
 def play_children(s):
     hitch = hitch_point(s)
     arrow_y = s.cab_h + (2.9 if s.cab == "sleeper" else 2.4)
-    arrow = [box([0.32, 0.14, 1.3], [0, 0, -0.35], "#3ddc84", emissive=True, castShadow=False),
-             box([0.3, 0.14, 1.0], [-0.28, 0, 0.45], "#3ddc84", rotation=[0, 40, 0], emissive=True, castShadow=False),
-             box([0.3, 0.14, 1.0], [0.28, 0, 0.45], "#3ddc84", rotation=[0, -40, 0], emissive=True, castShadow=False)]
+    # Bold enough to read from the follow camera at a glance: a thick shaft under a wide head.
+    arrow = [box([0.7, 0.3, 2.4], [0, 0, -0.7], "#3ddc84", emissive=True, castShadow=False),
+             box([0.6, 0.3, 2.0], [-0.6, 0, 0.85], "#3ddc84", rotation=[0, 40, 0], emissive=True, castShadow=False),
+             box([0.6, 0.3, 2.0], [0.6, 0, 0.85], "#3ddc84", rotation=[0, -40, 0], emissive=True, castShadow=False)]
     return [
         {"name": "Hitch", "tag": "Attacher", "transform": {"position": hitch}, "components": [
             {"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.8, 0.8, 0.8]}},

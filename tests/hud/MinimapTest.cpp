@@ -1,13 +1,15 @@
-// The minimap on the fixture play scene: what it marks where in the close and the wide view,
-// the zoom button, the next gate while a task runs (held at the frame's edge when it is off the
-// map), and the lines and icons it hands the painter.
+// The minimap on the fixture play scene: what it marks where in the close view (turned with the
+// truck, its heading up) and the wide view (north up), the north mark, the zoom button, the
+// next gate while a task runs (held at the frame's edge when it is off the map) with the way
+// left to it, and the lines and icons it hands the painter.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <variant>
 
-#include "GameplayRig.h"
-#include "gameplay/Minimap.h"
+#include "gameplay/GameplayRig.h"
+#include "hud/GuidanceDisplay.h"
+#include "hud/Minimap.h"
 #include "platform/spline/PathGate.h"
 #include "platform/spline/PathProjector.h"
 #include "platform/spline/PathSpline.h"
@@ -44,6 +46,7 @@ const char* kMapObjects = R"(
             {"type": "UiLayout", "fields": {"anchoredPosition": [300, -200], "sizeDelta": [160, 160]}},
             {"type": "Image", "fields": {"colour": "#000000"}},
             {"type": "Minimap", "fields": {"mapMin": [-250, -250], "mapMax": [250, 250], "closeMetres": 100,
+              "guidance": {"ref": "MapCanvas/Guidance"},
               "zoomIcon": {"ref": "MapCanvas/Map/Zoom"}, "zoomInSprite": "closer", "zoomOutSprite": "wider",
               "roads": [{"points": [[40, 0], [40, 60], [40, 120]], "width": 10, "colour": "#ff0000"},
                         {"points": [[-240, -200], [-240, 200]], "width": 6, "colour": "#0000ff"}]}}],
@@ -51,7 +54,8 @@ const char* kMapObjects = R"(
             {"name": "Zoom", "components": [
                 {"type": "UiLayout", "fields": {"anchoredPosition": [-100, 0], "sizeDelta": [30, 30]}},
                 {"type": "Image"},
-                {"type": "Button", "fields": {"onClick": [{"target": "MapCanvas/Map", "component": "Minimap", "method": "ToggleZoom"}]}}]}]}]},
+                {"type": "Button", "fields": {"onClick": [{"target": "MapCanvas/Map", "component": "Minimap", "method": "ToggleZoom"}]}}]}]},
+        {"name": "Guidance", "components": [{"type": "GuidanceDisplay"}]}]},
 )";
 
 SceneOptions WithMap() {
@@ -93,17 +97,22 @@ TEST(Minimap, MarksWhatLiesInTheViewAndTheZoomButtonSwitchesCloseAndWide) {
     rig.Frame();
     Minimap& map = rig.Get<Minimap>("MapCanvas/Map");
     const Vec3 truck = rig.controller()._SpawnPlayerCar->transform().position();
-    auto close = [&](float x, float z) { return Vec2(0.5f + (x - truck.x) / 100, 0.5f - (z - truck.z) / 100); };
+    // Close: heading up, and the start faces east, so east is up the frame and north to its left.
+    auto close = [&](float x, float z) { return Vec2(0.5f - (z - truck.z) / 100, 0.5f - (x - truck.x) / 100); };
     const float wideMetres = 500 * 1.08f;
     auto wide = [&](float x, float z) { return Vec2(0.5f + x / wideMetres, 0.5f - z / wideMetres); };
 
-    // Close, following the truck, north up: the workshop 130 m north is off the map.
+    // Close, following the truck, turned with it: the workshop 130 m north is off the map, the
+    // truck's arrow points up and the north mark sits on the left edge.
     EXPECT_FALSE(map.wideView);
     EXPECT_NEAR(map.viewCentre().x, truck.x, 1e-4f);
     EXPECT_NEAR(map.viewCentre().y, truck.z, 1e-4f);
+    EXPECT_NEAR(map.viewHeadingDegrees(), 90.0f, 0.1f);
     ExpectMarks(map, {{MinimapMark::Fuel, close(60, 80)}, {MinimapMark::Task, close(10, 60)},
                       {MinimapMark::Truck, {0.5f, 0.5f}}});
-    EXPECT_NEAR(map.marks().back().headingDegrees, 90.0f, 0.1f);  // the start faces east
+    EXPECT_NEAR(map.marks().back().headingDegrees, 0.0f, 0.1f);
+    EXPECT_NEAR(map.northMark().x, Minimap::kPinInset, 1e-4f);
+    EXPECT_NEAR(map.northMark().y, 0.5f, 1e-4f);
     EXPECT_EQ(rig.Get<Image>("MapCanvas/Map/Zoom").sprite.name, "wider");
 
     // Wide: the whole map, so the workshop shows too; the truck is no longer in the middle.
@@ -111,8 +120,13 @@ TEST(Minimap, MarksWhatLiesInTheViewAndTheZoomButtonSwitchesCloseAndWide) {
     rig.Frame();
     EXPECT_TRUE(map.wideView);
     EXPECT_NEAR(map.viewMetres(), wideMetres, 1e-3f);
+    // North up: the truck's arrow turned to its heading, the north mark at the top.
     ExpectMarks(map, {{MinimapMark::Fuel, wide(60, 80)}, {MinimapMark::Repair, wide(40, 190)},
                       {MinimapMark::Task, wide(10, 60)}, {MinimapMark::Truck, wide(truck.x, truck.z)}});
+    EXPECT_NEAR(map.viewHeadingDegrees(), 0.0f, 1e-4f);
+    EXPECT_NEAR(map.marks().back().headingDegrees, 90.0f, 0.1f);
+    EXPECT_NEAR(map.northMark().x, 0.5f, 1e-4f);
+    EXPECT_NEAR(map.northMark().y, Minimap::kPinInset, 1e-4f);
     EXPECT_EQ(rig.Get<Image>("MapCanvas/Map/Zoom").sprite.name, "closer");
 
     // And back.
@@ -150,8 +164,15 @@ TEST(Minimap, ARunningTasksNextGateIsMarkedAndHeldAtTheEdgeWhenItIsOffTheMap) {
     const Minimap::Mark gate = map.marks()[map.marks().size() - 2];
     EXPECT_EQ(gate.kind, MinimapMark::Gate);
     EXPECT_FALSE(gate.pinned);
-    EXPECT_NEAR(gate.at.x, 0.5f + (g0.x - truck.x) / 100, 1e-4f);
-    EXPECT_NEAR(gate.at.y, 0.5f - (g0.z - truck.z) / 100, 1e-4f);
+    // The truck faces east, so the gate north of it is to the left of the middle.
+    EXPECT_NEAR(gate.at.x, 0.5f - (g0.z - truck.z) / 100, 1e-4f);
+    EXPECT_NEAR(gate.at.y, 0.5f - (g0.x - truck.x) / 100, 1e-4f);
+    // Beside it, the way left: along the path from the truck's place on it (the truck stands on
+    // the path's first point) to the gate.
+    const float along = rig.Get<PathGate>("Path/G0").position() * path.Length();
+    char want[24];
+    DistanceText(along, want, sizeof want);
+    EXPECT_STREQ(map.gateLabel(), want);
 
     // Gate 0 crossed (the truck is on the path): the next one is 120 m north, off the close map.
     // It stays at the edge, straight ahead, and sits at its own place in the wide view.
@@ -165,8 +186,9 @@ TEST(Minimap, ARunningTasksNextGateIsMarkedAndHeldAtTheEdgeWhenItIsOffTheMap) {
     ASSERT_GT(g1.z - truck.z, 60.0f);
     auto gateMark = [&] { return map.marks()[map.marks().size() - 2]; };
     EXPECT_TRUE(gateMark().pinned);
-    EXPECT_NEAR(gateMark().at.y, Minimap::kPinInset, 1e-4f);
-    EXPECT_NEAR(gateMark().at.x, 0.5f + (g1.x - truck.x) / (g1.z - truck.z) * (0.5f - Minimap::kPinInset), 1e-4f);
+    // North of a truck facing east: held at the left edge.
+    EXPECT_NEAR(gateMark().at.x, Minimap::kPinInset, 1e-4f);
+    EXPECT_NEAR(gateMark().at.y, 0.5f - (g1.x - truck.x) / (g1.z - truck.z) * (0.5f - Minimap::kPinInset), 1e-4f);
     map.ToggleZoom();
     rig.Frame();
     EXPECT_FALSE(gateMark().pinned);
@@ -184,6 +206,7 @@ TEST(Minimap, ARunningTasksNextGateIsMarkedAndHeldAtTheEdgeWhenItIsOffTheMap) {
     rig.Object("Path").SetActive(false);
     rig.Frame();
     EXPECT_EQ(countGates(), 0);
+    EXPECT_STREQ(map.gateLabel(), "");
 }
 
 TEST(Minimap, DrawsTheRoadsInViewAndTheTruckArrowInsideItsFrame) {
@@ -226,7 +249,7 @@ TEST(Minimap, DrawsTheRoadsInViewAndTheTruckArrowInsideItsFrame) {
         }
         EXPECT_EQ(lines, c.lines);
         ASSERT_NE(arrow, nullptr);
-        EXPECT_NEAR(arrow->rotationDegrees, 90.0f, 0.1f);
+        EXPECT_NEAR(arrow->rotationDegrees, c.wide ? 90.0f : 0.0f, 0.1f);
         if (!c.wide) {
             EXPECT_NEAR(arrow->rect.x + arrow->rect.w / 2, frame.x + frame.w / 2, 0.01f);
             EXPECT_NEAR(arrow->rect.y + arrow->rect.h / 2, frame.y + frame.h / 2, 0.01f);

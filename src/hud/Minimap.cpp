@@ -1,4 +1,4 @@
-#include "gameplay/Minimap.h"
+#include "hud/Minimap.h"
 
 #include <algorithm>
 #include <cmath>
@@ -7,13 +7,11 @@
 #include "gameplay/GameController.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
-#include "platform/spline/PathGate.h"
 #include "platform/spline/PathSpline.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UiSystem.h"
+#include "hud/GuidanceDisplay.h"
 #include "platform/vehicle/PlayerVehicle.h"
-#include "tasks/ArrowFollowTarget.h"
-#include "tasks/ArrowFollowTargetManager.h"
 #include "tasks/CheckPointsManager.h"
 #include "tasks/PickableItems.h"
 
@@ -70,6 +68,8 @@ constexpr float kWideMarkScale = 0.75f;  // marks are smaller over the whole map
 constexpr float kMinRoadUnits = 1.6f;   // the thinnest road line, canvas units
 constexpr float kClipInset = 6.0f;      // keeps lines off the frame's rounded corners
 constexpr float kWideMargin = 1.08f;    // the wide view shows a little beyond the map's edge
+constexpr float kRouteUnits = 3.5f;     // the running task's route, canvas units
+constexpr float kNorthUnits = 18.0f;    // the north mark's disc
 
 }  // namespace
 
@@ -85,6 +85,9 @@ void Minimap::Describe(TypeBuilder<Minimap>& t) {
     t.Field("mapMax", &Minimap::mapMax);
     t.Field("closeMetres", &Minimap::closeMetres);
     t.Field("wideView", &Minimap::wideView);
+    t.Field("headingUp", &Minimap::headingUp);
+    t.Field("guidance", &Minimap::guidance);
+    t.Field("routeColour", &Minimap::routeColour);
     t.Field("zoomIcon", &Minimap::zoomIcon);
     t.Field("zoomInSprite", &Minimap::zoomInSprite);
     t.Field("zoomOutSprite", &Minimap::zoomOutSprite);
@@ -121,8 +124,8 @@ void Minimap::FindMarkedThings() {
     FindAll(w, stations_);
     FindAll(w, checkpointTasks_);
     FindAll(w, deliveryTasks_);
-    FindAll(w, guides_);
-    marks_.reserve(stations_.size() + checkpointTasks_.size() + deliveryTasks_.size() + guides_.size() + 1);
+    marks_.reserve(stations_.size() + checkpointTasks_.size() + deliveryTasks_.size() + 2);
+    route_.reserve(256);
     found_ = true;
 }
 
@@ -143,13 +146,25 @@ void Minimap::UpdateView() {
         viewCentre_ = Finite(truckAt) ? truckAt : (mapMin + mapMax) * 0.5f;
         viewMetres_ = std::max(closeMetres, 1.0f);
     }
+    // Heading up in the close view: the ground turns round the truck so that its heading
+    // points up the frame.
+    viewHeading_ = 0.0f;
+    if (!wideView && headingUp && truck) {
+        const Vec3 forward = truck->transform().forward();
+        const float heading = glm::degrees(std::atan2(forward.x, forward.z));
+        if (std::isfinite(heading) && (std::abs(forward.x) + std::abs(forward.z)) > 1e-4f) viewHeading_ = heading;
+    }
+    const float turn = glm::radians(viewHeading_);
+    turn_ = {std::cos(turn), std::sin(turn)};
     // The view's metres span the shorter side; the longer side shows more ground.
     span_ = viewMetres_ * frameSize_ / shorter;
 }
 
 Vec2 Minimap::ToFrame(Vec2 groundXZ) const {
-    const Vec2 d = groundXZ - viewCentre_;
-    return {0.5f + d.x / span_.x, 0.5f - d.y / span_.y};  // north (+z) is up
+    const Vec2 g = groundXZ - viewCentre_;
+    // Turned by the view's heading: the ground straight ahead of it comes out straight up.
+    const Vec2 d(g.x * turn_.x - g.y * turn_.y, g.x * turn_.y + g.y * turn_.x);
+    return {0.5f + d.x / span_.x, 0.5f - d.y / span_.y};  // north (+z) is up when not turned
 }
 
 void Minimap::AddMark(MinimapMark kind, Vec3 position) {
@@ -182,23 +197,35 @@ void Minimap::OnLateFrame() {
         if (const CheckPointsManager* t = ref.Get(); OnOffer(t)) AddMark(MinimapMark::Task, t->transform().position());
     for (const Ref<PickableItems>& ref : deliveryTasks_)
         if (const PickableItems* t = ref.Get(); OnOffer(t)) AddMark(MinimapMark::Task, t->transform().position());
-    // A running task's guidance is active: its next gate, or its complete point after the last.
-    for (const Ref<ArrowFollowTargetManager>& ref : guides_) {
-        const ArrowFollowTargetManager* guide = ref.Get();
-        if (!guide || !guide->isActiveAndEnabled()) continue;
-        const PathSpline* path = guide->_splineComputer.Get();
-        if (const PathGate* gate = guide->Gate(guide->nextGate()); gate && path)
-            AddPinnedMark(MinimapMark::Gate, path->EvaluatePosition(gate->position()));
-        else if (const GameObject* end = guide->_CompletePoint.Get(); end && end->activeInHierarchy())
-            AddPinnedMark(MinimapMark::Gate, end->transform().position());
+    // A running task: its route, and its next gate (the complete point after the last one, a
+    // missed gate while the truck is sent back to it) with the way left to it.
+    gateLabel_[0] = '\0';
+    GuidanceDisplay* display = guidance.Get();
+    const RouteNow* now = display ? &display->guidance() : nullptr;
+    if (now && now->running && now->path) {
+        if (routeOf_ != now->path) {
+            route_.clear();
+            for (int i = 0; i < now->path->ControlPointCount(); ++i) route_.push_back(Ground(now->path->GetControlPointWorldPosition(i)));
+            routeOf_ = now->path;
+        }
+        AddPinnedMark(MinimapMark::Gate, now->target);
+        DistanceText(now->targetMetres, gateLabel_, sizeof gateLabel_);
+    } else {
+        route_.clear();
+        routeOf_ = nullptr;
     }
     if (const GameObject* truck = TruckObject()) {
         const Vec3 forward = truck->transform().forward();
         const float heading = glm::degrees(std::atan2(forward.x, forward.z));
         AddPinnedMark(MinimapMark::Truck, truck->transform().position());
         if (!marks_.empty() && marks_.back().kind == MinimapMark::Truck)
-            marks_.back().headingDegrees = std::isfinite(heading) ? heading : 0.0f;
+            marks_.back().headingDegrees = std::isfinite(heading) ? heading - viewHeading_ : 0.0f;
     }
+    // North: toward +z from the middle, on the edge.
+    const Vec2 up = ToFrame(viewCentre_ + Vec2(0.0f, 1.0f)) - Vec2(0.5f);
+    const float reach = 0.5f - kPinInset;
+    const float over = std::max(std::abs(up.x), std::abs(up.y));
+    northAt_ = over > 1e-9f ? Vec2(0.5f) + up * (reach / over) : Vec2(0.5f, kPinInset);
 }
 
 void Minimap::AppendDrawCommands(const UiRect& rect, float pixelScale, std::vector<UiCommand>& out) const {
@@ -208,7 +235,9 @@ void Minimap::AppendDrawCommands(const UiRect& rect, float pixelScale, std::vect
     out.emplace_back(std::in_place_type<UiPushClip>, UiPushClip{UiRect{rect.x + inset, rect.y + inset, rect.w - 2 * inset, rect.h - 2 * inset}});
 
     const float pixelsPerMetre = rect.w / span_.x;
-    const Vec2 viewMin = viewCentre_ - span_ * 0.5f, viewMax = viewCentre_ + span_ * 0.5f;
+    // The ground in view, turned or not, lies within the frame's circle round the centre.
+    const float radius = glm::length(span_) * 0.5f;
+    const Vec2 viewMin = viewCentre_ - Vec2(radius), viewMax = viewCentre_ + Vec2(radius);
     for (std::size_t i = 0; i < roads.size() && i < roadBounds_.size(); ++i) {
         const Box& b = roadBounds_[i];
         if (b.max.x < viewMin.x || b.min.x > viewMax.x || b.max.y < viewMin.y || b.min.y > viewMax.y) continue;
@@ -218,6 +247,15 @@ void Minimap::AppendDrawCommands(const UiRect& rect, float pixelScale, std::vect
         for (const Vec2& p : road.points) line.points.push_back(toScreen(ToFrame(p)));
         line.colour = road.colour;
         line.thickness = std::max(kMinRoadUnits * pixelScale, road.width * pixelsPerMetre);
+        out.emplace_back(std::in_place_type<UiPolyline>, std::move(line));
+    }
+
+    if (route_.size() >= 2) {
+        UiPolyline line;
+        line.points.reserve(route_.size());
+        for (const Vec2& p : route_) line.points.push_back(toScreen(ToFrame(p)));
+        line.colour = routeColour;
+        line.thickness = std::max(kRouteUnits * pixelScale, 4.0f * pixelsPerMetre);
         out.emplace_back(std::in_place_type<UiPolyline>, std::move(line));
     }
 
@@ -235,6 +273,29 @@ void Minimap::AppendDrawCommands(const UiRect& rect, float pixelScale, std::vect
                      .preserveAspect = true};
         if (m.kind == MinimapMark::Truck) icon.rotationDegrees = m.headingDegrees;
         out.emplace_back(std::in_place_type<UiImage>, std::move(icon));
+        if (m.kind == MinimapMark::Gate && gateLabel_[0]) {
+            // The way left, beside the gate on its far side from the truck (where the route to
+            // it does not run); a gate held at the edge has it inward. Kept inside the frame.
+            const float w = 58.0f * pixelScale, h = 20.0f * pixelScale;
+            Vec2 away = m.at - Vec2(0.5f);
+            away = glm::length(away) > 1e-4f ? glm::normalize(away) : Vec2(0.0f, -1.0f);
+            if (m.pinned) away = -away;
+            const Vec2 centre = c + away * Vec2(size * 0.5f + w * 0.5f, size * 0.5f + h * 0.5f);
+            const float x = std::clamp(centre.x - w / 2, rect.x + inset, rect.x + rect.w - inset - w);
+            const float y = std::clamp(centre.y - h / 2, rect.y + inset, rect.y + rect.h - inset - h);
+            out.emplace_back(std::in_place_type<UiFillRect>,
+                             UiFillRect{UiRect{x, y, w, h}, Color{0.05f, 0.08f, 0.12f, 0.85f}, 4.0f * pixelScale});
+            out.emplace_back(std::in_place_type<UiText>, UiText{.rect = {x, y, w, h}, .text = gateLabel_,
+                                                                .size = 15.0f * pixelScale, .colour = look.colour, .bold = true});
+        }
+    }
+    {
+        const float d = kNorthUnits * pixelScale;
+        const Vec2 c = toScreen(northAt_);
+        out.emplace_back(std::in_place_type<UiImage>, UiImage{.rect = {c.x - d / 2, c.y - d / 2, d, d}, .sprite = "circle",
+                                                              .colour = {0.90f, 0.22f, 0.27f, 0.95f}});
+        out.emplace_back(std::in_place_type<UiText>, UiText{.rect = {c.x - d / 2, c.y - d / 2, d, d}, .text = "N",
+                                                            .size = 14.0f * pixelScale, .colour = Color::White(), .bold = true});
     }
     out.emplace_back(std::in_place_type<UiPopClip>);
 }
