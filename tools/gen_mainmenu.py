@@ -339,7 +339,9 @@ def backdrop(template_dir):
         mesh("cylinder", AMBER, radius=5.3, height=0.08, offset=[0, 0.04, 0], castShadow=False),
         {"type": "TweenAnimation", "fields": {
             "kind": "Rotate", "from": [0, 0, 0], "to": [0, 360, 0], "useFrom": True, "duration": 40,
-            "ease": "Linear", "loops": -1, "useRealTime": True}}],
+            "ease": "Linear", "loops": -1, "useRealTime": True}},
+        # The truck picked last stands on it when the menu opens.
+        {"type": "PickedTruckStand", "fields": {"models": [{"ref": f"Stand/Truck{i}"} for i in range(len(models))]}}],
         models)
     objects.append(stand)
     return objects, used

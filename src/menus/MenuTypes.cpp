@@ -10,6 +10,7 @@
 #include "menus/MainMenuController.h"
 #include "menus/MenuScreensController.h"
 #include "menus/ModeSelection.h"
+#include "menus/PickedTruckStand.h"
 #include "menus/SettingPannal.h"
 #include "menus/SettingSwitch.h"
 #include "menus/SocialMedia_Sharing.h"
@@ -29,6 +30,7 @@ void RegisterMenuTypes() {
     RegisterType<ModeSelection>("ModeSelection");
     RegisterType<LevelSelection>("LevelSelection");
     RegisterType<GarageSelection>("GarageSelection");
+    RegisterType<PickedTruckStand>("PickedTruckStand");
     RegisterType<StoreManager>("StoreManager");
     RegisterType<OfferPannels>("OfferPannels");
     RegisterRecord<ShopItem>("ShopItem");

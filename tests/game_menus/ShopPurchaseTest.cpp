@@ -11,6 +11,7 @@
 #include "menus/CoinPurchase.h"
 #include "menus/GarageSelection.h"
 #include "menus/MenuScreensController.h"
+#include "menus/SettingSwitch.h"
 #include "menus/StoreManager.h"
 #include "platform/core/Log.h"
 #include "platform/ui/Text.h"
@@ -235,7 +236,7 @@ TEST(ShopPurchase, CoinsReadWithThousandsSeparators) {
     EXPECT_EQ(CoinPurchase::CoinsPhrase(2), "2 coins");
 }
 
-TEST(GarageArrows, EachArrowHidesAtItsEndAndComingBackShowsTheTruckLastPicked) {
+TEST(GarageArrows, EachArrowHidesAtItsEndAndComingBackShowsTheTruckLastPickedInTheHallAndTheGarage) {
     MenuRig rig;
     rig.store->SetInt(keys::Coins, 0);
     ASSERT_TRUE(rig.Load("MainMenu"));
@@ -258,6 +259,8 @@ TEST(GarageArrows, EachArrowHidesAtItsEndAndComingBackShowsTheTruckLastPicked) {
     garage->OnPlay();
     ASSERT_EQ(GarageSelection::TruckSelected, 2);
     ASSERT_TRUE(rig.Load("MainMenu"));
+    // The hall's stand shows it from the start, before the garage is opened.
+    for (int i = 0; i < n; ++i) EXPECT_EQ(rig.Active("Stand/Truck" + std::to_string(i)), i == 2) << "stand model " << i;
     rig.Get<MenuScreen>("Canvas/Garage").Open();
     rig.Frame(2);
     garage = &rig.Get<GarageSelection>("Canvas/Garage");
@@ -279,6 +282,21 @@ TEST(OfferOnce, TheSpecialOfferShowsOnTheFirstMenuOfAStartOnly) {
     Selections::ResetToDefaults();  // the next start of the game
     ASSERT_TRUE(rig.Load("MainMenu"));
     EXPECT_TRUE(rig.Active("Canvas/Offers"));
+}
+
+TEST(RadioShuffleSwitch, TheSoundPageStoresTheRadiosOrderAndShowsIt) {
+    MenuRig rig;
+    ASSERT_TRUE(rig.Load("MainMenu"));
+    rig.Get<MenuScreen>("Canvas/Settings").Open();
+    rig.Frame(2);
+    const std::string sw = "Canvas/Settings/Panel/Sound/Shuffle/Switch";
+    EXPECT_EQ(rig.Get<Text>(sw + "/State").text, "OFF") << "the playlist's order by default";
+    EXPECT_FALSE(rig.Active(sw + "/On"));
+    rig.Get<SettingSwitch>(sw).Toggle();
+    EXPECT_EQ(rig.store->GetInt(keys::RadioShuffle), 1);
+    EXPECT_EQ(rig.Get<Text>(sw + "/State").text, "ON");
+    rig.Get<SettingSwitch>(sw).Toggle();
+    EXPECT_EQ(rig.store->GetInt(keys::RadioShuffle, 7), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "RenderTestSupport.h"
@@ -130,6 +131,31 @@ TEST(UiPainter, WrappedTextStaysInsideTheWidthOnMoreLines) {
     EXPECT_GE(wrapped.minX, 100);
     EXPECT_LE(wrapped.maxX, 220);
     EXPECT_GT(wrapped.maxY - wrapped.minY, 3 * (one.maxY - one.minY));
+}
+
+// Figures stay whole when a line wraps: a break the font puts after a number's comma or point
+// goes back to the space before the number.
+TEST(UiPainter, WrappingNeverSplitsANumber) {
+    struct Case {
+        const char* text;
+        std::size_t fontBreak;  // where the font would end the line
+        std::size_t expected;
+    } cases[] = {
+        {"you have 1,000: more", 11, 8},   // "you have 1," -> "you have"
+        {"costs 22,500 coins", 9, 5},      // "costs 22," -> "costs"
+        {"speed 2.5 km", 8, 5},            // "speed 2." -> "speed"
+        {"1,000 alone", 2, 2},             // no space before the number on the line: kept
+        {"ends, then", 5, 5},              // a comma after a word is a fine place
+        {"a 1, 2 and", 4, 4},              // a comma followed by a space
+        {"at the end 1,", 13, 13},         // the line's end
+    };
+    for (const Case& c : cases) {
+        const std::string text = c.text;
+        const char* begin = text.data();
+        EXPECT_EQ(KeepNumbersWhole(begin, begin + c.fontBreak, begin + text.size()) - begin,
+                  static_cast<std::ptrdiff_t>(c.expected))
+            << c.text;
+    }
 }
 
 TEST(UiPainter, SliderKnobFollowsTheValue) {

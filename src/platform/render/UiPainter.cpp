@@ -27,6 +27,8 @@ Color TintForState(Color c, UiState state) {
 
 namespace {
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
 ImU32 ToU32(Color c) {
     return ImGui::ColorConvertFloat4ToU32(ImVec4(std::clamp(c.r, 0.0f, 1.0f), std::clamp(c.g, 0.0f, 1.0f),
                                                  std::clamp(c.b, 0.0f, 1.0f), std::clamp(c.a, 0.0f, 1.0f)));
@@ -187,7 +189,7 @@ struct Painter {
             do {
                 const char* stop = nl;
                 if (c.wrap && c.rect.w > 0.0f) {
-                    stop = font->CalcWordWrapPositionA(scale, s, nl, c.rect.w);
+                    stop = KeepNumbersWhole(s, font->CalcWordWrapPositionA(scale, s, nl, c.rect.w), nl);
                     if (stop == s && s < nl) ++stop;  // one word wider than the rect: keep it whole
                 }
                 const char* trimmed = stop;
@@ -277,6 +279,14 @@ UiPainter::Extent UiPainter::MeasureText(const std::string& text, float size, bo
     ImFont* font = window_.Font(size, bold);
     const ImVec2 s = font->CalcTextSizeA(size, FLT_MAX, 0.0f, text.data(), text.data() + text.size());
     return {s.x, s.y};
+}
+
+const char* KeepNumbersWhole(const char* lineStart, const char* stop, const char* lineEnd) {
+    if (stop - lineStart < 2 || stop >= lineEnd) return stop;
+    if (!(IsDigit(*stop) && (stop[-1] == ',' || stop[-1] == '.') && IsDigit(stop[-2]))) return stop;
+    const char* space = stop - 1;
+    while (space > lineStart && *space != ' ') --space;
+    return space > lineStart ? space : stop;
 }
 
 }  // namespace hw

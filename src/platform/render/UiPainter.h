@@ -34,4 +34,9 @@ private:
 // lighter. Shared so widgets drawn any other way look the same.
 Color TintForState(Color c, UiState state);
 
+// Where a wrapped line of [lineStart, lineEnd) ends, given the break the font chose (`stop`): a
+// break inside a number ("1,|000", "2.|5") moves back to the space before the number, so figures
+// are never split over two lines; with no space before it on the line, the font's break stays.
+const char* KeepNumbersWhole(const char* lineStart, const char* stop, const char* lineEnd);
+
 }  // namespace hw
