@@ -232,29 +232,41 @@ void AddObservationCommands() {
                          "COUNT log lines so far contain TEXT (0: none does)", 2, 2,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
                              const int want = ParseInt(l, 2);
+                             // Counted over the whole run (watched from the load on), not only the kept lines.
                              long long found = 0;
-                             for (const std::string& line : Log::Lines())
-                                 if (line.find(l.args[1]) != std::string::npos) ++found;
+                             if (const auto watched = Log::WatchedCount(l.args[1]))
+                                 found = static_cast<long long>(*watched);
+                             else
+                                 for (const std::string& line : Log::Lines())
+                                     if (line.find(l.args[1]) != std::string::npos) ++found;
                              if (found != want)
                                  throw ScriptFailure("expected " + std::to_string(want) + " log lines containing " + Quote(l.args[1]) +
                                                      ", found " + std::to_string(found));
                              return nullptr;
-                         }});
+                         },
+                         [](const ScriptLine& l) { Log::Watch(l.args[1]); }});
     ScriptCommands::Add({"expect-log-order", "expect-log-order \"TEXT...\"",
                          "log lines containing each TEXT appeared in this order (each after the one before)", 2, 64,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
-                             const std::vector<std::string> lines = Log::Lines();
-                             std::size_t at = 0;
-                             for (std::size_t i = 1; i < l.args.size(); ++i) {
-                                 while (at < lines.size() && lines[at].find(l.args[i]) == std::string::npos) ++at;
-                                 if (at == lines.size())
-                                     throw ScriptFailure("expected a log line containing " + Quote(l.args[i]) +
-                                                         (i == 1 ? std::string() : " after one containing " + Quote(l.args[i - 1])) +
-                                                         ", found none");
-                                 ++at;
+                             const std::vector<std::string> texts(l.args.begin() + 1, l.args.end());
+                             std::size_t matched = 0;
+                             if (const auto watched = Log::OrderMatched(texts)) {
+                                 matched = *watched;
+                             } else {
+                                 const std::vector<std::string> lines = Log::Lines();
+                                 std::size_t at = 0;
+                                 for (; matched < texts.size(); ++matched, ++at) {
+                                     while (at < lines.size() && lines[at].find(texts[matched]) == std::string::npos) ++at;
+                                     if (at == lines.size()) break;
+                                 }
                              }
+                             if (matched < texts.size())
+                                 throw ScriptFailure("expected a log line containing " + Quote(texts[matched]) +
+                                                     (matched == 0 ? std::string() : " after one containing " + Quote(texts[matched - 1])) +
+                                                     ", found none");
                              return nullptr;
-                         }});
+                         },
+                         [](const ScriptLine& l) { Log::WatchOrder(std::vector<std::string>(l.args.begin() + 1, l.args.end())); }});
 }
 
 // ---- sound, read from the recording back end
@@ -380,9 +392,12 @@ void AddTimeAndStateCommands() {
                          }});
     ScriptCommands::Add({"expect-log", "expect-log \"TEXT\"", "some log line so far contains TEXT", 1, 1,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
-                             if (!Log::Contains(l.args[1])) throw ScriptFailure("expected a log line containing " + Quote(l.args[1]) + ", found none");
+                             const auto watched = Log::WatchedCount(l.args[1]);
+                             if (watched ? *watched == 0 : !Log::Contains(l.args[1]))
+                                 throw ScriptFailure("expected a log line containing " + Quote(l.args[1]) + ", found none");
                              return nullptr;
-                         }});
+                         },
+                         [](const ScriptLine& l) { Log::Watch(l.args[1]); }});
     ScriptCommands::Add({"set-int", "set-int KEY INT", "stores INT under KEY", 2, 2,
                          [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
                              KeyValueStore::Current().SetInt(l.args[1], ParseInt(l, 2));

@@ -55,14 +55,15 @@ struct Leg {
 };
 
 // The control points where the path doubles back: the way on turns by more than 120 degrees.
+// One look at the control points (a path may have a million).
 std::vector<int> Reversals(const PathSpline& path) {
     std::vector<int> out;
-    for (int i = 1; i + 1 < path.ControlPointCount(); ++i) {
-        const Vec3 a = path.GetControlPointWorldPosition(i - 1), b = path.GetControlPointWorldPosition(i),
-                   c = path.GetControlPointWorldPosition(i + 1);
+    const std::vector<Vec3>& points = path.ControlPoints();
+    for (std::size_t i = 1; i + 1 < points.size(); ++i) {
+        const Vec3 a = points[i - 1], b = points[i], c = points[i + 1];
         const Vec2 u(b.x - a.x, b.z - a.z), v(c.x - b.x, c.z - b.z);
         const float lu = glm::length(u), lv = glm::length(v);
-        if (lu > 1e-3f && lv > 1e-3f && glm::dot(u, v) < -0.5f * lu * lv) out.push_back(i);
+        if (lu > 1e-3f && lv > 1e-3f && glm::dot(u, v) < -0.5f * lu * lv) out.push_back(static_cast<int>(i));
     }
     return out;
 }
@@ -73,7 +74,7 @@ std::vector<Leg> LegsOf(const PathSpline& path, Vec3 truck) {
     const float start = path.Project(truck).fraction;
     std::vector<float> cuts;
     for (int i : Reversals(path)) {
-        const float f = path.Project(path.GetControlPointWorldPosition(i)).fraction;
+        const float f = path.ControlPointFraction(i);
         if (f > start) cuts.push_back(f);
     }
     cuts.push_back(1.0f);
@@ -85,11 +86,12 @@ std::vector<Leg> LegsOf(const PathSpline& path, Vec3 truck) {
         const int count = std::isfinite(metres) ? static_cast<int>(std::clamp(metres / 3.0f, 2.0f, 20000.0f)) : 2;
         Leg leg;
         leg.reverse = reverse;
-        for (int i = 1; i <= count; ++i) {
-            const float f = from + (to - from) * static_cast<float>(i) / static_cast<float>(count);
-            const Vec3 p = path.EvaluatePosition(std::min(f, 1.0f));
-            leg.points.emplace_back(p.x, p.z);
-        }
+        std::vector<float> fractions;
+        for (int i = 1; i <= count; ++i)
+            fractions.push_back(std::min(from + (to - from) * static_cast<float>(i) / static_cast<float>(count), 1.0f));
+        std::vector<Vec3> positions;
+        path.EvaluatePositions(fractions, positions);
+        for (const Vec3& p : positions) leg.points.emplace_back(p.x, p.z);
         legs.push_back(std::move(leg));
         from = to;
         reverse = !reverse;

@@ -5,6 +5,8 @@
 
 #include "app/Script.h"
 #include "app/Session.h"
+#include "platform/core/Log.h"
+#include "platform/core/World.h"
 #include "support/TempDir.h"
 
 namespace hw {
@@ -133,6 +135,41 @@ TEST_F(ScriptLoad, OnlyARegularFileOfBoundedSizeIsReadAsAScript) {
     ScriptRunner runner;
     std::string error;
     EXPECT_TRUE(runner.Load(dir.Write("ok.play", "\xEF\xBB\xBF" "frames 1\n").string(), error)) << error;
+}
+
+// The log's record keeps the last lines only; the script's log expectations count the whole run.
+TEST_F(ScriptLoad, LogExpectationsCountTheWholeRunNotOnlyTheKeptLines) {
+    struct Case {
+        const char* expectation;
+        bool passes;
+    };
+    const Case cases[] = {
+        {"expect-log-count \"needle\" 1", true},
+        {"expect-log-count \"needle\" 0", false},
+        {"expect-log \"needle\"", true},
+        {"expect-log-order \"needle\" \"filler\" \"last\"", true},
+        {"expect-log-order \"filler\" \"needle\"", false},
+        {"expect-log-count \"filler\" 5000", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expectation);
+        Log::SetEcho(false);
+        Log::Clear();
+        std::string text = "log \"needle\"\n";
+        for (int i = 0; i < 5000; ++i) text += "log \"filler\"\n";  // more than the log keeps
+        text += "log \"last\"\n" + std::string(c.expectation) + "\n";
+        ScriptRunner runner;
+        std::string error;
+        ASSERT_TRUE(runner.LoadText("t.play", text, error)) << error;
+        World world;
+        ScriptEnv env;
+        env.world = &world;
+        while (runner.Advance(env)) {
+        }
+        EXPECT_EQ(runner.Finished(), c.passes) << runner.FailureMessage();
+        EXPECT_FALSE(Log::Contains("needle")) << "the line has scrolled out of the kept record";
+    }
+    Log::SetEcho(true);
 }
 
 TEST_F(ScriptLoad, EveryUsageNamesItsArguments) {

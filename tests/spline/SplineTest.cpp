@@ -86,6 +86,35 @@ TEST_F(SplineTest, CurvePassesThroughItsControlPoints) {
     EXPECT_NEAR(path->Length(), 2.0f * kPi * 60.0f, 1.0f);
 }
 
+TEST_F(SplineTest, ManyAnswersAtOnceMatchTheOneAtATimeQueries) {
+    for (const bool closed : {false, true}) {
+        SCOPED_TRACE(closed ? "closed" : "open");
+        path->closed = closed;
+        const std::vector<Vec3> pts = WindingRoad();
+        ASSERT_EQ(path->ControlPoints(), pts);
+        for (int i = 0; i < static_cast<int>(pts.size()); ++i) {
+            // The curve passes each control point at its fraction.
+            const float f = path->ControlPointFraction(i);
+            EXPECT_LT(glm::distance(path->EvaluatePosition(f), pts[static_cast<std::size_t>(i)]), 1e-3f) << i;
+        }
+        EXPECT_EQ(path->ControlPointFraction(0), 0.0f);
+        EXPECT_EQ(path->ControlPointFraction(-3), 0.0f);
+        if (!closed) {
+            EXPECT_EQ(path->ControlPointFraction(static_cast<int>(pts.size()) - 1), 1.0f);
+            EXPECT_EQ(path->ControlPointFraction(1000), 1.0f);
+        }
+        const std::vector<float> fractions{0.0f, 0.1f, 0.37f, 0.5f, 0.999f, 1.0f};
+        std::vector<Vec3> out{Vec3(9.0f)};
+        path->EvaluatePositions(fractions, out);
+        ASSERT_EQ(out.size(), fractions.size());
+        for (std::size_t i = 0; i < fractions.size(); ++i) EXPECT_EQ(out[i], path->EvaluatePosition(fractions[i])) << fractions[i];
+    }
+    // Control points that move are followed by the batch answers too.
+    path->closed = false;
+    path->points[3] += Vec3(0, 0, 5);
+    EXPECT_EQ(path->ControlPoints()[3], path->points[3]);
+}
+
 TEST_F(SplineTest, ProjectionOfPointsOnAndBesideTheRoad) {
     std::mt19937 rng(7);
     std::uniform_real_distribution<float> where(0.0f, 1.0f), side(-4.0f, 4.0f);

@@ -443,7 +443,7 @@ TEST_F(KeyValueStoreTest, ValuesStillWaitingWhenTheStoreClosesGetOneLastTry) {
             auto store = KeyValueStore::Open(dir.Path());
             store->SetInt("Coins", 6);
         }
-        EXPECT_TRUE(Log::Contains("1 values of this run could not be saved (another program is using the file)"));
+        EXPECT_TRUE(Log::Contains("1 value of this run could not be saved (another program is using the file)"));
     }
 }
 

@@ -3,13 +3,21 @@
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <map>
 
 namespace hw {
 namespace {
 
+struct OrderWatch {
+    std::vector<std::string> texts;
+    std::size_t matched = 0;
+};
+
 struct LogState {
     std::mutex mutex;
     std::deque<std::string> lines;
+    std::map<std::string, std::uint64_t, std::less<>> counts;  // watched texts
+    std::vector<OrderWatch> orders;
     std::deque<std::string> notices;
     std::size_t noticesPosted = 0;
     bool echo = true;
@@ -51,6 +59,40 @@ void Log::Write(LogLevel level, std::string_view text) {
     }
     s.lines.emplace_back(line);
     if (s.lines.size() > kMaxKept) s.lines.pop_front();
+    for (auto& [watched, count] : s.counts)
+        if (line.find(watched) != std::string_view::npos) ++count;
+    for (OrderWatch& o : s.orders)
+        if (o.matched < o.texts.size() && line.find(o.texts[o.matched]) != std::string_view::npos) ++o.matched;
+}
+
+void Log::Watch(std::string_view text) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    if (s.counts.find(text) == s.counts.end()) s.counts.emplace(std::string(text), 0);
+}
+
+std::optional<std::uint64_t> Log::WatchedCount(std::string_view text) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    const auto it = s.counts.find(text);
+    if (it == s.counts.end()) return std::nullopt;
+    return it->second;
+}
+
+void Log::WatchOrder(const std::vector<std::string>& texts) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    for (const OrderWatch& o : s.orders)
+        if (o.texts == texts) return;
+    s.orders.push_back({texts, 0});
+}
+
+std::optional<std::size_t> Log::OrderMatched(const std::vector<std::string>& texts) {
+    LogState& s = State();
+    std::lock_guard lock(s.mutex);
+    for (const OrderWatch& o : s.orders)
+        if (o.texts == texts) return o.matched;
+    return std::nullopt;
 }
 
 void Log::Notice(std::string_view line) {
@@ -90,6 +132,8 @@ void Log::Clear() {
     LogState& s = State();
     std::lock_guard lock(s.mutex);
     s.lines.clear();
+    for (auto& [text, count] : s.counts) count = 0;
+    for (OrderWatch& o : s.orders) o.matched = 0;
 }
 
 void Log::SetEcho(bool echo) {

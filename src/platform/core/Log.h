@@ -4,6 +4,8 @@
 // The record is what play scripts (`expect-log`) and tests read back. It keeps the most recent
 // lines only (kMaxKept), so a long session cannot grow it without bound.
 #include <cstddef>
+#include <cstdint>
+#include <optional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -33,8 +35,21 @@ public:
 
     // True when some kept line contains `text`.
     static bool Contains(std::string_view text);
+
+    // Counting over the whole run, however many lines have scrolled out of the kept record: a
+    // play script watches the texts it will ask about before the run starts.
+    // Every line from now on that contains `text` is counted (watching twice changes nothing).
+    static void Watch(std::string_view text);
+    // Lines containing `text` since it was first watched; nullopt when it is not watched.
+    static std::optional<std::uint64_t> WatchedCount(std::string_view text);
+    // Lines containing texts[0], then a later one containing texts[1], and so on, matched as the
+    // lines come (the earliest match each time).
+    static void WatchOrder(const std::vector<std::string>& texts);
+    // How many of `texts` have been matched in order so far; nullopt when not watched.
+    static std::optional<std::size_t> OrderMatched(const std::vector<std::string>& texts);
     // A copy of the kept lines, oldest first.
     static std::vector<std::string> Lines();
+    // Forgets the kept lines and sets every watch back to nothing seen.
     static void Clear();
     // Tests silence stderr to keep their output readable; the record is kept either way.
     static void SetEcho(bool echo);

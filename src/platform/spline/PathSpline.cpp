@@ -194,11 +194,36 @@ float PathSpline::Length() const {
 
 Vec3 PathSpline::EvaluatePosition(float fraction) const {
     Refresh();
+    return PositionBuilt(fraction);
+}
+
+Vec3 PathSpline::PositionBuilt(float fraction) const {
     if (pieces_.empty()) return controls_.empty() ? transform().position() : controls_[0];
     int piece = 0;
     float t = 0.0f;
     PieceAtFraction(fraction, piece, t);
     return Curve(piece, t);
+}
+
+void PathSpline::EvaluatePositions(const std::vector<float>& fractions, std::vector<Vec3>& out) const {
+    Refresh();
+    out.clear();
+    out.reserve(fractions.size());
+    for (const float f : fractions) out.push_back(PositionBuilt(f));
+}
+
+const std::vector<Vec3>& PathSpline::ControlPoints() const {
+    Refresh();
+    return controls_;
+}
+
+float PathSpline::ControlPointFraction(int index) const {
+    Refresh();
+    const int count = static_cast<int>(pieces_.size());
+    if (count == 0) return 0.0f;
+    // Piece i starts at control point i; an open path's last point ends the last piece.
+    if (index >= count) return FractionAt(count - 1, 1.0f);
+    return FractionAt(std::max(index, 0), 0.0f);
 }
 
 Vec3 PathSpline::EvaluateDirection(float fraction) const {

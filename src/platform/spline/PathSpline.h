@@ -57,6 +57,13 @@ public:
     float Length() const;
     Vec3 EvaluatePosition(float fraction) const;
     Vec3 EvaluateDirection(float fraction) const;
+    // For callers that walk a long path (a script driving it): one check of the control points
+    // for many answers. Every control point, as GetControlPointWorldPosition gives them:
+    const std::vector<Vec3>& ControlPoints() const;
+    // Where the curve passes control point `index` (clamped), as a fraction of its length.
+    float ControlPointFraction(int index) const;
+    // EvaluatePosition of each fraction, into `out`.
+    void EvaluatePositions(const std::vector<float>& fractions, std::vector<Vec3>& out) const;
     // The nearest point of the curve to `point`. `hintSegment` (from an earlier projection)
     // is searched first, which lets most other pieces be skipped by their bounds.
     PathProjection Project(Vec3 point, int hintSegment = -1) const;
@@ -79,6 +86,7 @@ private:
     Vec3 Tangent(int piece, float t) const;
     float FractionAt(int piece, float t) const;
     void PieceAtFraction(float fraction, int& piece, float& t) const;
+    Vec3 PositionBuilt(float fraction) const;  // EvaluatePosition after Refresh
 
     // Derived from the control points; rebuilt by Refresh.
     mutable std::vector<Vec3> controls_;

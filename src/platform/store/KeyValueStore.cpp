@@ -155,7 +155,7 @@ KeyValueStore::~KeyValueStore() {
     if (db_) Flush();  // one last try for what waits
     if (!pending_.empty())
         Log::Error("preferences store " + file_.string() + ": " + std::to_string(pending_.size()) +
-                   " values of this run could not be saved (" + unsavedReason_ + ")");
+                   (pending_.size() == 1 ? " value" : " values") + " of this run could not be saved (" + unsavedReason_ + ")");
 }
 
 void KeyValueStore::LoadMirror() {
