@@ -40,6 +40,23 @@ std::vector<VehicleWheel> DefaultWheels() {
 
 }  // namespace
 
+Vec3 StandingGrip(const Rigidbody& body, float frictionSlip, int touching, int wheels) {
+    const Vec3 up = body.transform().up();
+    const Vec3 g = PhysicsWorld::Of(body.gameObject().world()).gravity();
+    const float weight = glm::dot(g, up);  // along the springs: negative while upright
+    if (touching <= 0 || wheels <= 0 || weight > -0.5f * glm::length(g)) return Vec3(0);  // on its side: no hold
+    const Vec3 along = g - up * weight;
+    // And a crawl left over once the wheels' friction has met the springs or a drawbar: most
+    // of it each step, a creep only (anything faster is the brakes' to stop).
+    const Vec3 vel = body.velocity();
+    Vec3 creep = vel - up * glm::dot(vel, up);
+    if (const float c = glm::length(creep); c > 0.05f) creep *= 0.05f / c;
+    const Vec3 want = along + creep * (0.9f / Time::kFixedDelta);
+    const float grip = frictionSlip * -weight * static_cast<float>(touching) / static_cast<float>(wheels);
+    const float length = glm::length(want);
+    return length > 1e-4f ? -want * (body.mass() * std::min(1.0f, grip / length)) : Vec3(0);
+}
+
 void VehicleWheel::Describe(TypeBuilder<VehicleWheel>& t) {
     t.Field("position", &VehicleWheel::position);
     t.Field("radius", &VehicleWheel::radius);
@@ -343,7 +360,8 @@ void PlayerVehicle::OnPhysicsStep() {
     for (int i = 0; i < n; ++i) touching += v.Wheel(i).inContact ? 1 : 0;
     float resist = rollingResistance * mass * 9.81f * static_cast<float>(touching) / static_cast<float>(std::max(n, 1));
     resist += 0.5f * 1.2f * airDragArea * speed * speed;
-    const float trailerMass = trailer_ ? trailer_->mass() : 0.0f;
+    const Rigidbody* trailer = Trailer();
+    const float trailerMass = trailer ? trailer->mass() : 0.0f;
     if (touching > 0) resist += trailerRolling_ * trailerMass * 9.81f;
     if (engineRunning_ && drive == 0 && std::abs(speed) > 1.5f) {
         // At idle the engine still drags: a shut throttle in gear never lets the truck run free.
@@ -373,21 +391,7 @@ void PlayerVehicle::OnPhysicsStep() {
     // tyres' static grip holds it against the slope's pull along the ground (what the springs do
     // not carry), up to what the tyres can grip.
     holding_ = drive == 0 && kmh < holdBelowKmh && touching > 0 && !locked;
-    Vec3 holdForce(0);
-    if (holding_) {
-        const Vec3 up = transform().up();
-        const Vec3 g = PhysicsWorld::Of(gameObject().world()).gravity();
-        const Vec3 along = g - up * glm::dot(g, up);
-        const float grip = suspension.frictionSlip * std::abs(glm::dot(g, up)) * static_cast<float>(touching) /
-                           static_cast<float>(std::max(n, 1));
-        // And what is left of the motion, which the wheels' friction leaves once it has met the
-        // springs (a trailer's drawbar, say): most of it each step.
-        const Vec3 vel = rb ? rb->velocity() : Vec3(0);
-        const Vec3 want = along + (vel - up * glm::dot(vel, up)) * (0.9f / dt);
-        const float pullLength = glm::length(want);
-        if (pullLength > 1e-4f) holdForce = -want * (mass * std::min(1.0f, grip / pullLength));
-    }
-    v.SetHoldForce(holdForce);
+    v.SetHoldForce(holding_ && rb ? StandingGrip(*rb, suspension.frictionSlip, touching, n) : Vec3(0));
 
     // Brakes. Bullet reads the brake as the largest impulse a wheel may give in one step; it
     // ignores the brake of a wheel with engine force, so braking wheels get none.

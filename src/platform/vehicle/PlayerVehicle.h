@@ -58,6 +58,12 @@ struct VehicleWheel {
     bool handbrake = false;
 };
 
+// What the tyres of a vehicle standing braked on a slope hold it with (N, world), for
+// RaycastVehicle::SetHoldForce: the slope's pull along the ground that the springs do not carry,
+// and what is left of a creep, up to what `touching` of its `wheels` can grip. None while the
+// body lies on its side.
+Vec3 StandingGrip(const Rigidbody& body, float frictionSlip, int touching, int wheels);
+
 class PlayerVehicle : public Behaviour {
 public:
     static void Describe(TypeBuilder<PlayerVehicle>& t);
@@ -139,7 +145,7 @@ public:
     // weight) is taken at the truck's wheels, with the truck's own: the drawbar does not push
     // against it while backing.
     void SetTrailer(Rigidbody* trailer, float rollingResistance = 0);
-    bool towing() const { return static_cast<bool>(trailer_); }
+    bool towing() const { return Trailer() != nullptr; }
     float reverseLimitKmh() const { return towing() ? towingReverseTopSpeedKmh : reverseTopSpeedKmh; }
     float wheelBase() const;
     Rigidbody* body() const;
@@ -153,6 +159,11 @@ public:
     ~PlayerVehicle() override;
 
 private:
+    // The coupled trailer while it takes part in the simulation (a hidden one weighs nothing).
+    const Rigidbody* Trailer() const {
+        const Rigidbody* t = trailer_.Get();
+        return t != nullptr && t->IsSimulated() ? t : nullptr;
+    }
     bool EnsureVehicle();
     float TorqueCurve(float rpmFraction) const;
     float DrivenRadius() const;

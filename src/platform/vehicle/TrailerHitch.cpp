@@ -157,19 +157,9 @@ void TrailerHitch::BrakeWheels(const Rigidbody& rb) {
     float impulse = brake > 1.0f ? lockImpulse : std::clamp(brake, 0.0f, 1.0f) * brakeDeceleration * mass / static_cast<float>(n) * dt;
     if (!truck)  // coupled, the truck takes the trailer's rolling resistance (PlayerVehicle::SetTrailer)
         impulse += rollingResistance * mass * 9.81f * static_cast<float>(touching) / static_cast<float>(n * n) * dt;
-    Vec3 holdForce(0);
-    if (hold && touching > 0) {
+    if (hold && touching > 0)
         impulse = std::max(impulse, std::min(lockImpulse, 4.0f * mass / static_cast<float>(n) * dt));
-        // The slope's pull along the ground, taken by the tyres' static grip (see PlayerVehicle).
-        const Vec3 up = rb.transform().up();
-        const Vec3 g = PhysicsWorld::Of(gameObject().world()).gravity();
-        const Vec3 vel = rb.velocity();
-        const Vec3 along = g - up * glm::dot(g, up) + (vel - up * glm::dot(vel, up)) * (0.9f / dt);
-        const float most = grip * std::abs(glm::dot(g, up)) * static_cast<float>(touching) / static_cast<float>(n);
-        const float pull = glm::length(along);
-        if (pull > 1e-4f) holdForce = -along * (mass * std::min(1.0f, most / pull));
-    }
-    v.SetHoldForce(holdForce);
+    v.SetHoldForce(hold ? StandingGrip(rb, grip, touching, n) : Vec3(0));
     for (int i = 0; i < n; ++i) v.SetBrake(i, impulse);
 }
 
