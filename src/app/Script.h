@@ -89,6 +89,7 @@ void AddGameplayCommands();  // GameplayCommands.cpp
 void AddMenuCommands();      // MenuCommands.cpp
 void AddTaskCommands();      // TaskCommands.cpp
 void AddGuidedCommands();    // GuidedCommands.cpp
+void AddObserveCommands();   // ObserveCommands.cpp
 
 // Splits one script line into words. Throws ScriptFailure on an unclosed quote.
 std::vector<std::string> SplitScriptLine(const std::string& line);

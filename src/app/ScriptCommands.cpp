@@ -630,6 +630,7 @@ void ScriptCommands::RegisterAll() {
     AddMenuCommands();
     AddTaskCommands();
     AddGuidedCommands();
+    AddObserveCommands();
 }
 
 }  // namespace hw

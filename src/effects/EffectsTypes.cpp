@@ -8,7 +8,9 @@
 #include "effects/HeadLightsOnOff.h"
 #include "effects/KillMe.h"
 #include "effects/SplineAnimationHandler.h"
+#include "effects/sizedemo.h"
 #include "effects/Static_Batching.h"
+#include "effects/TestCompression.h"
 #include "effects/TruckLamps.h"
 
 namespace hw {
@@ -25,6 +27,8 @@ void RegisterEffectsTypes() {
     RegisterType<SplineAnimationHandler>("SplineAnimationHandler");
     RegisterType<Static_Batching>("Static_Batching");
     RegisterType<TruckLamps>("TruckLamps");
+    RegisterType<sizedemo>("sizedemo");
+    RegisterType<TestCompression>("TestCompression");
 }
 
 }  // namespace hw

@@ -21,8 +21,16 @@ void FlickerEffect::Describe(TypeBuilder<FlickerEffect>& t) {
 void FlickerEffect::OnEnable() {
     if (MeshRenderer* own = gameObject().GetComponent<MeshRenderer>()) {
         mesh.assign(1, Ref<MeshRenderer>(own));
-    } else if (auto found = gameObject().GetComponentsInChildren<MeshRenderer>(); !found.empty()) {
-        mesh.assign(found.begin(), found.end());
+    } else {
+        // Read by the objects' own flags up to this one: while this object is being enabled (a
+        // scene load, re-activation) its children's active-in-hierarchy flags are not updated yet.
+        std::vector<Ref<MeshRenderer>> found;
+        for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>(/*includeInactive=*/true)) {
+            bool active = true;
+            for (const GameObject* o = &r->gameObject(); o && o != &gameObject() && active; o = o->parent()) active = o->activeSelf();
+            if (active) found.emplace_back(r);
+        }
+        if (!found.empty()) mesh = std::move(found);
     }
     StartRoutine(Flicker());
 }

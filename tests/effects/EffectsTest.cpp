@@ -8,6 +8,10 @@
 #include "effects/ChangeImageColor.h"
 #include "effects/EffectsTypes.h"
 #include "effects/FlickerEffect.h"
+#include "effects/TestCompression.h"
+#include "effects/sizedemo.h"
+#include "platform/scene/SceneLibrary.h"
+#include "support/TempDir.h"
 #include "effects/GeneralScript.h"
 #include "effects/HeadLightsOnOff.h"
 #include "effects/KillMe.h"
@@ -99,6 +103,73 @@ TEST_F(Effects, FlickerBlinksEveryActiveDescendantWithoutOwnRendererAndCanDestro
     RunGame(5.2);
     world.Step();
     EXPECT_EQ(world.Find("Crate"), nullptr);
+}
+
+TEST_F(Effects, FlickerEnabledWithItsObjectBlinksTheActiveDescendantsItFindsThen) {
+    // The object comes on with its children in one go: re-activated, or built by a scene load.
+    const auto build = [this](const char* name) {
+        GameObject& crate = world.CreateObject(name);
+        for (int i = 0; i < 3; ++i) {
+            GameObject& part = world.CreateObject(std::string(name) + "Part" + std::to_string(i));
+            part.SetParent(&crate);
+            part.AddComponent<MeshRenderer>();
+        }
+        GameObject& hidden = world.CreateObject(std::string(name) + "Hidden");
+        hidden.SetParent(crate.children()[0]);
+        hidden.AddComponent<MeshRenderer>();
+        hidden.SetActive(false);  // an inactive grandchild is left alone
+        return &crate;
+    };
+    GameObject* reactivated = build("Again");
+    reactivated->SetActive(false);
+    auto* again = reactivated->AddComponent<FlickerEffect>();
+    reactivated->SetActive(true);
+    EXPECT_EQ(again->mesh.size(), 3u);
+
+    GameObject* whole = build("Whole");
+    whole->SetActive(false);
+    GameObject& parent = world.CreateObject("Parent");
+    parent.SetActive(false);
+    whole->SetParent(&parent);
+    whole->SetActive(true);
+    auto* loaded = whole->AddComponent<FlickerEffect>();
+    parent.SetActive(true);  // its ancestor comes on: the object is enabled through it
+    EXPECT_EQ(loaded->mesh.size(), 3u);
+
+    // And they blink: some frame of the blinking has each of them off.
+    RunGame(3.1);
+    bool seenOff[2] = {false, false};
+    for (int f = 0; f < 60; ++f) {
+        world.Step();
+        for (int k = 0; k < 2; ++k)
+            for (const Ref<MeshRenderer>& r : (k == 0 ? again : loaded)->mesh)
+                if (r && !r->enabled()) seenOff[k] = true;
+    }
+    EXPECT_TRUE(seenOff[0]);
+    EXPECT_TRUE(seenOff[1]);
+}
+
+TEST_F(Effects, TheEmptyComponentsLoadFromAScene) {
+    test::TempDir assets;
+    assets.Write("scenes/Empty.scene.json", R"({"objects": [
+        {"name": "Truck1"}, {"name": "Truck2"},
+        {"name": "Demo", "components": [{"type": "sizedemo", "fields": {"Cars": [{"ref": "Truck1"}, {"ref": "Truck2"}, null]}},
+                                        {"type": "TestCompression"}]}
+    ]})");
+    SceneLibrary library{assets.Path()};
+    world.SetSceneSource(&library);
+    ASSERT_TRUE(world.LoadScene("Empty"));
+    world.Step();
+    ASSERT_EQ(world.ActiveSceneName(), "Empty");
+    const GameObject* demo = world.Find("Demo");
+    ASSERT_NE(demo, nullptr);
+    const auto* sizes = demo->GetComponent<sizedemo>();
+    ASSERT_NE(sizes, nullptr);
+    ASSERT_EQ(sizes->Cars.size(), 3u);
+    EXPECT_EQ(sizes->Cars[0].Get(), world.Find("Truck1"));
+    EXPECT_EQ(sizes->Cars[1].Get(), world.Find("Truck2"));
+    EXPECT_FALSE(sizes->Cars[2]);
+    EXPECT_NE(demo->GetComponent<TestCompression>(), nullptr);
 }
 
 TEST_F(Effects, NothingInTheWorldMovesWhileTimeStands) {
