@@ -51,6 +51,10 @@ public:
     float overTop() const { return over_; }
     // Puts the camera in place at the next frame, without damping.
     void Snap() { placed_ = false; }
+    // A hard knock: the camera jitters by up to `metres` for `seconds` of game time, fading out.
+    // A weaker shake during a stronger one changes nothing.
+    void Shake(float metres, float seconds);
+    float shake() const { return shakeLeft_ > 0 ? shake_ * shakeLeft_ / shakeLength_ : 0.0f; }  // metres now
 
     void OnEnable() override;
     void OnDisable() override;
@@ -68,6 +72,7 @@ private:
     float raise_ = 0;  // metres the camera stands higher than set, to see over what is behind
     const RigBox& BoxOf(const GameObject& o, int slot);
     RigBox boxes_[2];
+    float shake_ = 0, shakeLeft_ = 0, shakeLength_ = 0;
 };
 
 }  // namespace hw
