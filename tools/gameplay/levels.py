@@ -175,7 +175,8 @@ def end_panel():
         node("Coins", local(20, 284, 560, 40), text("", 28, GOLD)),
         labelled_button("Home", 30, 346, 170, 64, "icon_home", "HOME", "#457b9d", [call(C, C, "OnHome")]),
         labelled_button("Retry", 215, 346, 170, 64, "icon_restart", "RETRY", "#e76f51", [call(C, C, "OnRestart")]),
-        labelled_button("Next", 400, 346, 170, 64, "hud_next", "NEXT", GREEN, [call(L, "LevelManager", "NextLevel")])])
+        labelled_button("Next", 400, 346, 170, 64, "hud_next", "NEXT", GREEN, [call(L, "LevelManager", "NextLevel")])],
+        top=200)  # under the radio's row (150..194), which a centred panel would cover
 
 
 def manager():
