@@ -122,7 +122,10 @@ std::int32_t CoinPurchase::PriceOf(int item) const {
     }
     if (locked <= 0) return 0;
     if (total <= 0 || locked >= total) return std::max(it.price, 0);
-    const std::int64_t scaled = static_cast<std::int64_t>(std::max(it.price, 0)) * locked / total;
+    // In double: price x locked could pass the 64-bit range for a scene's absurd prices; the
+    // share is below 1, so the result stays below the price.
+    const auto scaled = static_cast<std::int64_t>(static_cast<double>(std::max(it.price, 0)) *
+                                                  (static_cast<double>(locked) / static_cast<double>(total)));
     // Rounded down to 50 coins, but never free while something is left.
     return static_cast<std::int32_t>(std::max<std::int64_t>(scaled / 50 * 50, 50));
 }

@@ -4,6 +4,7 @@
 #include <signal.h>
 #include <sys/resource.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,25 @@ TEST(ShopPurchase, TheTruckBundleCostsOnlyWhatIsStillLockedAndTheButtonsFollow) 
     EXPECT_EQ(shop.Caption("Levels"), "OWNED");
     EXPECT_EQ(shop.Caption("Everything"), "OWNED");
     EXPECT_EQ(shop.Caption("NoAds"), "5,000");
+}
+
+TEST(ShopPurchase, PricesAtTheEndsOfTheRangeScaleWithoutOverflow) {
+    Shop shop(0);
+    auto& garage = shop.rig.Get<GarageSelection>("Canvas/Garage");
+    for (TruckData& t : garage.TruckInfo) t.TruckPrice = std::numeric_limits<std::int32_t>::max();
+    garage.TruckInfo[0].TruckPrice = std::numeric_limits<std::int32_t>::min();  // counts as free
+    for (ShopItem& item : shop.purchase().items) item.price = std::numeric_limits<std::int32_t>::max();
+    shop.rig.store->SetInt(keys::TruckKey(1), 1);
+    shop.rig.store->SetInt(keys::UnlockLevels, 2);
+    for (int item = 0; item < 6; ++item) {
+        const std::int32_t price = shop.purchase().PriceOf(item);
+        EXPECT_GT(price, 0) << item;
+        EXPECT_LE(price, std::numeric_limits<std::int32_t>::max()) << item;
+    }
+    // Two of the three priced trucks still locked: two thirds of the bundle, to 50 coins.
+    EXPECT_EQ(shop.purchase().PriceOf(kTrucks), static_cast<std::int32_t>(2147483647.0 * 2 / 3) / 50 * 50);
+    shop.purchase().Ask(kTrucks);
+    EXPECT_TRUE(shop.rig.Active(kShort));
 }
 
 TEST(ShopPurchase, TheBalanceIsReadAgainWhenTheConfirmationIsAnswered) {
