@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generated  # noqa: E402
-from gameplay import hud, tasks, trucks, world  # noqa: E402
+from gameplay import hud, levels, tasks, trucks, world  # noqa: E402
 
 
 def write_scene(path, objects):
@@ -37,8 +37,10 @@ def generate(assets):
     task_objects = tasks.build(layout, template_dir)  # first: it tells the play screen its template
     tasks.write_assets(assets)
     hud.write_assets(assets)
+    level_objects = levels.build(layout)  # before the play screen: it hands it the level panels
     objects += hud.build(layout, names, objects)
     objects += task_objects
+    objects += level_objects
     os.makedirs(os.path.join(assets, "scenes"), exist_ok=True)
     write_scene(os.path.join(assets, "scenes", "GamePlay.scene.json"), objects)
 

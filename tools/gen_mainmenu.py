@@ -124,6 +124,7 @@ AMBER_DARK = "#fb8500"
 TEAL = "#2a9d8f"
 RED = "#e63946"
 BLUE = "#457b9d"
+STAR_DIM = "#0b132b66"
 
 
 def strip_comments(text):
@@ -507,9 +508,14 @@ def level_panel():
             layout((0.5, 0.5), (size, size), (x, y)), image(TEAL),
             {"type": "Button", "fields": {"onClick": [call("Canvas/LevelSelection", "LevelSelection", "onPlay", i)]}}
         ] + ([{"type": "UiNavHint", "fields": {"default": True}}] if i == 0 else []), [
-            obj("Number", [layout((0.5, 0.5), (size, 70), (0, -12)), text(str(i + 1), 48, LIGHT, bold=True)]),
+            obj("Number", [layout((0.5, 0.5), (size, 56), (0, -6)), text(str(i + 1), 48, LIGHT, bold=True)]),
             obj("Lock", [layout((0.5, 1), (44, 44), (0, -10), (0.5, 1)), image("#ffffff", "menu_lock", raycast=False)]),
-            obj("Open", [layout((0.5, 1), (36, 36), (0, -12), (0.5, 1)), image("#ffffff", "menu_star", raycast=False)]),
+            # Open: a play mark, so the stars above stay the only stars on the tile.
+            obj("Open", [layout((0.5, 1), (34, 34), (0, -12), (0.5, 1)), image("#ffffff", "menu_play", raycast=False)]),
+            # The best stars won on the level, lit from the left (LevelSelection tints them).
+            obj("Stars", [layout((0.5, 0), (3 * 24 + 2 * 6, 24), (0, 8), (0.5, 0))], [
+                obj(f"Star{k + 1}", [layout((0, 0.5), (24, 24), (k * 30, 0), (0, 0.5)),
+                                     image(STAR_DIM, "menu_star", raycast=False)]) for k in range(3)]),
         ]))
     # The tiles of locked levels are see-through: an opaque card under the grid keeps the truck
     # on the stand from showing through them.
@@ -517,7 +523,8 @@ def level_panel():
         card("Backing", (0.5, 0.5), (width + 48, 2 * size + gap + 48), (0, 40), colour=CARD_SOLID),
         obj("Levels", [layout((0.5, 0.5), (width, 2 * size + gap), (0, 40))], tiles)]
     return panel("LevelSelection", "LevelSelection", kids, extra=[{"type": "LevelSelection", "fields": {
-        "LevelsParent": {"ref": "Canvas/LevelSelection/Levels"}, "UnPlayedImage": "menu_level_next"}}])
+        "LevelsParent": {"ref": "Canvas/LevelSelection/Levels"}, "UnPlayedImage": "menu_level_next",
+        "StarLit": "#ffffff", "StarDim": STAR_DIM}}])
 
 
 SHOP = "Canvas/CoinsShop"

@@ -116,6 +116,12 @@ def check_mark():
              hex_rgba("#ffffff"))]
 
 
+def play_mark():
+    """An open level's mark: a white play triangle in a ring (the stars above it are the wins)."""
+    return [(ring(0.5, 0.5, 0.36, 0.46), hex_rgba("#ffffff")),
+            (polygon([(0.4, 0.3), (0.72, 0.5), (0.4, 0.7)]), hex_rgba("#ffffff"))]
+
+
 def star(cx, cy, r_out, r_in, colour, points=5):
     pts = []
     for k in range(points * 2):
@@ -196,6 +202,7 @@ def write_all(sprite_dir):
         "menu_lock": (64, 64, padlock(False)),
         "menu_unlock": (64, 64, padlock(True)),
         "menu_check": (64, 64, check_mark()),
+        "menu_play": (64, 64, play_mark()),
         "menu_star": (64, 64, [star(0.5, 0.52, 0.46, 0.2, hex_rgba("#ffd166"))]),
         "menu_level_next": (96, 96, next_level_tile()),
     }

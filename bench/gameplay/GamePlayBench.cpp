@@ -5,9 +5,20 @@
 //                            ring road by autopilot at up to 80 km/h: frame loop, physics, the
 //                            truck's contacts, coins, the play screen. Goal: at least 200
 //                            simulated seconds per wall second.
+//   BM_GamePlayAutopilotStillCopies  the same drive on a map with ten times the still
+//                            decoration: every still solid collider of the map (walls, fences,
+//                            trees, buildings, parked cars; not the ground) repeated nine more
+//                            times in a ring of map-sized tiles around it, where the truck never
+//                            goes. What stands still should cost nothing per frame. Goal: the
+//                            frame at most 1.5 times BM_GamePlayAutopilot's.
 //   BM_GamePlayFrameAllocations  heap allocations of the main thread per steady driving frame.
 //                            Goal: none, pickups and floating texts aside (a frame that collects
 //                            a coin or starts a text may allocate; the counters tell them apart).
+//   BM_GamePlayTaskFrameAllocations  the same while the Town Run task runs (the coins put away),
+//                            its guidance on the play screen and its route on the road. Goal:
+//                            none in a frame where nothing happens: the guidance, the minimap and
+//                            the ribbon never allocate; a gate passed (its count, sound, looks)
+//                            or a trigger met may, a few frames per gate (gates_passed).
 //
 // Arguments: the truck (garage order 0..3). With HAULWAY_ALLOC_TRACE=1 the allocation case
 // prints the call stacks that allocated, most frequent first.
@@ -34,10 +45,16 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/SphereCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/spline/PathSpline.h"
 #include "platform/vehicle/PlayerVehicle.h"
+#include "tasks/ArrowFollowTargetManager.h"
+#include "tasks/CheckPointsManager.h"
 
 namespace hw {
 namespace {
@@ -139,6 +156,68 @@ Drive StartDrive(int truckIndex, std::string& error) {
     return drive;
 }
 
+// Every still solid collider of the map (box, sphere or capsule, with no Rigidbody above it)
+// copied `copies` times onto new objects of its own, each copy in its own map-sized tile round the
+// map (tile k of a ring at ±1, ±2 map widths). Returns how many colliders were added.
+std::size_t AddStillCopies(World& world, int copies) {
+    struct Still {
+        const Collider* collider;
+        Vec3 position, scale;
+        Quat rotation;
+    };
+    std::vector<Still> found;
+    Vec3 lo(1e30f), hi(-1e30f);
+    std::vector<const GameObject*> stack(world.Roots().begin(), world.Roots().end());
+    while (!stack.empty()) {
+        const GameObject* o = stack.back();
+        stack.pop_back();
+        if (!o->activeInHierarchy()) continue;
+        for (const GameObject* child : o->children()) stack.push_back(child);
+        for (const auto& comp : o->components()) {
+            const auto* c = dynamic_cast<const Collider*>(comp.get());
+            if (!c || c->isTrigger() || c->sightOnly() || !c->enabled() || c->attachedRigidbody()) continue;
+            if (!dynamic_cast<const BoxCollider*>(c) && !dynamic_cast<const SphereCollider*>(c) &&
+                !dynamic_cast<const CapsuleCollider*>(c))
+                continue;
+            const Transform& t = o->transform();
+            found.push_back({c, t.position(), t.lossyScale(), t.rotation()});
+            lo = glm::min(lo, t.position());
+            hi = glm::max(hi, t.position());
+        }
+    }
+    const float tile = std::max(hi.x - lo.x, hi.z - lo.z) + 100.0f;
+    const std::array<Vec2, 9> ring{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}, {1, -1}, {-1, 1}, {2, 0}}};
+    std::size_t added = 0;
+    for (int k = 0; k < copies && k < static_cast<int>(ring.size()); ++k) {
+        const Vec3 shift(ring[static_cast<std::size_t>(k)].x * tile, 0, ring[static_cast<std::size_t>(k)].y * tile);
+        for (const Still& still : found) {
+            GameObject& o = world.CreateObject("StillCopy");
+            o.transform().SetPosition(still.position + shift);
+            o.transform().SetRotation(still.rotation);
+            o.transform().SetLocalScale(still.scale);
+            Collider* made = nullptr;
+            if (const auto* box = dynamic_cast<const BoxCollider*>(still.collider)) {
+                auto* c = o.AddComponent<BoxCollider>();
+                c->SetSize(box->size());
+                made = c;
+            } else if (const auto* ball = dynamic_cast<const SphereCollider*>(still.collider)) {
+                auto* c = o.AddComponent<SphereCollider>();
+                c->SetRadius(ball->radius());
+                made = c;
+            } else if (const auto* pill = dynamic_cast<const CapsuleCollider*>(still.collider)) {
+                auto* c = o.AddComponent<CapsuleCollider>();
+                c->SetRadius(pill->radius());
+                c->SetHeight(pill->height());
+                c->SetDirection(pill->direction());
+                made = c;
+            }
+            made->SetCenter(still.collider->center());
+            ++added;
+        }
+    }
+    return added;
+}
+
 void EndDrive(Drive& drive) {
     drive.session.reset();
     std::filesystem::remove_all(DataDir());
@@ -173,6 +252,7 @@ void BM_GamePlayAutopilot(benchmark::State& state) {
     }
     const double metres0 = drive.metres, game0 = Time::time();
     const int standing0 = drive.standing;
+    const PhysicsStats physics0 = PhysicsWorld::Of(drive.session->world()).Stats();
     for (auto _ : state) drive.Step();
     const double game = Time::time() - game0;
     state.counters["sim_seconds_per_second"] =
@@ -184,9 +264,38 @@ void BM_GamePlayAutopilot(benchmark::State& state) {
     state.counters["colliders"] = static_cast<double>(physics.staticColliders + physics.triggers);
     state.counters["triggers"] = static_cast<double>(physics.triggers);
     state.counters["standing_seconds"] = (drive.standing - standing0) * kFrame;
+    // Steps in which a still collider's pose had to be compared with its object's (something
+    // still was moved by game code), out of all steps.
+    const double steps = static_cast<double>(physics.steps - physics0.steps);
+    state.counters["still_scans_per_step"] = steps > 0 ? static_cast<double>(physics.stillPoseScans - physics0.stillPoseScans) / steps : 0;
     EndDrive(drive);
 }
 BENCHMARK(BM_GamePlayAutopilot)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMicrosecond)->MinTime(4.0);
+
+void BM_GamePlayAutopilotStillCopies(benchmark::State& state) {
+    std::string error;
+    Drive drive = StartDrive(static_cast<int>(state.range(0)), error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    PhysicsWorld& physics = PhysicsWorld::Of(drive.session->world());
+    const std::size_t before = physics.Stats().staticColliders;
+    const std::size_t added = AddStillCopies(drive.session->world(), 9);
+    for (int i = 0; i < 600; ++i) drive.Step();  // the copies homed, under way again
+    const PhysicsStats physics0 = physics.Stats();
+    for (auto _ : state) drive.Step();
+    const PhysicsStats after = physics.Stats();
+    const double steps = static_cast<double>(after.steps - physics0.steps);
+    state.counters["still_scans_per_step"] = steps > 0 ? static_cast<double>(after.stillPoseScans - physics0.stillPoseScans) / steps : 0;
+    state.counters["sim_seconds_per_second"] =
+        benchmark::Counter(static_cast<double>(state.iterations()) * kFrame, benchmark::Counter::kIsRate);
+    state.counters["still_before"] = static_cast<double>(before);
+    state.counters["still_added"] = static_cast<double>(added);
+    state.counters["still_now"] = static_cast<double>(physics.Stats().staticColliders);
+    EndDrive(drive);
+}
+BENCHMARK(BM_GamePlayAutopilotStillCopies)->Arg(0)->Unit(benchmark::kMicrosecond)->MinTime(4.0);
 
 // ---- allocation sites, for HAULWAY_ALLOC_TRACE=1
 
@@ -251,6 +360,85 @@ void BM_GamePlayFrameAllocations(benchmark::State& state) {
     EndDrive(drive);
 }
 BENCHMARK(BM_GamePlayFrameAllocations)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(1800);
+
+// GamePlay with the Town Run task started from its start volume and driven by the autopilot
+// along its path (a point every 3 m), the road's coins put away.
+Drive StartTaskDrive(std::string& error) {
+    Drive drive;
+    Selections::TruckSelected = 0;
+    drive.session = NewSession();
+    if (!drive.session->LoadStartScene()) {
+        error = "the GamePlay scene does not load";
+        return drive;
+    }
+    World& world = drive.session->world();
+    world.StepFrames(2);
+    drive.truck = PlayerVehicle::Active();
+    GameObject* start = world.Find("AllPoints/TaskTownRun/Start");
+    GameObject* pathObject = world.Find("AllPoints/TaskTownRun/Path");
+    CheckPointsManager* task = start ? start->GetComponent<CheckPointsManager>() : nullptr;
+    PathSpline* path = pathObject ? pathObject->GetComponent<PathSpline>() : nullptr;
+    if (!drive.truck || !task || !path) {
+        error = "no truck, or no Town Run with its path, in the scene";
+        return drive;
+    }
+    if (GameObject* coins = world.Find("Coins")) coins->SetActive(false);
+    Transform& t = drive.truck->transform();
+    const Vec3 at = start->transform().position();
+    t.SetPosition({at.x, at.y, at.z});
+    t.SetRotation(start->transform().rotation());
+    if (Rigidbody* body = drive.truck->body()) {
+        body->SetVelocity(Vec3(0));
+        body->SetAngularVelocity(Vec3(0));
+    }
+    world.StepFrames(30);
+    task->ShowPopup();
+    task->CheckPointLevel();
+    world.StepFrames(2);
+    const float length = path->Length();
+    for (float s = 0; s <= length; s += 3.0f) {
+        const Vec3 p = path->EvaluatePosition(s / length);
+        drive.route.emplace_back(p.x, p.z);
+    }
+    DrivingControl::Of(world).DriveAlong(drive.route, 35);
+    drive.last = t.position();
+    for (int i = 0; i < 240; ++i) drive.Step();  // under way, the ribbon and the readout drawn
+    if (!pathObject->activeInHierarchy()) error = "the task did not start";
+    return drive;
+}
+
+void BM_GamePlayTaskFrameAllocations(benchmark::State& state) {
+    std::string error;
+    Drive drive = StartTaskDrive(error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const bool trace = std::getenv("HAULWAY_ALLOC_TRACE") != nullptr;
+    void* warm[2];
+    backtrace(warm, 2);
+    const ArrowFollowTargetManager* guide =
+        drive.session->world().Find("AllPoints/TaskTownRun/Path")->GetComponent<ArrowFollowTargetManager>();
+    const int gates0 = guide->nextGate();
+    std::uint64_t total = 0, frames = 0, framesAllocating = 0;
+    if (trace) SetAllocationHook(RecordSite);
+    for (auto _ : state) {
+        const std::uint64_t before = AllocationCountOnThisThread();
+        drive.Step();
+        const std::uint64_t made = AllocationCountOnThisThread() - before;
+        total += made;
+        ++frames;
+        if (made > 0) ++framesAllocating;
+    }
+    SetAllocationHook(nullptr);
+    state.counters["allocations_per_frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0;
+    state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
+    state.counters["gates_passed"] = guide->nextGate() - gates0;
+    state.counters["frames"] = static_cast<double>(frames);
+    if (trace) PrintSites();
+    EndDrive(drive);
+}
+BENCHMARK(BM_GamePlayTaskFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(1800);
 
 }  // namespace
 }  // namespace hw

@@ -2,8 +2,13 @@
 // play script on a fresh data directory, 1/60 s of game time per frame.
 //   BM_HeadlessSandboxDriving   the sandbox map, the truck under way with its trolley
 //   BM_HeadlessMainMenu         the main menu with its ad networks loading and showing banners
-// `sim_s_per_wall_s` is the game time over the process's wall time. Goal on the sandbox: at least
-// 500 simulated seconds per wall second for the whole process. Runs are bit-for-bit repeatable:
+//   BM_HeadlessGamePlayRuns/T   the play map with truck T (0..3): from the splash into GamePlay,
+//                               the autopilot through the four checkpoint runs, each offered,
+//                               started in its popup and driven gate by gate, then the
+//                               completion sequence
+// `sim_s_per_wall_s` is the game time over the process's wall time. Goal on the sandbox and on
+// each truck's checkpoint runs: at least 500 simulated seconds per wall second for the whole
+// process. HAULWAY_BENCH_GAME=PATH times another build of the game. Runs are bit-for-bit repeatable:
 // the bench also checks that two runs write the same log.
 #include <benchmark/benchmark.h>
 
@@ -39,7 +44,8 @@ Run RunGame(const std::string& scene, const std::string& script) {
     const fs::path dir = pattern;
     const fs::path scriptFile = dir / "run.play", out = dir / "out.txt";
     std::ofstream(scriptFile) << script;
-    const std::vector<std::string> args = {HAULWAY_EXE, "--headless", "--seed", "7", "--data-dir", (dir / "data").string(),
+    const char* other = std::getenv("HAULWAY_BENCH_GAME");
+    const std::vector<std::string> args = {other && *other ? other : HAULWAY_EXE, "--headless", "--seed", "7", "--data-dir", (dir / "data").string(),
                                            "--scene", scene, "--script", scriptFile.string()};
     std::vector<char*> argv;
     for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -63,6 +69,15 @@ Run RunGame(const std::string& scene, const std::string& script) {
     return run;
 }
 
+// The game time of the last "pose of ... at T s" line: where a script whose length depends on the
+// driving ended.
+double LastPoseTime(const std::string& log) {
+    const std::size_t at = log.rfind("pose of ");
+    const std::size_t mark = at == std::string::npos ? at : log.find(" at ", at);
+    return mark == std::string::npos ? 0.0 : std::atof(log.c_str() + mark + 4);
+}
+
+// `simulated` < 0: read from the log's last pose line.
 void Measure(benchmark::State& state, const std::string& scene, const std::string& script, double simulated) {
     setenv("HAULWAY_ASSET_DIR", HAULWAY_ASSETS, 0);
     std::string first;
@@ -80,6 +95,8 @@ void Measure(benchmark::State& state, const std::string& scene, const std::strin
         state.SetIterationTime(run.seconds);
         wall += run.seconds;
     }
+    if (simulated < 0) simulated = LastPoseTime(first);
+    state.counters["game_s"] = simulated;
     state.counters["sim_s_per_wall_s"] = simulated * static_cast<double>(state.iterations()) / wall;
 }
 
@@ -98,6 +115,25 @@ void BM_HeadlessMainMenu(benchmark::State& state) {
     Measure(state, "MainMenu", script.str(), seconds);
 }
 BENCHMARK(BM_HeadlessMainMenu)->Arg(300)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_HeadlessGamePlayRuns(benchmark::State& state) {
+    const int truck = static_cast<int>(state.range(0));
+    std::ostringstream script;
+    script << "set-online true\nad-viewer complete 0\nset-selection TruckSelected " << truck << "\nload-scene GamePlay\nframes 2\n";
+    struct Run {
+        const char* task;
+        int kmh;
+    };
+    // As fast as the autopilot takes each path (it slows for the bends): about 150 s of game time.
+    for (const Run& r : {Run{"TaskTownRun", 45}, Run{"TaskHighwayDash", 90}, Run{"TaskHillClimb", 90}, Run{"TaskDirtTrack", 90}}) {
+        script << "put-truck-behind AllPoints/" << r.task << "/Start 25\nframes 30\n"
+               << "drive-into AllPoints/" << r.task << "/Start\nclick Canvas/TaskPopup/Start\n"
+               << "drive-task AllPoints/" << r.task << "/Path " << r.kmh << "\nwait-real 3\n";
+    }
+    script << "log-pose Truck" << truck << "\n";
+    Measure(state, "Splash", script.str(), -1);
+}
+BENCHMARK(BM_HeadlessGamePlayRuns)->DenseRange(0, 3)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

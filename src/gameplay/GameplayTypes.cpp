@@ -8,6 +8,7 @@
 #include "gameplay/NitroGauge.h"
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
+#include "gameplay/LevelManager.h"
 #include "gameplay/PlayerSpawner.h"
 #include "gameplay/TriggerEvent.h"
 #include "gameplay/TriggerManager.h"
@@ -26,6 +27,8 @@ void RegisterGameplayTypes() {
     RegisterType<AttachTriggerManager>("AttachTriggerManager");
     RegisterType<TriggerEvent>("TriggerEvent");
     RegisterType<CouplingSign>("CouplingSign");
+    RegisterRecord<LevelData>("LevelData");
+    RegisterType<LevelManager>("LevelManager");
 }
 
 }  // namespace hw

@@ -25,6 +25,8 @@ void SetChildActive(GameObject& button, std::size_t child, bool active) {
 void LevelSelection::Describe(TypeBuilder<LevelSelection>& t) {
     t.Field("LevelsParent", &LevelSelection::LevelsParent);
     t.Field("UnPlayedImage", &LevelSelection::UnPlayedImage);
+    t.Field("StarLit", &LevelSelection::StarLit);
+    t.Field("StarDim", &LevelSelection::StarDim);
     t.Method("onPlay", &LevelSelection::onPlay);
     t.Method("UnlockAllLevels", &LevelSelection::UnlockAllLevels);
 }
@@ -36,6 +38,7 @@ void LevelSelection::OnStart() {
     const int open = SeedUnlockLevels(KeyValueStore::Current());
     Log::Info(std::to_string(open));
     ApplyLocks(open);
+    ApplyStars(open);
     GameObject* parent = LevelsParent.Get();
     if (!parent || open < 1) return;
     const auto& buttons = parent->children();
@@ -54,6 +57,24 @@ void LevelSelection::ApplyLocks(int open) {
         SetChildActive(b, 1, !isOpen);  // lock mark
         SetChildActive(b, 2, isOpen);   // open mark
         if (Button* button = b.GetComponent<Button>()) button->SetInteractable(isOpen);
+    }
+}
+
+void LevelSelection::ApplyStars(int open) {
+    GameObject* parent = LevelsParent.Get();
+    if (!parent) return;
+    const KeyValueStore& store = KeyValueStore::Current();
+    const auto& buttons = parent->children();
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        GameObject* stars = buttons[i]->FindChild("Stars");
+        if (!stars) continue;
+        const bool isOpen = open > 0 && i < static_cast<std::size_t>(open);
+        stars->SetActive(isOpen);
+        const int won = store.GetInt(keys::LevelStarsKey(static_cast<int>(i) + 1), 0);
+        const auto& marks = stars->children();
+        for (std::size_t k = 0; k < marks.size(); ++k)
+            if (Image* star = marks[k]->GetComponent<Image>())
+                star->colour = won > 0 && k < static_cast<std::size_t>(won) ? StarLit : StarDim;
     }
 }
 
@@ -76,9 +97,15 @@ TimedRoutine LevelSelection::OnPlayads() {
 void LevelSelection::UnlockAllLevels() {
     KeyValueStore& store = KeyValueStore::Current();
     store.SetInt(keys::UnlockLevels, keys::kAllLevels);
-    ApplyLocks(SeedUnlockLevels(store));
+    const int open = SeedUnlockLevels(store);
+    ApplyLocks(open);
+    ApplyStars(open);
 }
 
-void LevelSelection::RefreshLocks() { ApplyLocks(SeedUnlockLevels(KeyValueStore::Current())); }
+void LevelSelection::RefreshLocks() {
+    const int open = SeedUnlockLevels(KeyValueStore::Current());
+    ApplyLocks(open);
+    ApplyStars(open);
+}
 
 }  // namespace hw

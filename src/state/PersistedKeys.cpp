@@ -9,6 +9,8 @@ namespace hw {
 
 std::string keys::TruckKey(int truckId) { return "Truck" + std::to_string(truckId); }
 
+std::string keys::LevelStarsKey(int levelNumber) { return std::string(LevelStarsPrefix) + std::to_string(levelNumber); }
+
 int AddCoins(KeyValueStore& store, int amount) {
     const std::int64_t sum = static_cast<std::int64_t>(store.GetInt(keys::Coins, 0)) + amount;
     const std::int64_t lo = std::numeric_limits<std::int32_t>::min();

@@ -17,8 +17,11 @@ namespace keys {
 inline constexpr std::string_view Coins = "Coins";
 // int: how many levels are open, from the first. Level selection turns a 0 into 1.
 inline constexpr std::string_view UnlockLevels = "UnlockLevels";
-// int: 1-based number of the last chosen level (written, read by nothing).
+// int: 1-based number of the last chosen level (written when a level is chosen).
 inline constexpr std::string_view LevelNo = "LevelNo";
+// int: the best stars (1..3) won on a level: the prefix followed by the level's 1-based number
+// ("LevelStars1" .. "LevelStars12"); absent until the level is first finished.
+inline constexpr std::string_view LevelStarsPrefix = "LevelStars";
 // int: the control scheme, 0 buttons, 1 tilt, 2 steering wheel, 3 joystick.
 inline constexpr std::string_view Controls = "Controls";
 // float: music and effects volumes, 0..1.
@@ -53,6 +56,8 @@ inline constexpr int kAllLevels = 12;
 
 // "Truck" followed by the truck's id in decimal: id 12 gives "Truck12". A value of 1 means owned.
 std::string TruckKey(int truckId);
+// "LevelStars" followed by the 1-based level number: level 3 gives "LevelStars3".
+std::string LevelStarsKey(int levelNumber);
 }  // namespace keys
 
 namespace scenes {
@@ -83,7 +88,7 @@ std::int32_t VolumePercent(float value01);
 // and mode selection, the timed in-game ads) expose them under their own names.
 struct Selections {
     static inline std::int32_t TruckSelected = 0;    // index into the garage list and _playerCar
-    static inline std::int32_t LevelSelectedNo = 0;  // 0-based chosen level (read by nothing)
+    static inline std::int32_t LevelSelectedNo = 0;  // 0-based chosen level (the play scene's job)
     static inline std::int32_t ModeSelected = 0;     // 0 is free mode
     static inline bool adsCounterflag = true;        // the timed in-game ad counter may count
     static inline bool offerShown = false;           // the menu showed its special offer this run

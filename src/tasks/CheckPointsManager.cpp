@@ -3,6 +3,7 @@
 #include "ads/AdsController.h"
 #include "ads/InGameAdController.h"
 #include "gameplay/GameController.h"
+#include "gameplay/LevelManager.h"
 #include "gameplay/SlowMotion.h"
 #include "gameplay/TriggerManager.h"
 #include "platform/core/Log.h"
@@ -55,6 +56,7 @@ void CheckPointsManager::CheckPointLevel() {
         task::RemoveStartListeners();
     }
     OnLevelStart.Invoke();
+    LevelManager::TaskStarted(gameObject());
 }
 
 void CheckPointsManager::CheckpointLevelComplete() {
@@ -71,6 +73,7 @@ void CheckPointsManager::CheckpointLevelComplete() {
     SetStartVolume(false);
     task::ShowCompletionNotice(itemSprite, _itemReward);
     task::PlayTaskCompleteClip();
+    LevelManager::TaskCompleted(gameObject(), _itemReward);
     // The start object is among the trigger objects shown again above; a scene that keeps it
     // hidden cannot run the sequence, so say so instead of losing the end of the task.
     if (!gameObject().activeInHierarchy()) {
@@ -95,6 +98,7 @@ TimedRoutine CheckPointsManager::LevelComplete() {
     SetStartVolume(true);
     InGameAdController::_adsCounterflag = true;
     OnLevelEnd.Invoke();
+    LevelManager::TaskSequenceEnded(gameObject());
 }
 
 }  // namespace hw

@@ -3,6 +3,7 @@
 #include "ads/AdsController.h"
 #include "ads/InGameAdController.h"
 #include "gameplay/GameController.h"
+#include "gameplay/LevelManager.h"
 #include "gameplay/SlowMotion.h"
 #include "gameplay/TriggerManager.h"
 #include "platform/core/Log.h"
@@ -70,6 +71,7 @@ void PickableItems::PickItem() {
     Time::SetTimeScale(1.0f);
     OnItemPicked.Invoke();
     task::RemoveStartListeners();
+    LevelManager::TaskStarted(gameObject());
 }
 
 void PickableItems::DropItems() {
@@ -89,6 +91,7 @@ void PickableItems::DropItems() {
     SetPickupVolume(false);
     task::ShowCompletionNotice(itemSprite, _itemReward);
     task::PlayTaskCompleteClip();
+    LevelManager::TaskCompleted(gameObject(), _itemReward);
     if (!gameObject().activeInHierarchy()) {
         Log::Error("PickableItems on " + gameObject().Path() +
                    ": the pick-up object is inactive, so the delivery sequence cannot run; keep it active");
@@ -116,6 +119,7 @@ TimedRoutine PickableItems::TrollyDetacthed() {
     SetPickupVolume(true);
     InGameAdController::_adsCounterflag = true;
     OnItemDroped.Invoke();
+    LevelManager::TaskSequenceEnded(gameObject());
 }
 
 }  // namespace hw

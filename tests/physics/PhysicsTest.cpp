@@ -9,6 +9,7 @@
 #include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsTypes.h"
+#include "platform/physics/RaycastVehicle.h"
 
 namespace hw {
 namespace {
@@ -499,6 +500,97 @@ TEST_F(QueryTest, StillCollidersFollowMovesAndAreLeftAloneOtherwise) {
     top.transform().SetPosition({0, 0, 0});  // no longer above the post
     Steps(1);
     EXPECT_NEAR(postX(), 65, 0.02f);
+}
+
+// A step visits what moves: still colliders and triggers, however many, stay out of the
+// simulation's per-step passes, and still work as ground, walls and volumes.
+TEST_F(PhysicsWorldTest, StillCollidersStayOutOfThePerStepPasses) {
+    Ground();
+    for (int i = 0; i < 300; ++i) Box("Post" + std::to_string(i), {static_cast<float>(i % 20) * 5.0f, 1, 40.0f + static_cast<float>(i / 20) * 5.0f}, {1, 2, 1});
+    for (int i = 0; i < 50; ++i) Box("Volume" + std::to_string(i), {-40, 1, static_cast<float>(i) * 3.0f}, {2, 2, 2}, 0, true);
+    GameObject& faller = Box("Faller", {-40, 4, 0}, {1, 1, 1}, 1);
+    Listen(faller, "faller");
+    GameObject& rider = world->CreateObject("Rider");
+    rider.SetParent(&faller, false);
+    rider.transform().SetLocalPosition({0, 30, 0});  // high above what the faller meets
+    rider.AddComponent<BoxCollider>()->SetTrigger(true);
+    GameObject& hitter = Box("Hitter", {0, 1, 30}, {1, 1, 1}, 1);
+    Listen(hitter, "hitter");
+    hitter.GetComponent<Rigidbody>()->SetVelocity({0, 0, 20});
+    Steps(150);
+    const PhysicsStats stats = physics().Stats();
+    EXPECT_EQ(stats.staticColliders, 301u);
+    EXPECT_EQ(stats.triggers, 51u);
+    EXPECT_EQ(stats.steppedObjects, 3u) << "the two bodies and the trigger riding on one";
+    EXPECT_EQ(Count("faller enter Volume0"), 1) << "a still trigger is met";
+    EXPECT_EQ(Count("hitter hit Post0"), 1) << "a still collider is hit";
+    EXPECT_NEAR(faller.transform().position().y, 0.5f, 0.05f) << "the ground holds";
+    RaycastHit hit;
+    ASSERT_TRUE(physics().Raycast({95, 1, 200}, {0, 0, -1}, 200, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Post299") << "queries see them";
+    world->Destroy(*world->Find("Post299"));
+    Steps(1);
+    ASSERT_TRUE(physics().Raycast({95, 1, 200}, {0, 0, -1}, 200, hit));
+    EXPECT_EQ(hit.collider->gameObject().name, "Post279") << "a destroyed one is gone from them";
+    EXPECT_EQ(physics().Stats().steppedObjects, 3u);
+}
+
+// Wheel rays look only at what is near the vehicle, from a list of nearby still colliders kept
+// across steps: it must follow still colliders that appear, move and go, and a vehicle that
+// travels far, at the next step.
+TEST_F(PhysicsWorldTest, WheelRaysFeelStillCollidersThatAppearMoveAndGo) {
+    Box("Slab", {0, -0.5f, 0}, {60, 1, 60});
+    Box("FarSlab", {400, -0.5f, 0}, {60, 1, 60});
+    GameObject& car = Box("Car", {0, 1.2f, 0}, {2, 0.8f, 4}, 1200);
+    std::vector<WheelSetup> wheels;
+    for (Vec3 at : {Vec3(-0.9f, 0, 1.5f), Vec3(0.9f, 0, 1.5f), Vec3(-0.9f, 0, -1.5f), Vec3(0.9f, 0, -1.5f)}) {
+        WheelSetup w;
+        w.position = at;
+        w.radius = 0.4f;
+        w.suspensionRestLength = 0.4f;
+        wheels.push_back(w);
+    }
+    RaycastVehicle vehicle(*car.GetComponent<Rigidbody>(), wheels);
+    Steps(120);
+    ASSERT_TRUE(vehicle.IsReady());
+
+    auto contactHeights = [&] {
+        std::vector<float> ys;
+        for (int i = 0; i < vehicle.wheelCount(); ++i) {
+            const WheelState w = vehicle.Wheel(i);
+            ys.push_back(w.inContact ? w.contactPoint.y : -100.0f);
+        }
+        return ys;
+    };
+    auto expectAll = [&](float y, const char* what) {
+        for (float got : contactHeights()) EXPECT_NEAR(got, y, 0.01f) << what;
+    };
+    expectAll(0.0f, "on the slab");
+
+    // A plank slid under the car (it stands a hand's breadth above the slab).
+    GameObject& plank = Box("Plank", {30, 0.05f, 0}, {6, 0.1f, 8});
+    Steps(2);
+    expectAll(0.0f, "the plank is still off to the side");
+    plank.transform().SetPosition({car.transform().position().x, 0.05f, car.transform().position().z});
+    Steps(1);
+    expectAll(0.1f, "moved under the car");
+    world->Destroy(plank);
+    Steps(1);
+    expectAll(0.0f, "gone again");
+    GameObject& late = Box("Late", {car.transform().position().x, 0.1f, car.transform().position().z}, {6, 0.2f, 8});
+    Steps(1);
+    expectAll(0.2f, "made under the car");
+    late.SetActive(false);
+    Steps(1);
+    expectAll(0.0f, "switched off");
+
+    // Far away, on other ground: nothing of the old neighbourhood is felt, the new ground is.
+    car.transform().SetPosition({400, car.transform().position().y, 0});
+    Steps(1);
+    expectAll(0.0f, "on the far slab");
+    world->Destroy(*world->Find("FarSlab"));
+    Steps(1);
+    for (float got : contactHeights()) EXPECT_EQ(got, -100.0f) << "nothing under the wheels";
 }
 
 }  // namespace

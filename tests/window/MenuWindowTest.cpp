@@ -22,7 +22,6 @@ bool Teal(Rgb c) { return c.r < 80 && c.g > 130 && c.g < 185 && c.b > 115 && c.b
 bool Red(Rgb c) { return c.r > 195 && c.g < 95 && c.b < 105 && c.b > 30; }             // #e63946
 bool Light(Rgb c) { return c.r > 215 && c.g > 215 && c.b > 205; }                      // text
 bool Peach(Rgb c) { return c.r > 225 && c.g > 140 && c.g < 180 && c.b > 75 && c.b < 120; }  // the lock badge
-bool Gold(Rgb c) { return c.r > 240 && c.g > 190 && c.b > 80 && c.b < 135; }          // the level star
 // The trucks in the hall's light: the box truck's red cab, the tanker's blue one.
 bool TruckRed(Rgb c) { return c.r > 120 && c.g < 70 && c.b < 70; }
 bool TruckBlue(Rgb c) { return c.b > 100 && c.b > c.r + 50 && c.b > c.g + 20; }
@@ -109,7 +108,8 @@ TEST_F(MenuWindow, ModesAndLevelsShowTheirChoicesWithOnlyTheFirstLevelOpen) {
     if (!mode.Loaded() || !levels.Loaded()) return;
     EXPECT_GT(mode.Share(220, 260, 600, 520, Teal), 0.5) << "free roam";
     // Level tiles: 132 px, 6 a row, from x 189 and y 264.
-    EXPECT_GT(levels.Share(189, 264, 321, 396, Gold), 0.01) << "the star of the next level";
+    // The open mark, a white play sign low in the tile (34 px, 12 px off its bottom edge).
+    EXPECT_GT(levels.Share(238, 350, 272, 384, Light), 0.15) << "the play mark of the open level";
     EXPECT_LT(levels.Share(189, 264, 321, 396, Peach), 0.001) << "level 1 has no lock";
     for (int i = 1; i < 12; ++i) {
         const int x = 189 + (i % 6) * 154, y = 264 + (i / 6) * 154;

@@ -9,6 +9,7 @@ Each module adds one layer of the map and owns it:
     hud.py     the play screen (Canvas), the GameController, the PlayerSpawner wiring, the
                station volumes with their FuelRepairManager, the minimap.
     tasks.py   the task points (`_allPointsPrefeb`): start volumes, paths, gates, complete points.
+    levels.py  the twelve levels (a LevelManager with the level table) and their panels.
 
 A layer reads only the Layout and the names other layers promise in their docstrings, so each
 can be regenerated and changed on its own. The output is deterministic.

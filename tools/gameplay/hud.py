@@ -17,13 +17,15 @@ Where everything sits, in canvas units (x right, y down), so that nothing covers
     top centre    the checkpoint and the parking progress (only one task runs at a time), under
                   it the guidance: the arrow, the next gate and the way left to it, the
                   turnaround cue (72..160); with no task running the same place holds the hint
-                  of a task's start volume nearby
+                  of a task's start volume nearby; under that the level's bar, or free roam's
+                  goal line (440..840 x 164..194)
     top right     the banner ad (0..80 high), then coins and pause, the radio, the minimap
                   (200..368, clear of the right hand's controls from 374)
     bottom        the on-screen controls of the front end (left hand 0..345, right hand
                   990..1280, both from y 374), the F3 statistics between them
-    centre        the popups, the filling overlay, the pause panel (one at a time, modal); above
-                  them the notices of the window front end (340..940 x 70..128)
+    centre        the popups, the filling overlay, the level's brief and end panels, the pause
+                  panel (one at a time, modal); above them the notices of the window front end
+                  (340..940 x 70..128)
 
 The minimap frame ("Canvas/Minimap") carries the Minimap behaviour with the road centre lines of
 `layout.roads` (thinned to a metre's accuracy) and the map's extent; its zoom button
@@ -325,8 +327,10 @@ def canvas(settings_template, layout):
     # the task progress and the missed-gate notice, clear of the gauges, the right column, the
     # popups and the on-screen controls.
     screen.append(node("NoticeArea", rect(340, 70, 600, 58, (0.5, 0))))
-    screen += [coupling_sign(), task_popup(), station_popup(), filling_overlay(), pause_panel(settings_template), ad_countdown(),
-               loading_screen()]
+    # The levels layer's bar (top centre, under the notices) and its brief and end panels.
+    screen += layout.extra.get("level_bars", [])
+    screen += [coupling_sign(), task_popup(), station_popup(), filling_overlay()] + layout.extra.get("level_panels", []) + [
+        pause_panel(settings_template), ad_countdown(), loading_screen()]
     return node("Canvas", {"type": "Canvas", "fields": {"referenceResolution": [REF_W, REF_H], "match": 1}},
                 children=screen)
 

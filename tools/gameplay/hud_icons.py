@@ -142,6 +142,16 @@ def check():
     return union(segment(-0.62, 0.02, -0.18, 0.48, 0.14), segment(-0.18, 0.48, 0.66, -0.46, 0.14))
 
 
+def star():
+    """A level's star on the end panel: five points, lit or dim by its tint."""
+    pts = []
+    for k in range(10):
+        a = math.pi * k / 5 - math.pi / 2
+        r = 0.9 if k % 2 == 0 else 0.38
+        pts.append((r * math.cos(a), r * math.sin(a) + 0.06))
+    return polygon(*pts)
+
+
 def map_arrow():
     """The truck on the minimap: an arrowhead pointing up (north before it is turned)."""
     return polygon((0.0, -0.86), (0.66, 0.72), (0.0, 0.36), (-0.66, 0.72))
@@ -174,6 +184,7 @@ ICONS = {
     "hud_check": check,
     "hud_arrow": map_arrow,
     "hud_ring": map_ring,
+    "hud_star": star,
     "hud_guide": guide_arrow,
 }
 

@@ -53,7 +53,14 @@ void Transform::SetRotation(Quat world) {
         Write(localRotation_, world);
 }
 
-void Transform::NoteWatchedChange() const { ++owner_->world().watchedPoseChanges_; }
+void Transform::NoteWatchedChange() const {
+    World& world = owner_->world();
+    ++world.watchedPoseChanges_;
+    if (!listedMoved_) {
+        listedMoved_ = true;
+        world.movedWatched_.push_back(owner_);
+    }
+}
 
 void Transform::LookAt(Vec3 worldTarget, Vec3 up) {
     const Vec3 dir = worldTarget - position();

@@ -51,12 +51,14 @@ public:
     Transform* parent() const;
 
     // Asks that from now on every change of this transform's local values, and every change of
-    // its object's parent, be counted in its world's World::watchedPoseChanges(). Cheap watchers
-    // (the physics' still colliders) then look at their poses only when that count moved.
+    // its object's parent, be counted in its world's World::watchedPoseChanges(), and the object
+    // listed once in World::TakeMovedWatched(). Cheap watchers (the physics' still colliders)
+    // then look only at what is under an object that moved.
     void Watch() const { watched_ = true; }
 
 private:
     friend class GameObject;
+    friend class World;
     // Every local value goes in here: a watched transform counts a write that changes bits.
     template <class T>
     void Write(T& field, const T& value) {
@@ -67,6 +69,7 @@ private:
 
     GameObject* owner_;
     mutable bool watched_ = false;
+    mutable bool listedMoved_ = false;  // in the world's list of moved watched objects
     Vec3 localPosition_{0, 0, 0};
     Quat localRotation_{1, 0, 0, 0};
     Vec3 localScale_{1, 1, 1};

@@ -369,7 +369,17 @@ void World::DestroyNow(GameObject& object) {
     for (auto it = tree.rbegin(); it != tree.rend(); ++it) objects_.erase(*it);
 }
 
+void World::TakeMovedWatched(std::vector<GameObject*>& out) {
+    out.clear();
+    out.swap(movedWatched_);
+    for (GameObject* o : out) o->transform_.listedMoved_ = false;
+}
+
 void World::FinishObjectDestroy(GameObject& o) {
+    if (o.transform_.listedMoved_) {
+        std::erase(movedWatched_, &o);
+        o.transform_.listedMoved_ = false;
+    }
     for (auto& c : o.components_) {
         auto* b = dynamic_cast<Behaviour*>(c.get());
         if (!b) continue;

@@ -166,12 +166,17 @@ public:
     // How many times a watched transform (Transform::Watch) changed its local values or its
     // object's parent. Only ever grows; equal counts mean no watched pose moved in between.
     std::uint64_t watchedPoseChanges() const { return watchedPoseChanges_; }
+    // The watched objects whose pose or parent changed since the last call, each once, in the
+    // order they first changed; `out` is replaced (its storage reused). A destroyed object leaves
+    // the list.
+    void TakeMovedWatched(std::vector<GameObject*>& out);
 
 private:
     friend class GameObject;
     friend class Behaviour;
     friend class Transform;
     std::uint64_t watchedPoseChanges_ = 0;
+    std::vector<GameObject*> movedWatched_;
 
     void OnBehaviourLive(Behaviour& b);  // OnEnable ran: queue its OnStart
     void RunStarts();

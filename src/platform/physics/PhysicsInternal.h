@@ -306,10 +306,14 @@ struct Impl {
     std::vector<ColliderRec*> woken;
     std::uint64_t steps = 0;
     bool delivering = false;
-    // The world's watched pose count when the still colliders were last compared with their
-    // objects; while it stands, none of them can have moved. Starts unequal to any count.
-    std::uint64_t stillPosesSeen = ~std::uint64_t{0};
+    // Steps that compared still colliders with their objects (some watched object moved), and
+    // the moved objects and the walk below them, kept for their storage.
     std::uint64_t stillPoseScans = 0;
+    // Counts every still object added, moved or removed: what keeps lists of them near something
+    // knows when to make them again.
+    std::uint64_t stillVersion = 0;
+    std::vector<GameObject*> moved;
+    std::vector<const GameObject*> visit;
 
     // [structure]
     void ResolveStructure();
@@ -319,6 +323,9 @@ struct Impl {
     void RebuildCompound(BodyRec& b);
     void ApplyBodySettings(BodyRec& b, int what);
     void AddStaticObject(ColliderRec& c);
+    void AddStill(btCollisionObject& o, int group);
+    void UpdateStillBounds(btCollisionObject& o);  // after a still object moved or changed shape
+    void RemoveObject(btCollisionObject& o);  // from the world or, for a still one, the broadphase
     void AddTriggerObject(ColliderRec& c);
     void DropOwnObject(ColliderRec& c, SimObject* successor);
     void DetachFromOwner(ColliderRec& c);
@@ -327,10 +334,13 @@ struct Impl {
     void BuildJoint(JointRec& j);
     void DropJoint(JointRec& j);
     void ResolveVehicles();
+    void PrepareWheelRays(VehicleRec& v);  // once a step, before the vehicle's update
     void DropVehicle(VehicleRec& v);
     BodyRec* OwnerOf(const Collider& c) const;
     btTransform BodyPose(const BodyRec& b) const;  // centre-of-mass frame from the object
     btTransform ObjectPose(const GameObject& o) const;
+    // A still collider (static solid or trigger) follows its object when it moved.
+    void FollowStill(ColliderRec& rec);
     // [contacts]
     void EndPairsOf(SimObject* s, SimObject* successor);
     void CollectContacts();

@@ -148,20 +148,84 @@ void Impl::BuildJoint(JointRec& j) {
 
 // ---- [vehicles]
 
+// The wheel rays of one vehicle look only at what is near it. Once a step, before the vehicle's
+// update, Prepare lists the moving objects (those in the dynamics world's list: bodies, riding
+// triggers) whose bounds meet the ball the wheels can reach; the still objects near it come from
+// a list kept across steps, made again by one broadphase query when the chassis has left the
+// middle of the region it was made for, or a still object was added, moved or removed. Each ray
+// tests those bounds exactly as Bullet's broadphase tests its leaves and casts against what it
+// crosses: the same hits as a query of the whole world, at a cost that does not grow with the map.
 class VehicleRaycaster final : public btVehicleRaycaster {
 public:
-    VehicleRaycaster(btDiscreteDynamicsWorld& world, const BodyRec& chassis) : world_(world), chassis_(chassis) {}
+    VehicleRaycaster(Impl& impl, const BodyRec& chassis) : impl_(impl), chassis_(chassis) {}
+
+    void Prepare(const btRaycastVehicle& vehicle) {
+        const btVector3 centre = vehicle.getRigidBody()->getCenterOfMassPosition();
+        btScalar reach = 0;
+        for (int i = 0; i < vehicle.getNumWheels(); ++i) {
+            const btWheelInfo& w = vehicle.getWheelInfo(i);
+            reach = std::max(reach, w.m_chassisConnectionPointCS.length() + w.getSuspensionRestLength() + w.m_wheelsRadius);
+        }
+        reach += btScalar(0.5);  // rounding, and a wheel turned by its steering
+        const btVector3 off = (centre - nearCentre_).absolute();
+        if (impl_.stillVersion != nearVersion_ || std::max({off.x(), off.y(), off.z()}) + reach > nearHalf_) {
+            nearCentre_ = centre;
+            nearHalf_ = reach + kMargin;
+            nearVersion_ = impl_.stillVersion;
+            nearStill_.clear();
+            struct Collect final : btBroadphaseAabbCallback {
+                explicit Collect(VehicleRaycaster& r) : r(r) {}
+                bool process(const btBroadphaseProxy* proxy) override {
+                    auto* o = static_cast<btCollisionObject*>(proxy->m_clientObject);
+                    if (o->getWorldArrayIndex() < 0 && r.Wanted(*proxy)) r.nearStill_.push_back(o);
+                    return true;
+                }
+                VehicleRaycaster& r;
+            } collect(*this);
+            const btVector3 half(nearHalf_, nearHalf_, nearHalf_);
+            impl_.broadphase.aabbTest(centre - half, centre + half, collect);
+        }
+        nearMoving_.clear();
+        const btVector3 lo = centre - btVector3(reach, reach, reach), hi = centre + btVector3(reach, reach, reach);
+        const btCollisionObjectArray& moving = impl_.dyn.getCollisionObjectArray();
+        for (int i = 0; i < moving.size(); ++i) {
+            const btBroadphaseProxy* proxy = moving[i]->getBroadphaseHandle();
+            if (proxy && Wanted(*proxy) && TestAabbAgainstAabb2(proxy->m_aabbMin, proxy->m_aabbMax, lo, hi))
+                nearMoving_.push_back(moving[i]);
+        }
+    }
+
     void* castRay(const btVector3& from, const btVector3& to, btVehicleRaycasterResult& result) override {
         struct Callback final : btCollisionWorld::ClosestRayResultCallback {
-            Callback(const btVector3& f, const btVector3& t, const BodyRec& c) : ClosestRayResultCallback(f, t), chassis(c) {}
-            bool needsCollision(btBroadphaseProxy* proxy) const override {
-                if (!(proxy->m_collisionFilterGroup & PhysicsGroup::kSolid)) return false;
-                const SimObject* s = SimOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-                return !(s && s->body == &chassis);
-            }
-            const BodyRec& chassis;
-        } cb(from, to, chassis_);
-        world_.rayTest(from, to, cb);
+            Callback(const btVector3& f, const btVector3& t, const VehicleRaycaster& r) : ClosestRayResultCallback(f, t), r(r) {}
+            bool needsCollision(btBroadphaseProxy* proxy) const override { return r.Wanted(*proxy); }
+            const VehicleRaycaster& r;
+        } cb(from, to, *this);
+        // As btCollisionWorld::rayTest prepares its ray and its broadphase walk tests each leaf.
+        btVector3 dir = to - from;
+        dir.normalize();
+        btVector3 inverse;
+        unsigned int signs[3];
+        for (int k = 0; k < 3; ++k) {
+            inverse[k] = dir[k] == btScalar(0) ? btScalar(BT_LARGE_FLOAT) : btScalar(1) / dir[k];
+            signs[k] = inverse[k] < btScalar(0);
+        }
+        const btScalar lambdaMax = dir.dot(to - from);
+        btTransform fromT, toT;
+        fromT.setIdentity();
+        fromT.setOrigin(from);
+        toT.setIdentity();
+        toT.setOrigin(to);
+        auto cast = [&](btCollisionObject* o) {
+            if (cb.m_closestHitFraction == btScalar(0)) return;
+            const btBroadphaseProxy* proxy = o->getBroadphaseHandle();
+            btVector3 bounds[2] = {proxy->m_aabbMin, proxy->m_aabbMax};
+            btScalar tmin = 1;
+            if (!btRayAabb2(from, inverse, signs, bounds, tmin, 0, lambdaMax)) return;
+            btCollisionWorld::rayTestSingle(fromT, toT, o, o->getCollisionShape(), o->getWorldTransform(), cb);
+        };
+        for (btCollisionObject* o : nearMoving_) cast(o);
+        for (btCollisionObject* o : nearStill_) cast(o);
         if (!cb.hasHit()) return nullptr;
         const btRigidBody* body = btRigidBody::upcast(cb.m_collisionObject);
         if (!body || !body->hasContactResponse()) return nullptr;
@@ -172,9 +236,24 @@ public:
     }
 
 private:
-    btDiscreteDynamicsWorld& world_;
+    // How far the chassis may move before the still objects near it are listed again.
+    static constexpr btScalar kMargin = 12;
+
+    bool Wanted(const btBroadphaseProxy& proxy) const {
+        if (!(proxy.m_collisionFilterGroup & PhysicsGroup::kSolid)) return false;
+        const SimObject* s = SimOf(static_cast<const btCollisionObject*>(proxy.m_clientObject));
+        return !(s && s->body == &chassis_);
+    }
+
+    Impl& impl_;
     const BodyRec& chassis_;
+    btVector3 nearCentre_{0, 0, 0};
+    btScalar nearHalf_ = -1;  // nothing listed yet
+    std::uint64_t nearVersion_ = 0;
+    std::vector<btCollisionObject*> nearStill_, nearMoving_;
 };
+
+void Impl::PrepareWheelRays(VehicleRec& v) { v.raycaster->Prepare(*v.bullet); }
 
 void Impl::DropVehicle(VehicleRec& v) {
     v.bullet.reset();
@@ -191,7 +270,7 @@ void Impl::ResolveVehicles() {
         if (v.body != b) DropVehicle(v);
         if (!v.bullet && b) {
             v.body = b;
-            v.raycaster = std::make_unique<VehicleRaycaster>(dyn, *b);
+            v.raycaster = std::make_unique<VehicleRaycaster>(*this, *b);
             btRaycastVehicle::btVehicleTuning tuning;
             v.bullet = std::make_unique<btRaycastVehicle>(tuning, b->body.get(), v.raycaster.get());
             v.bullet->setCoordinateSystem(0, 1, 2);

@@ -215,7 +215,7 @@ void Impl::HomeCollider(ColliderRec& c) {
         const int group = owner ? PhysicsGroup::kTriggerAttached : PhysicsGroup::kTriggerStatic;
         if (c.object && c.object->getBroadphaseHandle() &&
             c.object->getBroadphaseHandle()->m_collisionFilterGroup != group) {
-            dyn.removeCollisionObject(c.object.get());
+            RemoveObject(*c.object);
             c.object.reset();
             c.sim.object = nullptr;
         }
@@ -225,7 +225,7 @@ void Impl::HomeCollider(ColliderRec& c) {
             AddTriggerObject(c);
         else
             c.object->setWorldTransform(owner ? owner->body->getWorldTransform() * c.local : ObjectPose(o) * c.shapeOffset);
-        if (!owner) dyn.updateSingleAabb(c.object.get());
+        if (!owner) UpdateStillBounds(*c.object);
     } else if (owner) {
         c.local = BodyPose(*owner).inverse() * ObjectPose(o) * c.shapeOffset;
         if (std::find(owner->children.begin(), owner->children.end(), &c) == owner->children.end())
@@ -239,7 +239,7 @@ void Impl::HomeCollider(ColliderRec& c) {
             AddStaticObject(c);
         } else {
             c.object->setWorldTransform(ObjectPose(o) * c.shapeOffset);
-            dyn.updateSingleAabb(c.object.get());
+            UpdateStillBounds(*c.object);
         }
     }
     col.simulated_ = true;
@@ -255,7 +255,8 @@ void Impl::AddStaticObject(ColliderRec& c) {
     c.sim.collider = &c;
     c.sim.body = nullptr;
     const int group = c.builtSight ? PhysicsGroup::kSight : PhysicsGroup::kStatic;
-    dyn.addRigidBody(body.get(), group, MaskFor(group));
+    body->setActivationState(ISLAND_SLEEPING);  // as Bullet's own addRigidBody does for a static body
+    AddStill(*body, group);
     c.object = std::move(body);
 }
 
@@ -272,16 +273,50 @@ void Impl::AddTriggerObject(ColliderRec& c) {
     c.sim.object = obj.get();
     c.sim.collider = &c;
     const int group = rides ? PhysicsGroup::kTriggerAttached : PhysicsGroup::kTriggerStatic;
-    dyn.addCollisionObject(obj.get(), group, MaskFor(group));
+    if (rides)
+        dyn.addCollisionObject(obj.get(), group, MaskFor(group));
+    else
+        AddStill(*obj, group);
     // A static trigger sleeps (Bullet then skips its bounds each step); a rider never does.
     obj->forceActivationState(rides ? DISABLE_DEACTIVATION : ISLAND_SLEEPING);
     c.object = std::move(obj);
 }
 
+// A still object (a static solid, a static trigger, a sight shape) joins the broadphase only, not
+// the dynamics world's list of objects: Bullet's per-step passes over that list (bounds,
+// activation, islands, kinematic state) then never visit it, and a step costs what moves. Pairs,
+// contacts and queries come from the broadphase and work on it as on any object. This is what
+// btCollisionWorld::addCollisionObject does, less the list.
+void Impl::AddStill(btCollisionObject& o, int group) {
+    btVector3 lo, hi;
+    o.getCollisionShape()->getAabb(o.getWorldTransform(), lo, hi);
+    o.setBroadphaseHandle(broadphase.createProxy(lo, hi, o.getCollisionShape()->getShapeType(), &o, group,
+                                                 MaskFor(group), &dispatcher));
+    ++stillVersion;
+}
+
+void Impl::UpdateStillBounds(btCollisionObject& o) {
+    dyn.updateSingleAabb(&o);
+    ++stillVersion;
+}
+
+void Impl::RemoveObject(btCollisionObject& o) {
+    if (o.getWorldArrayIndex() >= 0) {
+        dyn.removeCollisionObject(&o);
+        return;
+    }
+    if (btBroadphaseProxy* proxy = o.getBroadphaseHandle()) {
+        broadphase.getOverlappingPairCache()->cleanProxyFromPairs(proxy, &dispatcher);
+        broadphase.destroyProxy(proxy, &dispatcher);
+        o.setBroadphaseHandle(nullptr);
+        ++stillVersion;
+    }
+}
+
 void Impl::DropOwnObject(ColliderRec& c, SimObject* successor) {
     if (!c.object) return;
     EndPairsOf(&c.sim, successor);
-    dyn.removeCollisionObject(c.object.get());
+    RemoveObject(*c.object);
     c.object.reset();
     c.sim.object = nullptr;
     Erase(woken, &c);

@@ -47,7 +47,8 @@ void DragWorld::integrateTransforms(btScalar dt) {
 Impl::Impl(World& w) : world(w) {
     dyn.setGravity(gravity);
     dyn.getPairCache()->setOverlapFilterCallback(&filter);
-    // Static objects sleep; only what moves gets its bounds recomputed each step.
+    // Still objects stay out of the world's list (AddStill); of what is in it, only what is awake
+    // gets its bounds recomputed each step.
     dyn.setForceUpdateAllAabbs(false);
 }
 
@@ -55,7 +56,7 @@ Impl::~Impl() {
     for (auto& v : vehicles) DropVehicle(*v);
     for (auto& j : joints) DropJoint(*j);
     for (auto& c : colliders)
-        if (c->object) dyn.removeCollisionObject(c->object.get());
+        if (c->object) RemoveObject(*c->object);
     for (auto& b : bodies)
         if (b->body && b->body->isInWorld()) dyn.removeRigidBody(b->body.get());
 }
@@ -76,6 +77,35 @@ BodyRec* Impl::OwnerOf(const Collider& c) const {
         for (const auto& comp : o->components())
             if (auto* rb = dynamic_cast<Rigidbody*>(comp.get()); rb && rb->rec_ && !rb->rec_->pending) return rb->rec_;
     return nullptr;
+}
+
+
+void Impl::FollowStill(ColliderRec& rec) {
+    if (rec.pending || !rec.object || rec.owner) return;
+    const GameObject& o = *rec.host;
+    if (!rec.watch.Changed(o, nullptr)) return;
+    rec.watch.Take(o, nullptr, true);
+    if (o.transform().lossyScale() != rec.builtScale) {
+        rec.pending = true;
+        pendingColliders.push_back(&rec);
+        structurePending = true;
+        return;
+    }
+    const btTransform pose = ObjectPose(o) * rec.shapeOffset;
+    if (!Finite(FromBt(pose.getOrigin())) || !Finite(FromBt(pose.getRotation()))) {
+        if (!rec.badValueLogged)
+            Log::Error(std::string(rec.collider->TypeName()) + " on " + o.Path() +
+                       ": the object's pose is not finite; the collider stays where it was");
+        rec.badValueLogged = true;
+        return;
+    }
+    rec.object->setWorldTransform(pose);
+    UpdateStillBounds(*rec.object);
+    // Awake for this step, so that sleeping bodies it left or reached are checked again.
+    if (std::find(woken.begin(), woken.end(), &rec) == woken.end()) {
+        rec.object->forceActivationState(ACTIVE_TAG);
+        woken.push_back(&rec);
+    }
 }
 
 }  // namespace hw::physics_detail
@@ -119,44 +149,27 @@ PhysicsStats PhysicsWorld::Stats() const {
     s.touchingPairs = impl_->pairs.size();
     s.steps = impl_->steps;
     s.stillPoseScans = impl_->stillPoseScans;
+    s.steppedObjects = static_cast<std::size_t>(impl_->dyn.getNumCollisionObjects());
     return s;
 }
 
 void PhysicsWorld::FixedStep(float dt) {
     Impl& m = *impl_;
     // 1. structure (shape changes arrive through ColliderChanged); 2. transforms in, for static
-    // colliders and static triggers first: only when a pose they watch changed since last time
-    // (their objects and ancestors count their changes in the world, see PoseWatch::Take).
-    const std::uint64_t stillPoses = m.world.watchedPoseChanges();
-    const bool stillMoved = stillPoses != m.stillPosesSeen;
-    m.stillPosesSeen = stillPoses;
-    if (stillMoved) ++m.stillPoseScans;
-    for (std::size_t i = 0; stillMoved && i < m.colliders.size(); ++i) {
-        PrefetchAhead(m.colliders, i);
-        ColliderRec& rec = *m.colliders[i];
-        if (rec.pending || !rec.object || rec.owner) continue;
-        const GameObject& o = *rec.host;
-        if (!rec.watch.Changed(o, nullptr)) continue;
-        rec.watch.Take(o, nullptr, true);
-        if (o.transform().lossyScale() != rec.builtScale) {
-            rec.pending = true;
-            m.pendingColliders.push_back(&rec);
-            m.structurePending = true;
-            continue;
+    // colliders and static triggers first: only those under an object whose watched pose changed
+    // since last time (their objects and ancestors announce their changes to the world, see
+    // PoseWatch::Take), so a step costs nothing for what stands still.
+    m.world.TakeMovedWatched(m.moved);
+    if (!m.moved.empty()) ++m.stillPoseScans;
+    for (GameObject* top : m.moved) {
+        m.visit.assign(1, top);
+        while (!m.visit.empty()) {
+            const GameObject* o = m.visit.back();
+            m.visit.pop_back();
+            for (const GameObject* child : o->children()) m.visit.push_back(child);
+            for (const auto& comp : o->components())
+                if (auto* col = dynamic_cast<Collider*>(comp.get()); col && col->rec_) m.FollowStill(*col->rec_);
         }
-        const btTransform pose = m.ObjectPose(o) * rec.shapeOffset;
-        if (!Finite(FromBt(pose.getOrigin())) || !Finite(FromBt(pose.getRotation()))) {
-            if (!rec.badValueLogged)
-                Log::Error(std::string(rec.collider->TypeName()) + " on " + o.Path() +
-                           ": the object's pose is not finite; the collider stays where it was");
-            rec.badValueLogged = true;
-            continue;
-        }
-        rec.object->setWorldTransform(pose);
-        m.dyn.updateSingleAabb(rec.object.get());
-        // Awake for this step, so that sleeping bodies it left or reached are checked again.
-        rec.object->forceActivationState(ACTIVE_TAG);
-        m.woken.push_back(&rec);
     }
     m.ResolveStructure();
 
@@ -231,6 +244,7 @@ void PhysicsWorld::FixedStep(float dt) {
     // a truck at rest then reads zero velocity, not the springs' half of it.
     for (auto& v : m.vehicles)
         if (v->bullet) {
+            m.PrepareWheelRays(*v);
             v->bullet->updateVehicle(dt);
             const Vec3 hold = v->vehicle->hold_;
             if (hold != Vec3(0)) v->body->body->applyCentralImpulse(ToBt(hold * dt));

@@ -45,6 +45,9 @@ struct PhysicsStats {
     // Steps that compared the still colliders and triggers with their objects' poses: only those
     // after something moved one of them, or one of their ancestors.
     std::uint64_t stillPoseScans = 0;
+    // Objects in the simulation's per-step passes (bounds, sleep, islands): the bodies and the
+    // triggers riding on them. Still colliders and still triggers are never among them.
+    std::size_t steppedObjects = 0;
 };
 
 class PhysicsWorld final : public WorldService, public FixedStepSystem {

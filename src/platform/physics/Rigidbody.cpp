@@ -32,7 +32,7 @@ bool CheckVector(const Rigidbody& rb, const char* what, Vec3 v) {
 }  // namespace
 
 void Rigidbody::Describe(TypeBuilder<Rigidbody>& t) {
-    t.Property("mass", &Rigidbody::SetMass);
+    t.Property("mass", &Rigidbody::SetMass, &Rigidbody::mass);
     t.Property("drag", &Rigidbody::SetDrag);
     t.Property("angularDrag", &Rigidbody::SetAngularDrag);
     t.Property("isKinematic", &Rigidbody::SetKinematic);
