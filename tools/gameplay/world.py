@@ -494,13 +494,13 @@ def relief(w, d, h, wall, low, floors, door):
     and a cornice under the roof, both running round all four walls, pilasters at the corners,
     and (on blocks without a shop) a recessed entrance under a canopy on the front. A few boxes
     a block, so a town of them stays cheap to draw."""
-    ledge = shade(wall, 0.86)
+    ledge = shade(wall, 0.8)
     out = []
     first = 1 if low > 0 else 0
     for k in range(first, floors):
-        out.append(mesh("box", ledge, size=r3([w + 0.24, 0.12, d + 0.24]), offset=r3([0, k * STOREY + 0.64, 0]),
+        out.append(mesh("box", ledge, size=r3([w + 0.36, 0.16, d + 0.36]), offset=r3([0, k * STOREY + 0.64, 0]),
                         castShadow=False))
-    out.append(mesh("box", shade(wall, 0.78), size=r3([w + 0.5, 0.35, d + 0.5]), offset=r3([0, h - 0.18, 0]),
+    out.append(mesh("box", shade(wall, 0.7), size=r3([w + 0.7, 0.45, d + 0.7]), offset=r3([0, h - 0.22, 0]),
                     castShadow=False))
     for sx in (-1, 1):
         for sz in (-1, 1):
@@ -896,10 +896,9 @@ class World:
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         kids = [self.pad("Pad", flat)]
         canopy = [mesh("box", "#f8f9fa", size=[16, 0.9, 24], offset=[0, 6.1, 0]),
-                  mesh("box", "#d62828", size=[16.2, 0.45, 24.2], offset=[0, 5.7, 0]),
-                  # The canopy's lit edge: a bright band round its fascia, seen from far down the road.
-                  mesh("box", "#ff6b6b", size=[16.3, 0.14, 24.3], offset=[0, 6.05, 0], emissive=True, castShadow=False),
-                  mesh("box", "#fff3bf", size=[14.0, 0.05, 22.0], offset=[0, 5.63, 0], emissive=True, castShadow=False)]
+                  # The fascia is lit, so the canopy's red edge shows from far down the road; lights under it.
+                  mesh("box", "#e03131", size=[16.2, 0.45, 24.2], offset=[0, 5.7, 0], emissive=True, castShadow=False),
+                  mesh("box", "#fff3bf", size=[14.0, 0.04, 22.0], offset=[0, 5.46, 0], emissive=True, castShadow=False)]
         for px in (-6.5, 6.5):
             for pz in (-9.0, 9.0):
                 canopy.append(mesh("box", "#f8f9fa", size=[0.45, 5.6, 0.45], offset=[px, 2.8, pz]))
