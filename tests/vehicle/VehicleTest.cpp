@@ -140,6 +140,21 @@ TEST_F(VehicleTest, DryTankCreepsOnTheReserveUntilRefuelled) {
 }
 
 // The low-beam flag shows the beams' object and hides it again, in the frame it changes.
+TEST_F(VehicleTest, ReadingAWheelChangesNothingTheNextReaderSees) {
+    PlayerVehicle& v = Truck();
+    Steps(40);  // standing on its springs
+    const RaycastVehicle* rv = v.raycastVehicle();
+    ASSERT_NE(rv, nullptr);
+    for (int i = 0; i < rv->wheelCount(); ++i) {
+        // A sound or a wheel picture reads the wheels after the step; the truck's own rolling
+        // resistance reads them again before the next one.
+        const WheelState first = rv->Wheel(i), second = rv->Wheel(i);
+        EXPECT_TRUE(first.inContact) << i;
+        EXPECT_TRUE(second.inContact) << i;
+        EXPECT_FLOAT_EQ(rv->WheelGrip(i), first.skid) << i;
+    }
+}
+
 TEST_F(VehicleTest, LowBeamFlagShowsTheBeams) {
     PlayerVehicle& v = Truck();
     GameObject& beams = world->CreateObject("LowBeam");
@@ -550,6 +565,16 @@ TEST(DriveInputTest, MostRecentlyMovedSourceWins) {
         EXPECT_FLOAT_EQ(mix.Current().throttle, s.throttle);
         EXPECT_FLOAT_EQ(mix.Current().steer, s.steer);
     }
+    // The horn mixes as the other controls do: held on one device, it sounds until let go there.
+    VehicleInput horn{1, 0, 1, false};
+    horn.horn = true;
+    mix.Report(InputSource::Keyboard, horn, 7.0);
+    EXPECT_TRUE(mix.Current().horn);
+    mix.Report(InputSource::Gamepad, {}, 7.5);  // the pad repeats its rest: no move
+    EXPECT_TRUE(mix.Current().horn);
+    horn.horn = false;
+    mix.Report(InputSource::Keyboard, horn, 8.0);
+    EXPECT_FALSE(mix.Current().horn);
     mix.Forget(InputSource::OnScreen);
     mix.Forget(InputSource::Gamepad);
     EXPECT_FLOAT_EQ(mix.Current().throttle, 1.0f);  // only the keyboard is left

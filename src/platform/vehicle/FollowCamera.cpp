@@ -55,6 +55,13 @@ FollowCamera* FollowCamera::Active() {
     return nullptr;
 }
 
+void FollowCamera::Shake(float metres, float seconds) {
+    if (!std::isfinite(metres) || !std::isfinite(seconds) || metres <= 0 || seconds <= 0) return;
+    if (metres <= shake()) return;
+    shake_ = std::min(metres, 2.0f);
+    shakeLeft_ = shakeLength_ = std::min(seconds, 3.0f);
+}
+
 void FollowCamera::OnEnable() {
     Enabled().push_back(Ref<FollowCamera>(this));
     placed_ = false;
@@ -124,6 +131,12 @@ void FollowCamera::OnLateFrame() {
     const Vec3 probe(pos.x, std::max(pos.y, look_.y) + 2.0f, pos.z);
     if (physics.Raycast(probe, Vec3(0, -1, 0), 100, hit, filter))
         pos.y = std::max(pos.y, hit.point.y + groundClearance);
+    if (shakeLeft_ > 0) {
+        // A few incommensurate wobbles: no pattern the eye picks up in a quarter of a second.
+        const float t = shakeLength_ - shakeLeft_, k = shake();
+        pos += k * Vec3(std::sin(t * 53.0f), 0.7f * std::sin(t * 71.0f + 1.0f), 0.5f * std::sin(t * 61.0f + 2.0f));
+        shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
+    }
     transform().SetPosition(pos);
     transform().LookAt(look_);
 }

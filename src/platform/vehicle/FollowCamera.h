@@ -33,6 +33,10 @@ public:
     Vec3 lookTarget() const { return look_; }
     // Puts the camera in place at the next frame, without damping.
     void Snap() { placed_ = false; }
+    // A hard knock: the camera jitters by up to `metres` for `seconds` of game time, fading out.
+    // A weaker shake during a stronger one changes nothing.
+    void Shake(float metres, float seconds);
+    float shake() const { return shakeLeft_ > 0 ? shake_ * shakeLeft_ / shakeLength_ : 0.0f; }  // metres now
 
     void OnEnable() override;
     void OnDisable() override;
@@ -46,6 +50,7 @@ private:
     Vec3 position_{0};
     Vec3 look_{0};
     float pull_ = 0;  // metres the camera stands nearer than its place, for the sight line
+    float shake_ = 0, shakeLeft_ = 0, shakeLength_ = 0;
 };
 
 }  // namespace hw
