@@ -403,6 +403,12 @@ def box_collider(size, centre):
     return {"type": "BoxCollider", "fields": {"center": r3(centre), "size": r3(size)}}
 
 
+def sight_box(size, centre):
+    """A shape only the follow camera's sight line meets (no body touches it): for what a truck
+    drives under or past but the camera must not go into (a canopy, a sign's head)."""
+    return {"type": "BoxCollider", "fields": {"center": r3(centre), "size": r3(size), "sightOnly": True}}
+
+
 def obj(name, position, components=(), yaw=0.0, children=None, static=True, tag=None, rotation=None):
     o = {"name": name}
     if tag:
@@ -764,9 +770,11 @@ class World:
         kids = [self.pad("Pad", flat)]
         canopy = [mesh("box", "#f8f9fa", size=[16, 0.9, 24], offset=[0, 6.1, 0]),
                   mesh("box", "#d62828", size=[16.2, 0.45, 24.2], offset=[0, 5.7, 0])]
+        canopy.append(sight_box([16.2, 1.1, 24.2], [0, 6.0, 0]))  # the roof and its trim
         for px in (-6.5, 6.5):
             for pz in (-9.0, 9.0):
                 canopy.append(mesh("box", "#f8f9fa", size=[0.45, 5.6, 0.45], offset=[px, 2.8, pz]))
+                canopy.append(box_collider([0.45, 5.6, 0.45], [px, 2.8, pz]))
         for px in (-4.6, 4.6):
             canopy.append(mesh("box", "#adb5bd", size=[1.3, 0.22, 9.0], offset=[px, 0.11, 0]))
             for pz in (-2.4, 2.4):
@@ -780,7 +788,8 @@ class World:
                                    castShadow=False))
                 canopy.append(mesh("box", "#1b1b1e", size=[0.12, 0.25, 0.12], offset=[px + out * 1.1, 1.05, pz - 0.2],
                                    castShadow=False))
-        canopy.append(box_collider([1.3, 1.8, 9.0], [-4.6, 0.9, 0]))
+        for px in (-4.6, 4.6):  # both pump islands
+            canopy.append(box_collider([1.3, 1.8, 9.0], [px, 0.9, 0]))
         kids.append(obj("Canopy", (cx, base, cz), canopy, yaw=yaw))
         # The shop and a price sign, to one side of the lane.
         side = math.radians(yaw + 90.0)
@@ -794,7 +803,7 @@ class World:
                  rotation=[90, 0, 0], castShadow=False),
             mesh("plane", "#ffffff", size=[2.4, 1, 1.8], texture="map_sign_fuel", offset=[0, 7.6, -0.16],
                  rotation=[90, 180, 0], castShadow=False),
-            box_collider([0.4, 6, 0.4], [0, 3, 0])], yaw=yaw + 90.0))
+            box_collider([0.4, 7, 0.4], [0, 3.5, 0]), sight_box([2.6, 2.0, 0.3], [0, 7.6, 0])], yaw=yaw + 90.0))
         # Arrows running along the lane between the pumps, into the station.
         kids.append(self.lane_arrows(f"Stations/{name}/LaneArrows", cx, cz, base, yaw, -14.0, 14.0, 3.2))
         self.objects.append(obj(name, (0, 0, 0), children=kids))
@@ -894,11 +903,33 @@ class World:
         self.claim((x0 + x1) / 2, (z0 + z1) / 2, 55)
 
     def fence_line(self, kids, a, b, colour="#8d6e4f", post_every=4.0, height=1.2, name="Fence", rails=2,
-                   shadow=True):
-        """Posts and rails from a to b, following the ground."""
+                   shadow=True, solids=None, open_at=None):
+        """Posts and rails from a to b, following the ground, open where a road passes. Each
+        unbroken run of it is solid: one box collider along the run (one, not one per piece,
+        keeps the physics' count of still shapes down), tall enough for the ground's dips; the
+        boxes go to `solids` (default `kids`). `open_at(midpoint)` leaves a piece out (a gate)."""
+        solids = kids if solids is None else solids
         length = math.dist(a, b)
         n = max(1, int(length // post_every))
         yaw = heading(a, b)
+        run = []
+
+        def solid():
+            if not run:
+                return
+            (p, hp), (q, hq) = run[0], run[-1]
+            seg = math.dist(p, q)
+            if seg < 0.5:
+                run.clear()
+                return
+            dev = max(abs(h - (hp + (hq - hp) * math.dist(p, x) / seg)) for x, h in run)
+            mx, mz = (p[0] + q[0]) / 2, (p[1] + q[1]) / 2
+            pitch = -math.degrees(math.atan2(hq - hp, seg))
+            solids.append(obj(f"{name}Solid{len(solids) + 1}", (mx, (hp + hq) / 2, mz),
+                            [box_collider([0.2, height + 0.3 + 2 * dev, seg], [0, (height - 0.3) / 2, 0])],
+                            rotation=(pitch, yaw, 0)))
+            run.clear()
+
         for k in range(n):
             p = (a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n)
             q = (a[0] + (b[0] - a[0]) * (k + 1) / n, a[1] + (b[1] - a[1]) * (k + 1) / n)
@@ -906,6 +937,16 @@ class World:
             seg = math.dist(p, q)
             pitch = -math.degrees(math.atan2(hq - hp, seg))
             mx, mz = (p[0] + q[0]) / 2, (p[1] + q[1]) / 2
+            if open_at and open_at((mx, mz)):
+                solid()
+                continue
+            if min(self.index.clearance(*p), self.index.clearance(*q), self.index.clearance(mx, mz)) < 1.0:
+                solid()
+                continue  # a road passes here: the fence leaves it open
+            if not run:
+                run.append((p, hp))
+            run.append((((p[0] + q[0]) / 2, (p[1] + q[1]) / 2), self.ground.at(mx, mz)))
+            run.append((q, hq))
             parts = [mesh("box", colour, size=[0.12, height + 0.3, 0.12], offset=[0, (height - 0.3) / 2, -seg / 2],
                           castShadow=shadow)]
             if rails == 1:
@@ -914,6 +955,7 @@ class World:
                 parts.append(mesh("box", colour, size=[0.06, 0.12, seg], offset=[0, height * 0.45, 0], castShadow=shadow))
                 parts.append(mesh("box", colour, size=[0.06, 0.12, seg], offset=[0, height * 0.9, 0], castShadow=shadow))
             kids.append(obj(f"{name}{len(kids) + 1}", (mx, (hp + hq) / 2, mz), parts, rotation=(pitch, yaw, 0)))
+        solid()
 
     def fences(self):
         kids = []
@@ -939,28 +981,22 @@ class World:
                     rotation=(pitch, heading(p, q), 0)))
         self.objects.append(obj("EdgeWall", (0, 0, 0), children=stones))
         # Round the farm's fields.
+        solids = []
         for fx0, fz0, fx1, fz1 in [(-622.0, -252.0, -538.0, -138.0), (-702.0, -432.0, -608.0, -328.0)]:
             ring = [(fx0, fz0), (fx1, fz0), (fx1, fz1), (fx0, fz1), (fx0, fz0)]
             for a, b in zip(ring, ring[1:]):
-                self.fence_line(kids, a, b, post_every=6.0)
-        self.objects.append(obj("Fences", (0, 0, 0), children=kids))
+                self.fence_line(kids, a, b, post_every=6.0, solids=solids)
+        self.objects.append(obj("Fences", (0, 0, 0), children=kids + [obj("Solid", (0, 0, 0), children=solids)]))
         # Wire fences round the depot and the yard (grey), leaving their gates open.
-        wires = []
+        wires, solids = [], []
         for flat, gaps in (("depot", [(DEPOT[0], -95.0), (110.0, -180.0), (250.0, -155.0)]),
                            ("yard", [(350.0, -250.0), (400.0, -440.0)])):
             x0, z0, x1, z1, _ = FLATS[flat]
             ring = [(x0, z0), (x1, z0), (x1, z1), (x0, z1), (x0, z0)]
             for a, b in zip(ring, ring[1:]):
-                length = math.dist(a, b)
-                n = max(1, int(length // 6.0))
-                for k in range(n):
-                    p = (a[0] + (b[0] - a[0]) * k / n, a[1] + (b[1] - a[1]) * k / n)
-                    q = (a[0] + (b[0] - a[0]) * (k + 1) / n, a[1] + (b[1] - a[1]) * (k + 1) / n)
-                    m = ((p[0] + q[0]) / 2, (p[1] + q[1]) / 2)
-                    if any(math.dist(m, g) < 9.0 for g in gaps):
-                        continue
-                    self.fence_line(wires, p, q, colour="#868e96", post_every=6.0, height=2.0, name="Wire")
-        self.objects.append(obj("WireFences", (0, 0, 0), children=wires))
+                self.fence_line(wires, a, b, colour="#868e96", post_every=6.0, height=2.0, name="Wire", solids=solids,
+                                open_at=lambda m, gaps=gaps: any(math.dist(m, g) < 9.0 for g in gaps))
+        self.objects.append(obj("WireFences", (0, 0, 0), children=wires + [obj("Solid", (0, 0, 0), children=solids)]))
 
     def lamps(self):
         kids = []
