@@ -7,6 +7,7 @@
 
 #include "physics/PhysicsTestKit.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/ControlScheme.h"
 #include "platform/vehicle/DriveInput.h"
@@ -246,6 +247,67 @@ TEST_F(VehicleTest, TowsAlongACurveAndDetaches) {
     Drive(truck, {1, 0, 0, false}, 200);
     EXPECT_GT(glm::length(trolley.transform().position() - truck.transform().position()), before + 10.0f);
 }
+
+// A step that leaves a vehicle's body impossibly fast or spinning (planted here as a kick no
+// driving can give) is cut back to the physics' bounds at once: the player's truck and its
+// trolley never fly off, never jump farther in a step than the bound allows, and stay finite;
+// the first such step of each vehicle is logged once. Driving below the bounds is untouched.
+struct Kick {
+    const char* name;
+    bool trolley;    // kick the trolley, else the truck
+    Vec3 velocity;   // m/s, added at once
+    Vec3 spin;       // rad/s, added at once
+};
+
+void PrintTo(const Kick& kick, std::ostream* os) { *os << kick.name; }
+
+class VehicleBoundTest : public VehicleTest, public ::testing::WithParamInterface<Kick> {};
+
+TEST_P(VehicleBoundTest, AKickNoDrivingGivesIsCutBack) {
+    const Kick& kick = GetParam();
+    PlayerVehicle& truck = Truck();
+    TrailerHitch& hitch = Trolley(truck);
+    Steps(20);
+    ASSERT_TRUE(hitch.AttachTo(truck));
+    truck.SetMaxEngineTorque(1800);
+    Drive(truck, {1, 0, 0.3f, false}, 150);  // rolling, towing and turning
+    Log::Clear();
+    Rigidbody& truckBody = *truck.body();
+    Rigidbody& trolleyBody = *hitch.gameObject().GetComponent<Rigidbody>();
+    ASSERT_GT(truck.speedKmh(), 10.0f);
+    ASSERT_FALSE(Log::Contains("a physics step left the body"));  // plain driving is below the bounds
+    Rigidbody& kicked = kick.trolley ? trolleyBody : truckBody;
+    kicked.AddForce(kick.velocity, ForceMode::VelocityChange);
+    kicked.AddTorque(kick.spin, ForceMode::VelocityChange);
+    const float reach = RaycastVehicle::kMaxSpeed * Time::kFixedDelta + 0.01f;
+    for (int i = 0; i < 100; ++i) {
+        const Vec3 was[2] = {truckBody.position(), trolleyBody.position()};
+        Drive(truck, {1, 0, 1, false}, 1);  // full throttle at full lock
+        const Rigidbody* bodies[2] = {&truckBody, &trolleyBody};
+        for (int k = 0; k < 2; ++k) {
+            const Rigidbody& b = *bodies[k];
+            SCOPED_TRACE(std::string(k == 0 ? "truck" : "trolley") + " in step " + std::to_string(i));
+            ASSERT_TRUE(Finite(b.position()) && Finite(b.velocity()) && Finite(b.angularVelocity()));
+            EXPECT_LE(glm::length(b.velocity()), RaycastVehicle::kMaxSpeed + 0.01f);
+            EXPECT_LE(glm::length(b.angularVelocity()), RaycastVehicle::kMaxSpin + 0.01f);
+            EXPECT_LE(glm::length(b.position() - was[k]), reach);
+        }
+    }
+    const std::string kickedPath = kick.trolley ? "RaycastVehicle on Trolley:" : "RaycastVehicle on Truck:";
+    std::size_t lines = 0;
+    for (const std::string& line : Log::Lines())
+        lines += line.find(kickedPath) != std::string::npos && line.find("a physics step left the body") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kicks, VehicleBoundTest,
+                         ::testing::Values(Kick{"TruckForward", false, {0, 0, 1.0e4f}, {0, 0, 0}},
+                                           Kick{"TruckUpAndSpun", false, {0, 3.0e3f, 0}, {0, 800, 0}},
+                                           Kick{"TruckRolled", false, {0, 0, 0}, {0, 0, 2.0e3f}},
+                                           Kick{"TrolleySideways", true, {4.0e3f, 0, 0}, {0, 0, 0}},
+                                           Kick{"TrolleyBeyondFloatRange", true, {3.0e38f, 3.0e38f, 0}, {0, 0, 0}},
+                                           Kick{"TrolleyTumbled", true, {0, 50, 0}, {500, 0, 500}}),
+                         [](const ::testing::TestParamInfo<Kick>& info) { return std::string(info.param.name); });
 
 // Tilts the world's gravity back along -Z by `grade` (rise over run): a slope under the rig.
 void Tilt(PhysicsWorld& physics, float grade) {
