@@ -248,6 +248,47 @@ TEST_F(VehicleTest, TowsAlongACurveAndDetaches) {
     EXPECT_GT(glm::length(trolley.transform().position() - truck.transform().position()), before + 10.0f);
 }
 
+// The coupling's swing counts from straight behind the truck, however the trolley stood when it
+// was coupled: coupled at the stop and backed round again at full lock, it still stops at 50
+// degrees (counted from where it stood, it would swing on to 100, into the truck's side). A
+// trolley standing beyond the swing is not coupled, and the player is told to straighten up.
+TEST_F(VehicleTest, CoupledAtAnAngleTheSwingStillStopsAtItsLimit) {
+    PlayerVehicle& truck = Truck();
+    TrailerHitch& hitch = Trolley(truck);
+    GameObject& trolley = hitch.gameObject();
+    Steps(20);
+    auto yaw = [&] {
+        const Vec3 f = glm::inverse(truck.transform().rotation()) * trolley.transform().forward();
+        return std::atan2(f.x, f.z) * 57.2958f;
+    };
+    auto standAt = [&](float degrees) {
+        const Quat turn = glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0));
+        trolley.transform().SetRotation(truck.transform().rotation() * turn);
+        trolley.transform().SetPosition(truck.HitchPointWorld() - trolley.transform().rotation() * hitch.hitchPoint);
+    };
+    standAt(80);
+    Log::Clear();
+    EXPECT_FALSE(hitch.AttachTo(truck));
+    EXPECT_FALSE(hitch.isAttached());
+    EXPECT_TRUE(Log::Contains("straighten up to within 50 degrees"));
+    for (float at : {45.0f, -45.0f}) {
+        SCOPED_TRACE(at);
+        standAt(at);
+        Steps(2);
+        ASSERT_TRUE(hitch.AttachTo(truck));
+        truck.SetMaxEngineTorque(1800);
+        float widest = 0;
+        for (int i = 0; i < 600; ++i) {  // 12 s backing at full lock, the way that folds it further
+            Drive(truck, {-1, 0, at > 0 ? 1.0f : -1.0f, false}, 1);
+            widest = std::max(widest, std::abs(yaw()));
+        }
+        EXPECT_GT(widest, hitch.maxYaw - 5.0f);  // it reached the stop
+        EXPECT_LT(widest, hitch.maxYaw + 3.0f);
+        hitch.Detach();
+        Drive(truck, {0, 1, 0, false}, 100);
+    }
+}
+
 // A step that leaves a vehicle's body impossibly fast or spinning (planted here as a kick no
 // driving can give) is cut back to the physics' bounds at once: the player's truck and its
 // trolley never fly off, never jump farther in a step than the bound allows, and stay finite;

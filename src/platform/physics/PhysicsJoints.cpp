@@ -27,7 +27,8 @@ std::vector<float> JointFields(const ConfigurableJoint& j) {
             j.secondaryAxis.y, j.secondaryAxis.z, static_cast<float>(j.xMotion), static_cast<float>(j.yMotion),
             static_cast<float>(j.zMotion), static_cast<float>(j.angularXMotion), static_cast<float>(j.angularYMotion),
             static_cast<float>(j.angularZMotion), j.linearLimit, j.lowAngularXLimit, j.highAngularXLimit,
-            j.angularYLimit, j.angularZLimit, j.enableCollision ? 1.0f : 0.0f, static_cast<float>(id.index),
+            j.angularYLimit, j.angularZLimit, j.enableCollision ? 1.0f : 0.0f, j.restAtAlignment ? 1.0f : 0.0f,
+            static_cast<float>(id.index),
             static_cast<float>(id.generation)};
 }
 
@@ -100,7 +101,8 @@ void Impl::BuildJoint(JointRec& j) {
         if (joint.autoConfigureConnectedAnchor) joint.connectedAnchor = objB.transform().InverseTransformPoint(anchorWorld);
         const btTransform poseB = j.b->body->getWorldTransform();
         const Vec3 connectedWorld = objB.transform().TransformPoint(joint.connectedAnchor);
-        frameB = btTransform(poseB.getBasis().transpose() * worldBasis, poseB.inverse() * ToBt(connectedWorld));
+        frameB = btTransform(joint.restAtAlignment ? basis : poseB.getBasis().transpose() * worldBasis,
+                             poseB.inverse() * ToBt(connectedWorld));
         bodyB = j.b->body.get();
     } else {
         if (joint.autoConfigureConnectedAnchor) joint.connectedAnchor = anchorWorld;

@@ -67,6 +67,23 @@ bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
         joint->angularZLimit = maxPitch;
         ownJoint_ = Ref<ConfigurableJoint>(joint);
     }
+    // The swing is counted from straight behind the vehicle, however the trailer stands when it
+    // is coupled: counted from that stand instead, a trailer coupled at the stop could swing on to
+    // twice the limit, into the vehicle's side, and the wheels of each would stand on the other.
+    // So a trailer standing beyond the swing is not coupled until the driver straightens up.
+    const Vec3 along = glm::inverse(vehicle.transform().rotation()) * own->gameObject().transform().forward();
+    constexpr float kDegrees = 57.2957795f;
+    const float yaw = std::atan2(along.x, along.z) * kDegrees;
+    const float pitch = std::asin(std::clamp(along.y, -1.0f, 1.0f)) * kDegrees;
+    constexpr float kSlack = 5.0f;  // degrees: a trailer left at the stop still couples
+    if (!std::isfinite(yaw) || !std::isfinite(pitch) || std::abs(yaw) > std::abs(maxYaw) + kSlack ||
+        std::abs(pitch) > std::abs(maxPitch) + kSlack) {
+        Log::Notice("The trolley stands at " + std::to_string(std::lround(std::abs(yaw))) +
+                    " degrees to the truck: straighten up to within " + std::to_string(std::lround(std::abs(maxYaw))) +
+                    " degrees to couple.");
+        return false;
+    }
+    joint->restAtAlignment = true;
     GameObject& jointObject = joint->gameObject();
     if (!joint->autoConfigureConnectedAnchor) {
         // Couple for real: bring the trailer's point onto the vehicle's before the joint holds.
