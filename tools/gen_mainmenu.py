@@ -777,7 +777,7 @@ def aids_page(root):
 
 # The driving actions in the order of src/state/DrivingBindings.cpp; the labels are filled from
 # the store when the page shows.
-DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY", "NITRO"]
+DRIVE_ACTIONS = ["ACCELERATE", "BRAKE / REVERSE", "STEER LEFT", "STEER RIGHT", "HANDBRAKE", "COUPLE TROLLEY", "NITRO", "HORN"]
 
 
 def keys_page(root):

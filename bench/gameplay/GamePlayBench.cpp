@@ -14,6 +14,11 @@
 //   BM_GamePlayFrameAllocations  heap allocations of the main thread per steady driving frame.
 //                            Goal: none, pickups and floating texts aside (a frame that collects
 //                            a coin or starts a text may allocate; the counters tell them apart).
+//   BM_GamePlayTaskFrameAllocations  the same while the Town Run task runs (the coins put away),
+//                            its guidance on the play screen and its route on the road. Goal:
+//                            none in a frame where nothing happens: the guidance, the minimap and
+//                            the ribbon never allocate; a gate passed (its count, sound, looks)
+//                            or a trigger met may, a few frames per gate (gates_passed).
 //
 // Arguments: the truck (garage order 0..3). With HAULWAY_ALLOC_TRACE=1 the allocation case
 // prints the call stacks that allocated, most frequent first.
@@ -46,7 +51,10 @@
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/spline/PathSpline.h"
 #include "platform/vehicle/PlayerVehicle.h"
+#include "tasks/ArrowFollowTargetManager.h"
+#include "tasks/CheckPointsManager.h"
 
 namespace hw {
 namespace {
@@ -352,6 +360,85 @@ void BM_GamePlayFrameAllocations(benchmark::State& state) {
     EndDrive(drive);
 }
 BENCHMARK(BM_GamePlayFrameAllocations)->Arg(0)->Unit(benchmark::kMicrosecond)->Iterations(1800);
+
+// GamePlay with the Town Run task started from its start volume and driven by the autopilot
+// along its path (a point every 3 m), the road's coins put away.
+Drive StartTaskDrive(std::string& error) {
+    Drive drive;
+    Selections::TruckSelected = 0;
+    drive.session = NewSession();
+    if (!drive.session->LoadStartScene()) {
+        error = "the GamePlay scene does not load";
+        return drive;
+    }
+    World& world = drive.session->world();
+    world.StepFrames(2);
+    drive.truck = PlayerVehicle::Active();
+    GameObject* start = world.Find("AllPoints/TaskTownRun/Start");
+    GameObject* pathObject = world.Find("AllPoints/TaskTownRun/Path");
+    CheckPointsManager* task = start ? start->GetComponent<CheckPointsManager>() : nullptr;
+    PathSpline* path = pathObject ? pathObject->GetComponent<PathSpline>() : nullptr;
+    if (!drive.truck || !task || !path) {
+        error = "no truck, or no Town Run with its path, in the scene";
+        return drive;
+    }
+    if (GameObject* coins = world.Find("Coins")) coins->SetActive(false);
+    Transform& t = drive.truck->transform();
+    const Vec3 at = start->transform().position();
+    t.SetPosition({at.x, at.y, at.z});
+    t.SetRotation(start->transform().rotation());
+    if (Rigidbody* body = drive.truck->body()) {
+        body->SetVelocity(Vec3(0));
+        body->SetAngularVelocity(Vec3(0));
+    }
+    world.StepFrames(30);
+    task->ShowPopup();
+    task->CheckPointLevel();
+    world.StepFrames(2);
+    const float length = path->Length();
+    for (float s = 0; s <= length; s += 3.0f) {
+        const Vec3 p = path->EvaluatePosition(s / length);
+        drive.route.emplace_back(p.x, p.z);
+    }
+    DrivingControl::Of(world).DriveAlong(drive.route, 35);
+    drive.last = t.position();
+    for (int i = 0; i < 240; ++i) drive.Step();  // under way, the ribbon and the readout drawn
+    if (!pathObject->activeInHierarchy()) error = "the task did not start";
+    return drive;
+}
+
+void BM_GamePlayTaskFrameAllocations(benchmark::State& state) {
+    std::string error;
+    Drive drive = StartTaskDrive(error);
+    if (!error.empty()) {
+        state.SkipWithError(error.c_str());
+        return;
+    }
+    const bool trace = std::getenv("HAULWAY_ALLOC_TRACE") != nullptr;
+    void* warm[2];
+    backtrace(warm, 2);
+    const ArrowFollowTargetManager* guide =
+        drive.session->world().Find("AllPoints/TaskTownRun/Path")->GetComponent<ArrowFollowTargetManager>();
+    const int gates0 = guide->nextGate();
+    std::uint64_t total = 0, frames = 0, framesAllocating = 0;
+    if (trace) SetAllocationHook(RecordSite);
+    for (auto _ : state) {
+        const std::uint64_t before = AllocationCountOnThisThread();
+        drive.Step();
+        const std::uint64_t made = AllocationCountOnThisThread() - before;
+        total += made;
+        ++frames;
+        if (made > 0) ++framesAllocating;
+    }
+    SetAllocationHook(nullptr);
+    state.counters["allocations_per_frame"] = frames ? static_cast<double>(total) / static_cast<double>(frames) : 0;
+    state.counters["frames_allocating"] = static_cast<double>(framesAllocating);
+    state.counters["gates_passed"] = guide->nextGate() - gates0;
+    state.counters["frames"] = static_cast<double>(frames);
+    if (trace) PrintSites();
+    EndDrive(drive);
+}
+BENCHMARK(BM_GamePlayTaskFrameAllocations)->Unit(benchmark::kMicrosecond)->Iterations(1800);
 
 }  // namespace
 }  // namespace hw

@@ -150,7 +150,11 @@ void BM_BuildOnly(benchmark::State& state) {
 BENCHMARK(BM_BuildOnly)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 // Leaving a scene of N root objects (each with a behaviour) for an empty one: every scene change
-// pays it. Linear in the roots: `ns_per_root` stays flat from 50,000 to 200,000 roots.
+// pays it. The work per root is fixed (no pass walks all the others), but `ns_per_root` is not
+// flat: about 490 ns at 50,000 roots, 660 at 100,000 and 800 at 200,000 here. Each root costs a
+// few lookups in hash tables keyed by address (the world's objects, and the behaviours to drop
+// from the hook lists), and tables of 100,000 entries and more no longer fit in the caches, so
+// more of those lookups wait on memory. A player's scene holds a few thousand objects.
 class ManyRoots final : public SceneSource {
 public:
     explicit ManyRoots(int count) : count_(count) {}

@@ -49,7 +49,7 @@ PlayerVehicle& Vehicle(const ScriptEnv& env) {
 
 DrivingControl::Control ControlArg(const ScriptLine& l, std::size_t index) {
     if (auto c = DrivingControl::ParseControl(l.args[index])) return *c;
-    throw ScriptFailure("unknown control \"" + l.args[index] + "\" (throttle, brake, steer, handbrake or nitro)");
+    throw ScriptFailure("unknown control \"" + l.args[index] + "\" (throttle, brake, steer, handbrake, nitro or horn)");
 }
 
 float ControlValue(const ScriptLine& l, std::size_t index, DrivingControl::Control c) {
@@ -118,7 +118,7 @@ void AddDrivingCommands() {
     // CONTROL and its value, checked when the script is loaded.
     const auto checkControl = [](const ScriptLine& l) { ControlValue(l, 2, ControlArg(l, 1)); };
     ScriptCommands::Add({"hold", "hold CONTROL X SECONDS",
-                         "holds throttle (-1..1), brake (0..1), steer (-1..1), handbrake or nitro (0|1) at X for SECONDS of "
+                         "holds throttle (-1..1), brake (0..1), steer (-1..1), handbrake, nitro or horn (0|1) at X for SECONDS of "
                          "game time, then lets it go",
                          3, 3, [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
                              const auto control = ControlArg(l, 1);

@@ -28,6 +28,7 @@ std::optional<DrivingControl::Control> DrivingControl::ParseControl(std::string_
     if (name == "steer") return Control::Steer;
     if (name == "handbrake") return Control::Handbrake;
     if (name == "nitro") return Control::Nitro;
+    if (name == "horn") return Control::Horn;
     return std::nullopt;
 }
 
@@ -39,6 +40,7 @@ void DrivingControl::SetScriptControl(Control control, float value) {
         case Control::Steer: script_.steer = std::clamp(value, -1.0f, 1.0f); break;
         case Control::Handbrake: script_.handbrake = value > 0.5f; break;
         case Control::Nitro: script_.nitro = value > 0.5f; break;
+        case Control::Horn: script_.horn = value > 0.5f; break;
     }
     scriptUsed_ = true;
 }

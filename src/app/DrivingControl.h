@@ -34,10 +34,10 @@ public:
     VehicleInput Current() const { return mixer_.Current(); }
 
     // ---- the play script's source
-    enum class Control { Throttle, Brake, Steer, Handbrake, Nitro };
+    enum class Control { Throttle, Brake, Steer, Handbrake, Nitro, Horn };
     static std::optional<Control> ParseControl(std::string_view name);
     // Sets one control of the script's source; the value is clamped to the control's range
-    // (throttle and steer -1..1, brake 0..1, handbrake and nitro on above 0.5).
+    // (throttle and steer -1..1, brake 0..1, handbrake, nitro and horn on above 0.5).
     void SetScriptControl(Control control, float value);
     void ReleaseScriptControls();
     const VehicleInput& scriptInput() const { return script_; }

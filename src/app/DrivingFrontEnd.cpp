@@ -59,6 +59,7 @@ VehicleInput KeyboardDriving::Read(const DrivingBindings& b) const {
     in.steer = static_cast<float>(held(DriveAction::SteerRight, "Right") - held(DriveAction::SteerLeft, "Left"));
     in.handbrake = Held(b.Key(DriveAction::Handbrake));
     in.nitro = Held(b.Key(DriveAction::Nitro));
+    in.horn = Held(b.Key(DriveAction::Horn));
     return in;
 }
 
@@ -81,6 +82,7 @@ VehicleInput GamepadDriving::Read(const DrivingBindings& b) const {
     in.throttle = std::clamp(gas - brake, -1.0f, 1.0f);
     in.handbrake = Held(b.Pad(DriveAction::Handbrake));
     in.nitro = Held(b.Pad(DriveAction::Nitro));
+    in.horn = Held(b.Pad(DriveAction::Horn));
     return in;
 }
 
@@ -226,6 +228,7 @@ void DrivingFrontEnd::BeforeStep(World& world, Vec2 screen, float realDelta,
             mix.brake = std::max(mix.brake, in.brake);
             mix.handbrake = mix.handbrake || in.handbrake;
             mix.nitro = mix.nitro || in.nitro;
+            mix.horn = mix.horn || in.horn;
             if (in != VehicleInput{} && holding < 0) holding = id;
         }
         const auto driver = pads_.find(drivingPad_);

@@ -5,9 +5,10 @@
 //
 //   keyboard  W / Up drive, S / Down brake then reverse, A / D or Left / Right steer,
 //             Space handbrake, Left Shift nitro, C next on-screen scheme, H couple or uncouple
-//             the trolley
+//             the trolley, G horn
 //   gamepad   left stick steers, right trigger drives, left trigger brakes then reverses;
-//             RB drives, LB brakes, the d-pad steers, A is the handbrake, X nitro, Y couples;
+//             RB drives, LB brakes, the d-pad steers, A is the handbrake, X nitro, Y couples,
+//             pressing the left stick sounds the horn;
 //             tilting a pad with a gyroscope steers the tilt scheme
 // The letters, Space and the pad buttons are the defaults of the settings' driving keys
 // (DrivingBindings, read from the store every frame); the arrows drive as well unless the

@@ -283,6 +283,35 @@ AudioSource& SourceAt(ScriptEnv& env, const std::string& path) {
     return *s;
 }
 
+// The loudest voice playing `clip` now, or null.
+const RecordingBackend::VoiceState* LoudestVoice(const RecordingBackend& rec, const std::string& clip) {
+    const RecordingBackend::VoiceState* best = nullptr;
+    for (const auto& v : rec.Playing())
+        if (v.clip && v.clip->Name() == clip && (!best || v.gain > best->gain)) best = &v;
+    return best;
+}
+
+// Root mean square of a clip's samples over frames [first, first + frames), 0..1.
+double ClipRms(const AudioClip& clip, std::size_t first, std::size_t frames) {
+    const auto& s = clip.Samples();
+    const std::size_t ch = static_cast<std::size_t>(std::max(1, clip.Channels()));
+    const std::size_t end = std::min(s.size(), (first + frames) * ch);
+    double sum = 0;
+    std::size_t n = 0;
+    for (std::size_t i = first * ch; i < end; ++i, ++n) sum += static_cast<double>(s[i]) * s[i];
+    return n ? std::sqrt(sum / static_cast<double>(n)) / 32768.0 : 0.0;
+}
+
+// The loudest 50 ms of a clip (how loud a knock strikes the ear), by RMS, 0..1.
+double ClipPeakRms(const AudioClip& clip) {
+    const std::size_t window = static_cast<std::size_t>(clip.SampleRate() / 20);
+    double best = 0;
+    for (std::size_t at = 0; at < clip.Frames(); at += window / 2) best = std::max(best, ClipRms(clip, at, window));
+    return best;
+}
+
+double Decibels(double level) { return level > 0 ? 20.0 * std::log10(level) : -200.0; }
+
 void AddSoundCommands() {
     ScriptCommands::Add({"expect-source", "expect-source PATH CLIP|none playing|stopped [VOLUME]",
                          "the AudioSource at PATH holds CLIP (or none) and is (not) playing it, at VOLUME (0..1)", 3, 4,
@@ -318,6 +347,62 @@ void AddSoundCommands() {
                              if (found != ParseInt(l, 3))
                                  throw ScriptFailure("expected " + l.args[3] + " one-shots of " + Quote(l.args[2]) + " on " + l.args[1] +
                                                      ", found " + std::to_string(found));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-voice", "expect-voice CLIP gain|pitch above|below X",
+                         "the sound of CLIP playing now (its loudest voice, on any source) has a gain (0: not playing) or "
+                         "a pitch (1: its own; 2: an octave up) above or below X",
+                         4, 4, [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const RecordingBackend::VoiceState* v = LoudestVoice(Recording(), l.args[1]);
+                             const bool gain = l.args[2] == "gain";
+                             if (!v && !gain) throw ScriptFailure("no sound of " + Quote(l.args[1]) + " is playing: it has no pitch");
+                             const double found = !v ? 0.0 : gain ? v->gain : v->pitch;
+                             const double limit = ParseNumber(l, 4);
+                             const bool above = l.args[3] == "above";
+                             if (above ? !(found > limit) : !(found < limit))
+                                 throw ScriptFailure("expected the " + l.args[2] + " of " + Quote(l.args[1]) + " " + l.args[3] + " " +
+                                                     l.args[4] + ", found " + Number(found) + (v ? "" : " (not playing)"));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-louder", "expect-louder CLIP OTHER [DB]",
+                         "the last CLIP started struck DB decibels (default 0) or more above OTHER as it plays now: the "
+                         "loudest 50 ms of CLIP at the gain it started with, against OTHER's mean level at its gain",
+                         2, 3, [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             const RecordingBackend& rec = Recording();
+                             const AudioEvent* start = nullptr;
+                             for (const AudioEvent& e : rec.Events())
+                                 if (e.kind == AudioEvent::Kind::Start && e.clip == l.args[1]) start = &e;
+                             if (!start) throw ScriptFailure("no sound of " + Quote(l.args[1]) + " was started");
+                             const RecordingBackend::VoiceState* other = LoudestVoice(rec, l.args[2]);
+                             if (!other) throw ScriptFailure("no sound of " + Quote(l.args[2]) + " is playing");
+                             const ClipPtr clip = AudioPlatform::Current().clips().Get(l.args[1]);
+                             if (!clip || clip->IsStreamed()) throw ScriptFailure("no clip " + Quote(l.args[1]) + " in memory to measure");
+                             const double struck = Decibels(start->gain * ClipPeakRms(*clip));
+                             const double bed = Decibels(other->gain * ClipRms(*other->clip, 0, other->clip->Frames()));
+                             const double margin = l.args.size() == 4 ? ParseNumber(l, 3) : 0.0;
+                             if (!(struck - bed >= margin))
+                                 throw ScriptFailure("expected " + Quote(l.args[1]) + " " + Number(margin) + " dB or more above " +
+                                                     Quote(l.args[2]) + ", found " + Number(struck) + " dB against " + Number(bed) +
+                                                     " dB");
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"expect-starts", "expect-starts CLIP COUNT",
+                         "CLIP was started COUNT times so far, on any source (a loop or a one-shot)", 2, 2,
+                         [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             long long found = 0;
+                             for (const AudioEvent& e : Recording().Events())
+                                 if (e.kind == AudioEvent::Kind::Start && e.clip == l.args[1]) ++found;
+                             if (found != ParseInt(l, 2))
+                                 throw ScriptFailure("expected " + l.args[2] + " starts of " + Quote(l.args[1]) + ", found " +
+                                                     std::to_string(found));
+                             return nullptr;
+                         }});
+    ScriptCommands::Add({"log-voices", "log-voices", "logs every sound playing now: its clip, gain and pitch", 0, 0,
+                         [](const ScriptLine&, ScriptEnv&) -> ScriptWait {
+                             std::string line = "voices:";
+                             for (const auto& v : Recording().Playing())
+                                 line += " " + Quote(v.clip ? v.clip->Name() : "") + " gain " + Number(v.gain) + " pitch " + Number(v.pitch) + ";";
+                             Log::Info(line);
                              return nullptr;
                          }});
     ScriptCommands::Add({"expect-mixer", "expect-mixer NAME DB", "the mixer's exposed parameter NAME is DB decibels (within 0.01)", 2, 2,

@@ -529,6 +529,7 @@ void RegisterGameSounds() {
     BuiltInClips::Register("Night Convoy", R::Radio, &NightConvoy, kNightConvoyForm.Frames());
     BuiltInClips::Register("Boulevard Bounce", R::Radio, &BoulevardBounce, kBoulevardBounceForm.Frames());
     BuiltInClips::Register("Gravel Road Boogie", R::Radio, &GravelRoadBoogie, kGravelRoadBoogieForm.Frames());
+    RegisterTruckSounds();
 }
 
 }  // namespace hw

@@ -100,6 +100,14 @@ void GuidanceDisplay::ShowGuidance(const RouteNow& now) {
     } else if (now.turnaroundMetres >= 0 && now.turnaroundMetres <= cueMetres) {
         DistanceText(now.turnaroundMetres, distance, sizeof distance);
         std::snprintf(cue, sizeof cue, "Stop in %s, then back up", distance);
+    } else if (now.turnSide != 0 && now.turnMetres >= 0) {
+        const char* side = now.turnSide > 0 ? "right" : "left";
+        if (now.turnMetres < 6.0f) {
+            std::snprintf(cue, sizeof cue, "Turn %s now", side);
+        } else {
+            DistanceText(now.turnMetres, distance, sizeof distance);
+            std::snprintf(cue, sizeof cue, "Turn %s in %s", side, distance);
+        }
     }
     Write(cueText.Get(), cue);
 

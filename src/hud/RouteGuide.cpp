@@ -198,6 +198,18 @@ const RouteNow& RouteGuide::Read(const World& world) {
         }
     }
     n.bearingDegrees = Wrap(HeadingOf(n.guidePoint - truck) - n.truckHeadingDegrees);
+
+    // The next corner ahead on this stretch: where the way on starts to swing by a turn's worth.
+    const float stretchEnd = std::min(turnaround >= 0 ? turnaround : length, metres_ + kTurnLookMetres);
+    auto wayAt = [&](float s) { return HeadingOf(At(*path, std::min(s + 1.0f, length), length) - At(*path, std::max(s - 1.0f, 0.0f), length)); };
+    for (float s = metres_; s + kTurnSpan <= stretchEnd; s += 2.0f) {
+        const float swing = Wrap(wayAt(s + kTurnSpan) - wayAt(s));
+        if (std::abs(swing) >= kTurnDegrees) {
+            n.turnMetres = s - metres_;
+            n.turnSide = swing > 0 ? 1 : -1;
+            break;
+        }
+    }
     return n;
 }
 

@@ -40,6 +40,10 @@ struct RouteNow {
     float routeMetres = 0;    // the route's length
     bool backUp = false;      // the stretch the truck is on is driven backwards
     float turnaroundMetres = -1;  // the route doubles back this far ahead on this stretch (-1: it does not)
+    // The next sharp bend of the route ahead (a street corner): how far to where it begins
+    // (-1: none within kTurnLookMetres) and which way (+1 right, -1 left).
+    float turnMetres = -1;
+    int turnSide = 0;
     Vec3 truck{0.0f};
     float truckHeadingDegrees = 0;  // clockwise from north (+z)
 };
@@ -52,6 +56,11 @@ public:
     static constexpr float kBackingLookAhead = 4.0f;
     // How near the turnaround (metres) the truck counts as having reached it.
     static constexpr float kTurnaroundReach = 2.5f;
+    // A bend counts as a turn when the way on swings by this much within kTurnSpan metres;
+    // looked for this far ahead.
+    static constexpr float kTurnDegrees = 40.0f;
+    static constexpr float kTurnSpan = 14.0f;
+    static constexpr float kTurnLookMetres = 40.0f;
 
     // This frame's reading (worked out once per frame of `world`).
     const RouteNow& Read(const World& world);

@@ -17,6 +17,7 @@ constexpr DriveActionInfo kActions[kDriveActionCount] = {
     {DriveAction::Handbrake, "Handbrake", "HANDBRAKE", "Space", "a"},
     {DriveAction::Coupling, "Coupling", "COUPLE TROLLEY", "H", "y"},
     {DriveAction::Nitro, "Nitro", "NITRO", "Left Shift", "x"},
+    {DriveAction::Horn, "Horn", "HORN", "G", "leftstick"},
 };
 
 struct Named {

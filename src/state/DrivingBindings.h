@@ -22,8 +22,8 @@ namespace hw {
 
 class KeyValueStore;
 
-enum class DriveAction { Accelerate, BrakeReverse, SteerLeft, SteerRight, Handbrake, Coupling, Nitro };
-inline constexpr std::size_t kDriveActionCount = 7;
+enum class DriveAction { Accelerate, BrakeReverse, SteerLeft, SteerRight, Handbrake, Coupling, Nitro, Horn };
+inline constexpr std::size_t kDriveActionCount = 8;
 
 struct DriveActionInfo {
     DriveAction action;

@@ -223,6 +223,7 @@ public:
     std::string Name() const override { return to_.Name(); }
     VoiceId Start(const VoiceStart& start) override { return to_.Start(start); }
     void SetGain(VoiceId voice, float gain) override { to_.SetGain(voice, gain); }
+    void Modulate(VoiceId voice, float gain, float pitch) override { to_.Modulate(voice, gain, pitch); }
     void Stop(VoiceId voice) override { to_.Stop(voice); }
     bool IsPlaying(VoiceId voice) const override { return to_.IsPlaying(voice); }
     void Update(double dt) override { to_.Update(dt); }

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Keys, BindTest, ::testing::Values(
     BindCase{"UnknownKey", kKey, A::Coupling, "Media Play", false, std::nullopt, ""},
     BindCase{"PadButtonOfAnotherAction", kPad, A::Handbrake, "y", true, A::Coupling, "a"},
     BindCase{"PadBIsTheBackButton", kPad, A::Handbrake, "b", false, std::nullopt, ""},
-    BindCase{"PadFreeButton", kPad, A::Coupling, "leftstick", true, std::nullopt, ""},
+    BindCase{"PadFreeButton", kPad, A::Coupling, "rightstick", true, std::nullopt, ""},
     BindCase{"PadButtonOfTheNitro", kPad, A::Coupling, "x", true, A::Nitro, "y"}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "gameplay/GameplayRig.h"
 #include "hud/GuidanceDisplay.h"
@@ -20,9 +21,10 @@ namespace {
 
 // The truck starts at (40, 60) facing east. The path: east to (100, 60), back west to (70, 64);
 // gate 0 on the way out, gate 1 on the way back.
+// The path's control points go in at @POINTS@.
 const char* kObjects = R"(
     {"name": "Path", "active": false, "components": [
-        {"type": "PathSpline", "fields": {"points": [[40, 0, 60], [100, 0, 60], [70, 0, 64]],
+        {"type": "PathSpline", "fields": {"points": @POINTS@,
           "triggerGroups": [{"name": "Gates", "gates": [{"ref": "Path/G0"}, {"ref": "Path/G1"}]}]}},
         {"type": "PathProjector"},
         {"type": "ArrowFollowTargetManager", "fields": {"_isCheckPoint": false, "_splineProjector": {"ref": "Path"},
@@ -46,11 +48,17 @@ const char* kObjects = R"(
         {"type": "RouteRibbon", "fields": {"guidance": {"ref": "HudCanvas/Guidance"}, "aheadMetres": 30}}]},
 )";
 
+constexpr const char* kDoublingBack = "[[40, 0, 60], [100, 0, 60], [70, 0, 64]]";
+// East 50 m, then a right-angled corner south.
+constexpr const char* kCorner = "[[40, 0, 60], [90, 0, 60], [90, 0, 0]]";
+
 struct Guided {
     PlayRig rig;
-    Guided() {
+    explicit Guided(const char* points = kDoublingBack) {
         SceneOptions o;
-        o.extraObjects = kObjects;
+        std::string objects = kObjects;
+        objects.replace(objects.find("@POINTS@"), 8, points);
+        o.extraObjects = objects;
         rig.StartPlay(o);
         rig.Frame();
     }
@@ -137,6 +145,28 @@ TEST(Guidance, ReadsTheNextGateTheTurnaroundAndTheWayBack) {
     g.rig.Frame();
     EXPECT_FALSE(g.rig.Active("HudCanvas/Guidance/Panel"));
     EXPECT_FALSE(g.rig.Get<MeshRenderer>("Ribbon").enabled());
+}
+
+TEST(Guidance, TellsOfTheNextCornerAheadAndWhichWay) {
+    Guided g(kCorner);
+    g.rig.Object("Path").SetActive(true);
+    g.rig.Get<PathProjector>("Path").SetTarget(g.rig.controller()._SpawnPlayerCar.Get());
+    g.rig.Frame();
+    // 50 m from the corner: beyond the look ahead, no cue yet.
+    EXPECT_EQ(g.Cue(), "");
+    EXPECT_EQ(g.Now().turnSide, 0);
+    // Nearer: the corner turns right (south of a truck facing east), some metres on.
+    g.Put(66, 60, 90);
+    EXPECT_EQ(g.Now().turnSide, 1);
+    EXPECT_GT(g.Now().turnMetres, 6.0f);
+    EXPECT_LT(g.Now().turnMetres, 24.0f);
+    EXPECT_TRUE(g.Cue().starts_with("Turn right in ")) << g.Cue();
+    // At the corner: now.
+    g.Put(86, 60, 90);
+    EXPECT_EQ(g.Cue(), "Turn right now");
+    // Round it, on the straight south: nothing more to turn for.
+    g.Put(90, 30, 180);
+    EXPECT_EQ(g.Cue(), "");
 }
 
 TEST(Guidance, WritesDistancesInMetresThenKilometres) {

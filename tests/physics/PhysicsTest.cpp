@@ -366,6 +366,36 @@ TEST_F(QueryTest, RaycastSeesSolidsAndSkipsTriggersAndTheIgnoredBody) {
     EXPECT_FALSE(physics().Raycast({0, 10, 0}, {0, 1, 0}, 50, hit));
 }
 
+// A swept sphere stops where its surface first touches: a ray would slip past the edge of a
+// post that the sphere (a camera's near plane) meets; sight-only shapes and ignored bodies count
+// as for rays.
+TEST_F(QueryTest, SphereCastStopsWhereTheSphereFirstTouches) {
+    Ground();
+    GameObject& post = Box("Post", {0.7f, 2, 10}, {1, 4, 1});  // its edge 0.2 m beside the line
+    GameObject& beam = Box("Beam", {0, 2, 5}, {4, 0.4f, 0.4f});
+    beam.GetComponent<BoxCollider>()->SetSightOnly(true);
+    RaycastHit hit;
+    EXPECT_FALSE(physics().Raycast({0, 2, 0}, {0, 0, 1}, 20, hit)) << "the ray slips past the post";
+    ASSERT_TRUE(physics().SphereCast({0, 2, 0}, 0.45f, {0, 0, 1}, 20, hit));
+    EXPECT_EQ(&hit.collider->gameObject(), &post);
+    EXPECT_GT(hit.distance, 9.5f - 0.45f);
+    EXPECT_LT(hit.distance, 9.5f);
+    QueryFilter sight;
+    sight.groups = PhysicsGroup::kSolid | PhysicsGroup::kSight;
+    ASSERT_TRUE(physics().SphereCast({0, 2, 0}, 0.45f, {0, 0, 1}, 20, hit, sight));
+    EXPECT_EQ(&hit.collider->gameObject(), &beam);
+    EXPECT_NEAR(hit.distance, 4.8f - 0.45f, 0.02f);
+    GameObject& crate = Box("Crate", {0, 2, 2}, {1, 1, 1}, 1);
+    crate.GetComponent<Rigidbody>()->SetKinematic(true);
+    QueryFilter skip = sight;
+    skip.alsoIgnore = crate.GetComponent<Rigidbody>();
+    ASSERT_TRUE(physics().SphereCast({0, 2, 0}, 0.45f, {0, 0, 1}, 20, hit, skip));
+    EXPECT_EQ(&hit.collider->gameObject(), &beam) << "the ignored crate is passed";
+    ASSERT_TRUE(physics().SphereCast({0, 2, 0}, 0.45f, {0, 0, 1}, 20, hit, sight));
+    EXPECT_EQ(&hit.collider->gameObject(), &crate);
+    EXPECT_FALSE(physics().SphereCast({0, 2, 0}, 0, {0, 0, 1}, 20, hit)) << "no sphere, no hit";
+}
+
 // A sight-only shape is seen only by rays that ask for it; a falling crate and a trigger pass
 // through it unreported. Under a Rigidbody it is left out, with an error naming the object.
 TEST_F(QueryTest, SightOnlyShapesMeetOnlyTheRaysThatAskForThem) {

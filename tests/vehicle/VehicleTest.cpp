@@ -141,6 +141,21 @@ TEST_F(VehicleTest, DryTankCreepsOnTheReserveUntilRefuelled) {
 }
 
 // The low-beam flag shows the beams' object and hides it again, in the frame it changes.
+TEST_F(VehicleTest, ReadingAWheelChangesNothingTheNextReaderSees) {
+    PlayerVehicle& v = Truck();
+    Steps(40);  // standing on its springs
+    const RaycastVehicle* rv = v.raycastVehicle();
+    ASSERT_NE(rv, nullptr);
+    for (int i = 0; i < rv->wheelCount(); ++i) {
+        // A sound or a wheel picture reads the wheels after the step; the truck's own rolling
+        // resistance reads them again before the next one.
+        const WheelState first = rv->Wheel(i), second = rv->Wheel(i);
+        EXPECT_TRUE(first.inContact) << i;
+        EXPECT_TRUE(second.inContact) << i;
+        EXPECT_FLOAT_EQ(rv->WheelGrip(i), first.skid) << i;
+    }
+}
+
 TEST_F(VehicleTest, LowBeamFlagShowsTheBeams) {
     PlayerVehicle& v = Truck();
     GameObject& beams = world->CreateObject("LowBeam");
@@ -567,31 +582,92 @@ TEST_F(VehicleTest, FollowCameraSitsBehindAndAboveAndStaysOutOfTheGround) {
     EXPECT_LT(glm::length(cam.transform().position() - v.transform().position()), 7.0f);
 }
 
-// A tree's crown (a sight-only shape) between the truck and the camera brings the camera in
-// front of it at once, though the truck's own rays and body never meet it; once the crown is
-// gone the camera eases back out instead of jumping.
-TEST_F(VehicleTest, FollowCameraComesInFrontOfACrownAndEasesBackOut) {
+// How near the segment a..b comes to p.
+float SegmentDistance(Vec3 a, Vec3 b, Vec3 p) {
+    const Vec3 d = b - a;
+    const float t = std::clamp(glm::dot(p - a, d) / std::max(glm::dot(d, d), 1e-9f), 0.0f, 1.0f);
+    return glm::length(a + d * t - p);
+}
+
+// A tree's crown (a sight-only shape) across the sight line: the truck's own rays and body never
+// meet it, but the camera's view never goes through it. A small crown the camera looks over
+// from higher up; one too tall for that brings it in front. Either way it happens at once, and
+// once the crown is gone the camera eases back instead of jumping.
+TEST_F(VehicleTest, FollowCameraLooksOverOrComesInFrontOfACrownAndEasesBack) {
+    struct Case {
+        const char* what;
+        float radius, up;  // the crown, its centre above the truck
+        bool over;         // the camera rises over it (else comes in front of it)
+    };
+    for (const Case& c : {Case{"a small crown", 1.5f, 3.0f, true}, Case{"a crown too tall to look over", 6.0f, 6.0f, false}}) {
+        SCOPED_TRACE(c.what);
+        PlayerVehicle& v = Truck();
+        FollowCamera* follow = Camera(4, 10);
+        GameObject& cam = follow->gameObject();
+        Steps(120);
+        auto away = [&] { return glm::length(cam.transform().position() - v.transform().position()); };
+        const float full = away();
+        const float height = cam.transform().position().y;
+        ASSERT_GT(full, 9.0f);
+        const Vec3 centre = v.transform().position() - v.transform().forward() * 6.0f + Vec3(0, c.up, 0);
+        GameObject& crown = world->CreateObject("Crown");
+        crown.transform().SetPosition(centre);
+        auto* sphere = crown.AddComponent<SphereCollider>();
+        sphere->SetRadius(c.radius);
+        sphere->SetSightOnly(true);
+        Steps(2);
+        const float clear = SegmentDistance(follow->lookTarget(), cam.transform().position(), centre);
+        EXPECT_GT(clear, c.radius) << "the view passes through the crown";
+        const float in = away();
+        const float rose = cam.transform().position().y - height;
+        if (c.over) {
+            EXPECT_GT(rose, 2.0f) << "looks over the crown";
+            EXPECT_GT(in, full - 1.0f) << "from about as far back";
+        } else {
+            EXPECT_LT(in, 6.5f) << "in front of the crown";
+        }
+        world->Destroy(crown);
+        Steps(2);
+        if (c.over)
+            EXPECT_GT(cam.transform().position().y - height, rose - 1.0f) << "on its way down, not back at once";
+        else
+            EXPECT_LT(away(), in + 1.0f) << "on its way out, not back at once";
+        Steps(400);
+        EXPECT_NEAR(away(), full, 0.05f);
+        EXPECT_NEAR(cam.transform().position().y, height, 0.05f);
+        world->Destroy(v.gameObject());
+        world->Destroy(follow->gameObject());
+        Steps(1);
+    }
+}
+
+// Room behind the truck runs out (a wall just behind it, a low beam over it): the camera stays
+// out of the wall, the beam and the truck's own box, rising over the box to look ahead.
+TEST_F(VehicleTest, FollowCameraNeverGoesIntoItsTruckWhenTheRoomBehindRunsOut) {
     PlayerVehicle& v = Truck();
-    FollowCamera* follow = Camera(4, 10);
+    FollowCamera* follow = Camera(2, 10);  // low: pulled in, its sight line ends in the box
     GameObject& cam = follow->gameObject();
     Steps(120);
-    auto away = [&] { return glm::length(cam.transform().position() - v.transform().position()); };
-    const float full = away();
-    ASSERT_GT(full, 9.0f);
-    const Vec3 back = v.transform().position() - v.transform().forward() * 6.0f;
-    GameObject& crown = world->CreateObject("Crown");
-    crown.transform().SetPosition(back + Vec3(0, 3, 0));
-    auto* sphere = crown.AddComponent<SphereCollider>();
-    sphere->SetRadius(1.5f);
-    sphere->SetSightOnly(true);
-    Steps(2);
-    const float in = away();
-    EXPECT_LT(in, 6.5f);
-    world->Destroy(crown);
-    Steps(2);
-    EXPECT_LT(away(), in + 1.0f);  // on its way out, not back at once
-    Steps(300);
-    EXPECT_NEAR(away(), full, 0.05f);
+    // A wall 0.6 m behind the truck's tail (its box reaches 3.75 m back), far too tall to look over.
+    const Vec3 fwd = v.transform().forward();
+    GameObject& wall = Box("Wall", v.transform().position() - fwd * 4.6f + Vec3(0, 10, 0), {30, 20, 0.5f});
+    wall.transform().SetRotation(v.transform().rotation());
+    Steps(3);
+    const auto local = [&] { return v.transform().InverseTransformPoint(cam.transform().position()); };
+    Vec3 p = local();
+    const bool inBox = std::abs(p.x) < 1.2f + follow->nearRadius && p.y < 1.6f + follow->nearRadius && std::abs(p.z) < 3.75f + follow->nearRadius;
+    EXPECT_FALSE(inBox) << "inside the truck at " << p.x << " " << p.y << " " << p.z;
+    EXPECT_GT(p.z, -4.6f + 0.25f + follow->nearRadius - 0.06f) << "inside or behind the wall";
+    EXPECT_EQ(follow->overTop(), 1.0f) << "at " << p.x << " " << p.y << " " << p.z;
+    EXPECT_GT(p.y, 1.6f + follow->nearRadius) << "over the box";
+    const Vec3 look = v.transform().InverseTransformPoint(follow->lookTarget());
+    EXPECT_GT(look.z, 3.0f) << "looking ahead, not down into the roof";
+    // The wall goes: the camera eases back behind the truck.
+    world->Destroy(wall);
+    Steps(400);
+    p = local();
+    EXPECT_EQ(follow->overTop(), 0.0f);
+    EXPECT_LT(p.z, -9.0f);
 }
 
 TEST(ControlSchemeTest, SchemesMapTheirWidgetsAndBadIndicesChangeNothing) {
@@ -653,6 +729,16 @@ TEST(DriveInputTest, MostRecentlyMovedSourceWins) {
         EXPECT_FLOAT_EQ(mix.Current().throttle, s.throttle);
         EXPECT_FLOAT_EQ(mix.Current().steer, s.steer);
     }
+    // The horn mixes as the other controls do: held on one device, it sounds until let go there.
+    VehicleInput horn{1, 0, 1, false};
+    horn.horn = true;
+    mix.Report(InputSource::Keyboard, horn, 7.0);
+    EXPECT_TRUE(mix.Current().horn);
+    mix.Report(InputSource::Gamepad, {}, 7.5);  // the pad repeats its rest: no move
+    EXPECT_TRUE(mix.Current().horn);
+    horn.horn = false;
+    mix.Report(InputSource::Keyboard, horn, 8.0);
+    EXPECT_FALSE(mix.Current().horn);
     mix.Forget(InputSource::OnScreen);
     mix.Forget(InputSource::Gamepad);
     EXPECT_FLOAT_EQ(mix.Current().throttle, 1.0f);  // only the keyboard is left

@@ -156,6 +156,7 @@ TEST(DeviceDriving, KeyboardTable) {
         {{"W", "S"}, {0, 0, 0, false}},
         {{"A", "Right", "Space"}, {0, 0, 0, true}},
         {{"W", "Left Shift"}, {1, 0, 0, false, true}},
+        {{"W", "G"}, {1, 0, 0, false, false, true}},
     };
     for (const Case& c : cases) {
         KeyboardDriving k;
@@ -200,6 +201,12 @@ TEST(DeviceDriving, GamepadStickAndTriggers) {
     a.name = "x";
     g.Handle(a);
     EXPECT_TRUE(g.Read().nitro);
+    EXPECT_FALSE(g.Read().horn);
+    InputEvent stick;
+    stick.type = InputEventType::GamepadButtonDown;
+    stick.name = "leftstick";
+    g.Handle(stick);
+    EXPECT_TRUE(g.Read().horn);
 }
 
 TEST(DeviceDriving, GyroTiltSumsTheTurnAndLeaksBack) {

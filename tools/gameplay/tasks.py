@@ -295,6 +295,12 @@ def beacon(kind, icon):
     ]
 
 
+def sight_box(size, centre):
+    """A shape only the follow camera's sight line meets."""
+    return {"type": "BoxCollider", "fields": {"center": [round(v, 3) for v in centre], "size": [round(v, 3) for v in size],
+                                              "sightOnly": True}}
+
+
 def gate_object(i, p, yaw, y, width, fraction, aim, path, last):
     """Gate i of a path: the PathGate, its posts and its three looks. Each look is a banner in
     its colour and a sign whose shape says the same without colour (an arrow down for the gate
@@ -316,7 +322,8 @@ def gate_object(i, p, yaw, y, width, fraction, aim, path, last):
             mesh("box", colour, size=[0.7, 5.2, 0.7], offset=[-half, 2.6, 0], emissive=True, castShadow=False),
             mesh("box", colour, size=[0.7, 5.2, 0.7], offset=[half, 2.6, 0], emissive=True, castShadow=False)],
             "children": [{"name": "Cue", "active": False, "transform": {"position": [0, 7.6, 0]}, "components": [
-                mesh("box", "#ffffff", size=[2.6, 2.6, 0.12], texture=signs[look], emissive=True, castShadow=False)]}]})
+                mesh("box", "#ffffff", size=[2.6, 2.6, 0.12], texture=signs[look], emissive=True, castShadow=False),
+                sight_box([2.6, 2.6, 0.3], [0, 0, 0])]}]})
         cues.append({"ref": f"{me}/{look}/Cue"})
     marker = {"type": "GateMarker", "fields": {
         "_gate": {"ref": me}, "_manager": {"ref": path}, "_armed": {"ref": f"{me}/Armed"},
@@ -324,7 +331,10 @@ def gate_object(i, p, yaw, y, width, fraction, aim, path, last):
     return {"name": f"G{i}", "transform": {"position": r3([p[0], y, p[1]]), "rotation": [0, round(yaw, 2), 0]},
             "components": [{"type": "PathGate", "fields": fields}, marker,
                            mesh("box", "#f1faee", size=[0.5, 6.0, 0.5], offset=[-half, 3.0, 0]),
-                           mesh("box", "#f1faee", size=[0.5, 6.0, 0.5], offset=[half, 3.0, 0])],
+                           mesh("box", "#f1faee", size=[0.5, 6.0, 0.5], offset=[half, 3.0, 0]),
+                           # The camera's sight line stops at the frame; the truck drives through.
+                           sight_box([0.5, 6.0, 0.5], [-half, 3.0, 0]), sight_box([0.5, 6.0, 0.5], [half, 3.0, 0]),
+                           sight_box([2 * half + 0.5, 0.9, 0.3], [0, 5.6, 0])],
             "children": looks}
 
 

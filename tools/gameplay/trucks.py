@@ -20,6 +20,11 @@ Every truck carries the tag "Player" and what the play scene needs of it:
     Arrow            the guidance arrow above the cab (`ArrowFollowTarget`), hidden until a
                      task guides
 
+Every truck, the sandbox's too, carries a `VehicleSound` (src/platform/vehicle/VehicleSound.h):
+its engine, tyres, beeper, horn, air brakes, coupling and knocks, from the clips the game makes
+in src/content/TruckSounds.cpp, through the effects group "SFX". `voice` below sets how deep the
+engine sounds: the revs at which its loops play at their own pitch (bigger is deeper).
+
 The origin is the top of the suspension; forward is +Z. Visual wheels sit where the springs hold
 them at rest (they do not spin). The sandbox's "Truck" is truck 0 without the play scene's
 behaviours.
@@ -325,6 +330,20 @@ def low_beams(s):
                                             "emissive": True, "castShadow": False}}]}
 
 
+# How deep each truck's engine sounds (VehicleSound.engineClipRpm), garage order: the tanker's
+# big engine lowest, the tractor's highest.
+VOICES = {"Truck0": 1200, "Truck1": 1380, "Truck2": 1270, "Truck3": 1120}
+
+
+def sound(s):
+    return {"type": "VehicleSound", "fields": {
+        "group": "SFX",
+        "engineClip": "engine", "engineLoadClip": "engine_load", "scrubClip": "tyre_scrub",
+        "beeperClip": "reverse_beeper", "hornClip": "horn", "airBrakeClip": "air_brake",
+        "couplingClip": "coupling", "impactLightClip": "impact_light", "impactMetalClip": "impact_metal",
+        "impactHeavyClip": "impact_heavy", "engineClipRpm": VOICES.get(s.name, 1200)}}
+
+
 def truck(s, play=True, park=(0.0, 1.0, 0.0)):
     cab_parts, behind = cab(s)
     height = 2.9 if s.body in ("box", "tank") else s.cab_h + 0.8
@@ -357,6 +376,7 @@ def truck(s, play=True, park=(0.0, 1.0, 0.0)):
             {"type": "BoxCollider", "fields": {"center": r([0, 1.2, (s.front + s.rear) / 2]),
                                                "size": r([s.width + 0.05, height, length])}},
             {"type": "PlayerVehicle", "fields": vehicle},
+            sound(s),
             {"type": "TruckLamps", "fields": {"_brakeLamps": {"ref": "#brakelamps"}, "_reverseLamps": {"ref": "#reverselamps"}}},
         ] + ([
             {"type": "TriggerManager", "fields": {

@@ -1,6 +1,7 @@
 #pragma once
 // What the audio service needs from a sound back end: start a clip on a voice of its own, change
-// the voice's gain while it plays, stop it, and tell whether it still plays.
+// the voice's gain (and, for a voice started with a variable pitch, its playback rate) while it
+// plays, stop it, and tell whether it still plays.
 //
 // Back ends: SdlMixerBackend (the real device, or SDL's silent dummy driver when there is none)
 // and RecordingBackend (headless runs and tests: plays nothing, records everything).
@@ -29,7 +30,16 @@ struct VoiceStart {
     bool loop = false;
     bool oneShot = false;   // what started it, for the record: PlayOneShot or Play
     AudioSourceHandle source;
+    // Playback rate: 2 plays an octave up and twice as fast, 0.5 an octave down. Only a voice
+    // started with `variablePitch` is resampled (and only a looping in-memory clip on SDL_mixer);
+    // others play at their own rate.
+    float pitch = 1.0f;
+    bool variablePitch = false;
 };
+
+// The range a device resamples to; pitches outside it are clamped.
+inline constexpr float kMinPitch = 0.05f;
+inline constexpr float kMaxPitch = 8.0f;
 
 class AudioDevice {
 public:
@@ -38,6 +48,10 @@ public:
     // The new voice, or 0 when it cannot play (no clip, a file that does not decode, no device).
     virtual VoiceId Start(const VoiceStart& start) = 0;
     virtual void SetGain(VoiceId voice, float gain) = 0;
+    // A change made every frame (an engine following its revs): the gain, and the pitch of a
+    // voice started with `variablePitch` (ignored for others). Cheap and allocation-free; the
+    // recording back end keeps the values without adding to its record of events.
+    virtual void Modulate(VoiceId voice, float gain, float pitch) = 0;
     // Stopping a voice that already ended does nothing.
     virtual void Stop(VoiceId voice) = 0;
     virtual bool IsPlaying(VoiceId voice) const = 0;

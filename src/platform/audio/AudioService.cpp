@@ -106,6 +106,23 @@ bool AudioService::Loop(AudioSourceHandle source) const { return Get(source, "Lo
 
 const std::string& AudioService::Group(AudioSourceHandle source) const { return Get(source, "Group").group; }
 
+void AudioService::SetPitch(AudioSourceHandle source, float pitch) {
+    Source& s = Get(source, "SetPitch");
+    Modulate(source, s.volume, pitch);
+}
+
+float AudioService::Pitch(AudioSourceHandle source) const { return Get(source, "Pitch").pitch; }
+
+void AudioService::Modulate(AudioSourceHandle source, float volume, float pitch) {
+    Source& s = Get(source, "Modulate");
+    if (!std::isnan(volume)) s.volume = std::clamp(volume, 0.0f, 1.0f);
+    if (!std::isnan(pitch)) s.pitch = std::clamp(pitch, kMinPitch, kMaxPitch);
+    s.variablePitch = true;
+    const float gain = s.volume * mixer_.GroupGain(s.group);
+    if (s.voice) device_->Modulate(s.voice, gain, s.pitch);
+    for (const OneShot& o : s.oneShots) device_->Modulate(o.voice, gain * o.scale, 1.0f);
+}
+
 float AudioService::EffectiveGain(AudioSourceHandle source) const {
     const Source& s = Get(source, "EffectiveGain");
     return s.volume * mixer_.GroupGain(s.group);
@@ -118,7 +135,8 @@ void AudioService::Play(AudioSourceHandle source) {
         s.voice = 0;
     }
     if (!s.clip) return;
-    s.voice = device_->Start({s.clip, s.volume * mixer_.GroupGain(s.group), s.loop, false, source});
+    s.voice = device_->Start(
+        {s.clip, s.volume * mixer_.GroupGain(s.group), s.loop, false, source, s.pitch, s.variablePitch});
 }
 
 void AudioService::Stop(AudioSourceHandle source) { StopAll(Get(source, "Stop")); }

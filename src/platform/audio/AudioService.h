@@ -51,6 +51,14 @@ public:
     void SetLoop(AudioSourceHandle source, bool loop);
     bool Loop(AudioSourceHandle source) const;
     const std::string& Group(AudioSourceHandle source) const;
+    // The playback rate of the source's clip (1 its own; 2 an octave up), clamped to
+    // kMinPitch..kMaxPitch; NaN is ignored. Setting it makes the source resample its clip from
+    // its next Play on (a looping clip: an engine), and reaches a clip already started so.
+    void SetPitch(AudioSourceHandle source, float pitch);
+    float Pitch(AudioSourceHandle source) const;
+    // Volume and pitch together, for a sound that follows something every frame: no allocation,
+    // no record in the recording back end's events (its Playing() shows the values).
+    void Modulate(AudioSourceHandle source, float volume, float pitch);
 
     // Plays the source's clip from the start, replacing the clip it was playing (not its
     // one-shots). With no clip it only stops. The clip starts even at volume 0, inaudible.
@@ -80,6 +88,8 @@ private:
         ClipPtr clip;
         float volume = 1.0f;
         bool loop = false;
+        float pitch = 1.0f;
+        bool variablePitch = false;
         VoiceId voice = 0;
         std::vector<OneShot> oneShots;
     };

@@ -2,7 +2,9 @@
 // A back end that plays nothing and records what would have played: for headless runs and tests.
 //
 // Voices keep time through Update(realDelta): a clip that does not loop ends once its length has
-// passed (a streamed file, whose length is unknown, plays until stopped). The record keeps the
+// passed at its pitch (a streamed file, whose length is unknown, plays until stopped). Modulate
+// only updates the voice's gain and pitch (Playing() shows them): an engine changing both every
+// frame would otherwise push everything else out of the record. The record keeps the
 // most recent kMaxKept events, so a long headless session cannot grow it without bound.
 #include <cstddef>
 #include <deque>
@@ -28,6 +30,7 @@ struct AudioEvent {
     float gain = 0.0f;
     bool oneShot = false;
     bool loop = false;
+    float pitch = 1.0f;
 };
 
 class RecordingBackend final : public AudioDevice {
@@ -41,12 +44,15 @@ public:
         float gain = 0.0f;
         bool oneShot = false;
         bool loop = false;
-        double elapsed = 0.0;
+        double elapsed = 0.0;  // seconds of the clip played (at pitch 2, two per second)
+        float pitch = 1.0f;
+        bool variablePitch = false;
     };
 
     std::string Name() const override { return "recording"; }
     VoiceId Start(const VoiceStart& start) override;
     void SetGain(VoiceId voice, float gain) override;
+    void Modulate(VoiceId voice, float gain, float pitch) override;
     void Stop(VoiceId voice) override;
     bool IsPlaying(VoiceId voice) const override;
     void Update(double realDeltaSeconds) override;

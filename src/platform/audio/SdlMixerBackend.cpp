@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/audio/PitchedLoop.h"
 #include "platform/core/Log.h"
 
 namespace hw {
@@ -20,6 +21,14 @@ bool gInstanceOpen = false;
 int MixVolume(float gain) {
     if (!(gain > 0.0f)) return 0;
     return static_cast<int>(std::lround(std::min(gain, 1.0f) * MIX_MAX_VOLUME));
+}
+
+// SDL_mixer's channel effect for a voice of variable pitch: its channel plays silence, and this
+// writes the resampled loop over it (the channel's volume applies after, as for any sound).
+// Runs on the audio thread; it touches only the PitchedLoop, which the voice keeps until its
+// channel is halted (halting removes the effect under SDL's audio lock).
+void PitchEffect(int, void* stream, int len, void* loop) {
+    static_cast<PitchedLoop*>(loop)->Render(static_cast<std::int16_t*>(stream), static_cast<std::size_t>(std::max(len, 0)) / 4);
 }
 
 std::string SdlError() {
@@ -36,6 +45,8 @@ struct SdlMixerBackend::Impl {
         std::vector<Uint8> converted;         // device-format copy when the clip's format differs
         int channel = -1;                     // -1: the music stream
         Mix_Music* music = nullptr;           // owned
+        std::unique_ptr<PitchedLoop> pitched; // a variable-pitch loop: the channel plays `silence`
+        VoiceId id = 0;                       // set for a pitched voice
     };
 
     SdlMixerOptions options;
@@ -47,12 +58,16 @@ struct SdlMixerBackend::Impl {
     std::unordered_map<VoiceId, Voice> voices;
     std::vector<VoiceId> channelOwner;
     VoiceId musicOwner = 0;
+    // What the channel of a variable-pitch voice plays (looped), for its effect to write over.
+    std::vector<Uint8> silence;
+    Mix_Chunk* silenceChunk = nullptr;
 
     bool Open(const char* driver);
     void Close();
     int FreeChannel();
     Mix_Chunk* MakeChunk(Voice& v);
     void Release(Voice& v);
+    VoiceId StartPitched(VoiceId id, Voice v, const VoiceStart& start);
     bool Playing(VoiceId id, const Voice& v) const;
 };
 
@@ -90,6 +105,8 @@ void SdlMixerBackend::Impl::Close() {
     voices.clear();
     Mix_HaltChannel(-1);
     Mix_HaltMusic();
+    if (silenceChunk) Mix_FreeChunk(silenceChunk);
+    silenceChunk = nullptr;
     Mix_CloseAudio();
     if (mixInit) Mix_Quit();
     if (sdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -201,6 +218,13 @@ void SdlMixerBackend::Impl::Release(Voice& v) {
         Mix_FreeChunk(v.chunk);
         v.chunk = nullptr;
     }
+    if (v.pitched) {
+        // Halting takes the effect off the channel (under the audio lock): the loop is free then.
+        if (v.channel >= 0 && static_cast<std::size_t>(v.channel) < channelOwner.size() &&
+            channelOwner[static_cast<std::size_t>(v.channel)] == v.id && Mix_Playing(v.channel))
+            Mix_HaltChannel(v.channel);
+        v.pitched.reset();
+    }
     if (v.channel >= 0 && static_cast<std::size_t>(v.channel) < channelOwner.size()) channelOwner[static_cast<std::size_t>(v.channel)] = 0;
 }
 
@@ -235,6 +259,10 @@ VoiceId SdlMixerBackend::Start(const VoiceStart& start) {
         return id;
     }
 
+    const bool deviceS16Stereo = m.format == AUDIO_S16SYS && m.channels == 2;
+    if (start.variablePitch && start.loop && !start.clip->IsStreamed() && deviceS16Stereo && start.clip->Frames() > 0)
+        return m.StartPitched(id, std::move(v), start);
+
     v.chunk = m.MakeChunk(v);
     if (!v.chunk) return 0;
     const int channel = m.FreeChannel();
@@ -253,6 +281,51 @@ VoiceId SdlMixerBackend::Start(const VoiceStart& start) {
     m.channelOwner[static_cast<std::size_t>(channel)] = id;
     m.voices.emplace(id, std::move(v));
     return id;
+}
+
+VoiceId SdlMixerBackend::Impl::StartPitched(VoiceId id, Voice v, const VoiceStart& start) {
+    if (!silenceChunk) {
+        silence.assign(4096 * 4, 0);  // 4096 stereo frames of 16 bits
+        silenceChunk = Mix_QuickLoad_RAW(silence.data(), static_cast<Uint32>(silence.size()));
+        if (!silenceChunk) {
+            Log::Warning(std::string("Audio: cannot make the channel buffer of a pitched sound: ") + Mix_GetError());
+            return 0;
+        }
+    }
+    const int channel = FreeChannel();
+    if (channel < 0) {
+        Log::Warning("Audio: all " + std::to_string(channelCount) + " mixer channels busy; \"" + start.clip->Name() + "\" not played");
+        return 0;
+    }
+    v.pitched = std::make_unique<PitchedLoop>(start.clip, rate, start.pitch);
+    v.id = id;
+    Mix_Volume(channel, MixVolume(start.gain));
+    if (Mix_RegisterEffect(channel, &PitchEffect, nullptr, v.pitched.get()) == 0) {
+        Log::Warning("Audio: cannot resample \"" + start.clip->Name() + "\": " + Mix_GetError());
+        return 0;
+    }
+    if (Mix_PlayChannel(channel, silenceChunk, -1) < 0) {
+        Log::Warning("Audio: cannot play \"" + start.clip->Name() + "\": " + Mix_GetError());
+        Mix_UnregisterAllEffects(channel);
+        return 0;
+    }
+    v.channel = channel;
+    channelOwner[static_cast<std::size_t>(channel)] = id;
+    voices.emplace(id, std::move(v));
+    return id;
+}
+
+void SdlMixerBackend::Modulate(VoiceId voice, float gain, float pitch) {
+    if (!open_) return;
+    auto it = impl_->voices.find(voice);
+    if (it == impl_->voices.end() || !impl_->Playing(voice, it->second)) return;
+    Impl::Voice& v = it->second;
+    if (v.music) {
+        Mix_VolumeMusic(MixVolume(gain));
+        return;
+    }
+    Mix_Volume(v.channel, MixVolume(gain));
+    if (v.pitched) v.pitched->SetPitch(pitch);
 }
 
 void SdlMixerBackend::SetGain(VoiceId voice, float gain) {

@@ -10,8 +10,12 @@
 // voice holds the clip). A player's music file streams as SDL_mixer's one music stream; a second
 // file while the stream is busy is decoded whole onto a channel instead.
 //
-// SDL_mixer mixes on its own thread. This class registers no callbacks: it polls channel state
-// from the main thread, so nothing of ours is ever touched from the audio thread.
+// A looping clip started with a variable pitch (an engine) plays on a channel of silence, over
+// which a channel effect writes the clip resampled at the pitch of the moment (PitchedLoop).
+//
+// SDL_mixer mixes on its own thread. Channel state is polled from the main thread; the only
+// callback is that effect, which touches nothing but its voice's PitchedLoop (an atomic pitch,
+// its own read position and the clip's immutable samples).
 // One instance at a time (SDL_mixer is a process-wide library); a second one stays closed.
 #include <memory>
 #include <string>
@@ -43,6 +47,7 @@ public:
     std::string Name() const override { return "sdl_mixer/" + (open_ ? driver_ : std::string("closed")); }
     VoiceId Start(const VoiceStart& start) override;
     void SetGain(VoiceId voice, float gain) override;
+    void Modulate(VoiceId voice, float gain, float pitch) override;
     void Stop(VoiceId voice) override;
     bool IsPlaying(VoiceId voice) const override;
     void Update(double realDeltaSeconds) override;

@@ -37,6 +37,7 @@ struct QueryFilter {
     // Colliders of this body (and triggers riding on it) are skipped: the camera's own target,
     // the vehicle's own chassis.
     const Rigidbody* ignoreBody = nullptr;
+    const Rigidbody* alsoIgnore = nullptr;  // a second one (a trailer behind the camera's truck)
 };
 
 // Valid until the next fixed step or the next change to the colliders, whichever comes first;

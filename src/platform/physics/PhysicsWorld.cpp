@@ -296,7 +296,9 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
         bool needsCollision(btBroadphaseProxy* proxy) const override {
             if (!(proxy->m_collisionFilterGroup & filter.groups)) return false;
             const SimObject* s = SimOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            return !(filter.ignoreBody && s && s->body && s->body->rigidbody == filter.ignoreBody);
+            if (!s || !s->body) return true;
+            const Rigidbody* rb = s->body->rigidbody;
+            return !((filter.ignoreBody && rb == filter.ignoreBody) || (filter.alsoIgnore && rb == filter.alsoIgnore));
         }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
@@ -308,6 +310,48 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     impl_->dyn.rayTest(from, to, cb);
     if (!cb.hasHit()) return false;
     SimObject* s = SimOf(cb.m_collisionObject);
+    if (!s) return false;
+    hit.point = FromBt(cb.m_hitPointWorld);
+    hit.normal = FromBt(cb.m_hitNormalWorld.normalized());
+    hit.distance = cb.m_closestHitFraction * maxDistance;
+    hit.collider = impl_->ReportedCollider(s, s->kind == SimKind::Body ? cb.child : -1);
+    hit.rigidbody = s->body ? s->body->rigidbody : nullptr;
+    return hit.collider != nullptr;
+}
+
+bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
+                              const QueryFilter& filter) {
+    if (!Finite(origin) || !Finite(direction) || !std::isfinite(maxDistance) || maxDistance <= 0 ||
+        !std::isfinite(radius) || radius <= 0 || glm::length(direction) < 1e-9f)
+        return false;
+    impl_->ResolveStructure();
+    const btVector3 from = ToBt(origin);
+    const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
+    struct Callback final : btCollisionWorld::ClosestConvexResultCallback {
+        Callback(const btVector3& f, const btVector3& t, const QueryFilter& q) : ClosestConvexResultCallback(f, t), filter(q) {}
+        bool needsCollision(btBroadphaseProxy* proxy) const override {
+            if (!(proxy->m_collisionFilterGroup & filter.groups)) return false;
+            const SimObject* s = SimOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+            if (!s || !s->body) return true;
+            const Rigidbody* rb = s->body->rigidbody;
+            return !((filter.ignoreBody && rb == filter.ignoreBody) || (filter.alsoIgnore && rb == filter.alsoIgnore));
+        }
+        btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
+            child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
+            return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
+        }
+        const QueryFilter& filter;
+        int child = -1;
+    } cb(from, to, filter);
+    btSphereShape sphere(radius);
+    btTransform a, b;
+    a.setIdentity();
+    b.setIdentity();
+    a.setOrigin(from);
+    b.setOrigin(to);
+    impl_->dyn.convexSweepTest(&sphere, a, b, cb);
+    if (!cb.hasHit()) return false;
+    SimObject* s = SimOf(cb.m_hitCollisionObject);
     if (!s) return false;
     hit.point = FromBt(cb.m_hitPointWorld);
     hit.normal = FromBt(cb.m_hitNormalWorld.normalized());

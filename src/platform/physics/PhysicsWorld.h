@@ -66,6 +66,11 @@ public:
     // The nearest hit along the ray within maxDistance. Structure changes pending since the last
     // step are applied first, so a collider enabled this frame can be hit.
     bool Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const QueryFilter& filter = {});
+    // The nearest hit of a sphere of `radius` swept from `origin` along the ray: what a camera's
+    // near plane would touch. hit.distance is how far the sphere's centre gets. Same rules as
+    // Raycast otherwise.
+    bool SphereCast(Vec3 origin, float radius, Vec3 direction, float maxDistance, RaycastHit& hit,
+                    const QueryFilter& filter = {});
 
     PhysicsStats Stats() const;
 

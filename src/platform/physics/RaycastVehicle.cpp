@@ -77,17 +77,25 @@ WheelState RaycastVehicle::Wheel(int wheel) const {
     WheelState s;
     if (!CheckWheel(wheel, "Wheel") || !IsReady()) return s;
     btRaycastVehicle& v = *rec_->bullet;
-    const btWheelInfo& info = v.getWheelInfo(wheel);
-    // The contact first: updating the wheel's transform clears Bullet's contact flag (the next
-    // step's ray sets it again).
+    btWheelInfo& info = v.getWheelInfo(wheel);
+    // Updating the wheel's transform clears Bullet's contact flag: it is put back, so that
+    // reading a wheel (the truck's sound does, after the step) changes nothing that the next
+    // reader (the truck's own rolling resistance, before the step) sees.
     s.inContact = info.m_raycastInfo.m_isInContact;
     s.contactPoint = FromBt(info.m_raycastInfo.m_contactPointWS);
     v.updateWheelTransform(wheel, false);
+    info.m_raycastInfo.m_isInContact = s.inContact;
     s.center = FromBt(info.m_worldTransform.getOrigin());
     s.rotation = FromBt(info.m_worldTransform.getRotation());
     s.suspensionLength = info.m_raycastInfo.m_suspensionLength;
     s.skid = info.m_skidInfo;
     return s;
+}
+
+float RaycastVehicle::WheelGrip(int wheel) const {
+    if (!CheckWheel(wheel, "WheelGrip") || !IsReady()) return 1.0f;
+    const btWheelInfo& info = rec_->bullet->getWheelInfo(wheel);
+    return info.m_raycastInfo.m_isInContact ? info.m_skidInfo : 1.0f;
 }
 
 float RaycastVehicle::ForwardSpeed() const {

@@ -86,6 +86,9 @@ public:
     // Kept until changed; zero for none.
     void SetHoldForce(Vec3 newtons);
     WheelState Wheel(int wheel) const;
+    // Just the grip of a wheel as of the last step (WheelState::skid), 1 when it is off the
+    // ground: cheaper than Wheel, for a reader every frame.
+    float WheelGrip(int wheel) const;
     // Speed along the chassis' forward axis (m/s, negative backwards), as of the last step.
     float ForwardSpeed() const;
 

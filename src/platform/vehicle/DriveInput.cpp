@@ -11,9 +11,10 @@ namespace {
 // Analogue sources jitter; smaller changes are not a move.
 constexpr float kMoveEpsilon = 0.01f;
 
-std::array<float, 5> Axes(const VehicleInput& in) {
+std::array<float, 6> Axes(const VehicleInput& in) {
     auto clean = [](float v) { return std::isfinite(v) ? v : 0.0f; };
-    return {clean(in.throttle), clean(in.brake), clean(in.steer), in.handbrake ? 1.0f : 0.0f, in.nitro ? 1.0f : 0.0f};
+    return {clean(in.throttle), clean(in.brake), clean(in.steer), in.handbrake ? 1.0f : 0.0f, in.nitro ? 1.0f : 0.0f,
+            in.horn ? 1.0f : 0.0f};
 }
 
 }  // namespace
@@ -52,6 +53,7 @@ VehicleInput DriveInput::Current() const {
     in.steer = out[2];
     in.handbrake = out[3] > 0.5f;
     in.nitro = out[4] > 0.5f;
+    in.horn = out[5] > 0.5f;
     return in;
 }
 

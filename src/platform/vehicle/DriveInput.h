@@ -4,7 +4,7 @@
 //
 // Each source reports its whole state whenever it is read (the front end does so every frame),
 // with the time of the report. A source counts as having moved an axis when the value changed
-// since its previous report. Per axis (throttle, brake, steer, handbrake, nitro): when the sources
+// since its previous report. Per axis (throttle, brake, steer, handbrake, nitro, horn): when the sources
 // agree, that is the value; when two disagree, the one that most recently moved that axis wins.
 // So a player holding the keyboard's W who then pushes the gamepad stick drives by the stick,
 // and releasing the stick hands the throttle back to nothing (the stick's 0 is now the newest
@@ -36,7 +36,7 @@ public:
     bool ApplyToActiveVehicle() const;
 
 private:
-    static constexpr int kAxes = 5;
+    static constexpr int kAxes = 6;
     struct SourceState {
         bool present = false;
         std::array<float, kAxes> value{};

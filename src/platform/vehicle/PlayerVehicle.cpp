@@ -118,6 +118,7 @@ void PlayerVehicle::SetInput(const VehicleInput& in) {
     input_.brake = Clamp01(in.brake);
     input_.steer = ClampSigned(in.steer);
     input_.handbrake = in.handbrake;
+    input_.horn = in.horn;
     input_.nitro = in.nitro;
 }
 

@@ -10,6 +10,7 @@
 #include "platform/physics/PhysicsWorld.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/vehicle/PlayerVehicle.h"
+#include "platform/vehicle/VehicleSound.h"
 
 namespace hw {
 
@@ -25,6 +26,10 @@ void TrailerHitch::Describe(TypeBuilder<TrailerHitch>& t) {
     t.Field("rollingResistance", &TrailerHitch::rollingResistance);
     t.Method("AttachToActiveVehicle", &TrailerHitch::AttachToActiveVehicle);
     t.Method("Detach", &TrailerHitch::Detach);
+}
+
+void TrailerHitch::Clunk(PlayerVehicle& vehicle) {
+    if (VehicleSound* sound = vehicle.gameObject().GetComponent<VehicleSound>()) sound->PlayCoupling();
 }
 
 std::vector<Ref<TrailerHitch>>& TrailerHitch::Enabled() {
@@ -100,6 +105,7 @@ bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
     joint->SetEnabled(true);
     vehicle_ = Ref<PlayerVehicle>(&vehicle);
     vehicle.SetTrailer(own, rollingResistance);
+    Clunk(vehicle);
     attachedAt_ = Time::realtimeSinceStartup();
     touchCoupled_ = false;
     return true;
@@ -115,6 +121,7 @@ void TrailerHitch::AttachToActiveVehicle() {
 void TrailerHitch::Detach() {
     if (!vehicle_ && !vehicle_.Id().index) return;
     if (PlayerVehicle* v = vehicle_.Get()) v->SetTrailer(nullptr);
+    if (PlayerVehicle* v = vehicle_.Get()) Clunk(*v);
     vehicle_.Reset();
     if (ConfigurableJoint* joint = FindJoint()) {
         joint->connectedBody.Reset();

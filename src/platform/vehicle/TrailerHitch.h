@@ -12,7 +12,7 @@
 // world. Attaching to the vehicle it is already attached to does nothing; attaching to another
 // first detaches. Detach when not attached does nothing. Destroying either side while attached
 // is safe: the joint's constraint goes with the body that leaves, and the hitch detaches at the
-// next physics step.
+// next physics step. Coupling and uncoupling make the vehicle's coupling sound (VehicleSound).
 //
 // The trailer's wheels roll against `rollingResistance` of its weight (coupled, the truck takes
 // it at its own wheels) and are braked: coupled,
@@ -77,6 +77,8 @@ private:
     static std::vector<Ref<TrailerHitch>>& Enabled();
     ConfigurableJoint* FindJoint() const;
     void BrakeWheels(const Rigidbody& body);
+    // The coupling's sound, from the vehicle's VehicleSound if it has one.
+    static void Clunk(PlayerVehicle& vehicle);
     double attachedAt_ = -1e9;
     bool touchCoupled_ = false;
     Ref<PlayerVehicle> vehicle_;

@@ -11,6 +11,7 @@ struct VehicleInput {
     float steer = 0;     // -1 full left .. 1 full right
     bool handbrake = false;
     bool nitro = false;  // the boost, while the charge lasts
+    bool horn = false;   // held: the horn sounds (VehicleSound)
     friend bool operator==(const VehicleInput&, const VehicleInput&) = default;
 };
 

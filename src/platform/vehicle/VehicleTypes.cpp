@@ -5,6 +5,7 @@
 #include "platform/vehicle/FollowCamera.h"
 #include "platform/vehicle/PlayerVehicle.h"
 #include "platform/vehicle/TrailerHitch.h"
+#include "platform/vehicle/VehicleSound.h"
 
 namespace hw {
 
@@ -15,6 +16,7 @@ void RegisterVehicleTypes() {
     RegisterType<PlayerVehicle>("PlayerVehicle");
     RegisterType<FollowCamera>("FollowCamera");
     RegisterType<TrailerHitch>("TrailerHitch");
+    RegisterType<VehicleSound>("VehicleSound");
 }
 
 }  // namespace hw
