@@ -266,7 +266,7 @@ TEST_F(VehicleTest, TowsAlongACurveAndDetaches) {
 // The coupling's swing counts from straight behind the truck, however the trolley stood when it
 // was coupled: coupled at the stop and backed round again at full lock, it still stops at 50
 // degrees (counted from where it stood, it would swing on to 100, into the truck's side). A
-// trolley standing beyond the swing is not coupled, and the player is told to straighten up.
+// trolley standing beyond the swing is turned straight behind as it is brought onto the tow bar.
 TEST_F(VehicleTest, CoupledAtAnAngleTheSwingStillStopsAtItsLimit) {
     PlayerVehicle& truck = Truck();
     TrailerHitch& hitch = Trolley(truck);
@@ -281,11 +281,13 @@ TEST_F(VehicleTest, CoupledAtAnAngleTheSwingStillStopsAtItsLimit) {
         trolley.transform().SetRotation(truck.transform().rotation() * turn);
         trolley.transform().SetPosition(truck.HitchPointWorld() - trolley.transform().rotation() * hitch.hitchPoint);
     };
-    standAt(80);
-    Log::Clear();
-    EXPECT_FALSE(hitch.AttachTo(truck));
-    EXPECT_FALSE(hitch.isAttached());
-    EXPECT_TRUE(Log::Contains("straighten up to within 50 degrees"));
+    standAt(80);  // beyond the swing: turned straight behind as it is brought onto the tow bar
+    ASSERT_TRUE(hitch.AttachTo(truck));
+    EXPECT_NEAR(yaw(), 0.0f, 1.0f);
+    EXPECT_LT(glm::length(trolley.transform().TransformPoint(hitch.hitchPoint) - truck.HitchPointWorld()), 0.05f);
+    Steps(5);
+    EXPECT_LT(std::abs(yaw()), 3.0f);
+    hitch.Detach();
     for (float at : {45.0f, -45.0f}) {
         SCOPED_TRACE(at);
         standAt(at);
