@@ -274,6 +274,8 @@ void LevelManager::OnFrame() {
         lastHealth_ = HealthNow();
         return;
     case Phase::Brief:
+        // Held still until GO, also after a pause and resume over the brief.
+        if (Time::timeScale() != 0.0f && !Time::timeScaleHeld()) Time::SetTimeScale(0.0f);
         return;
     case Phase::Driving: {
         clock_ += Time::deltaTime();

@@ -153,11 +153,12 @@ def goal_bar():
 
 def brief_panel():
     L = "Levels"
-    return panel("LevelBrief", 600, 350, [
-        node("Title", local(20, 18, 560, 48), text("", 32, GOLD)),
-        node("Body", local(50, 76, 500, 130), text("", 22, WHITE, bold=False, wrap=True)),
-        node("Target", local(20, 210, 560, 36), text("", 19, MUTED)),
-        labelled_button("Go", 225, 264, 150, 64, "hud_play", "GO", GREEN, [call(L, "LevelManager", "BeginLevel")])],
+    # 580 wide: clear of the on-screen controls on either side (up to 345 and from 990).
+    return panel("LevelBrief", 580, 350, [
+        node("Title", local(20, 18, 540, 48), text("", 32, GOLD)),
+        node("Body", local(40, 76, 500, 130), text("", 22, WHITE, bold=False, wrap=True)),
+        node("Target", local(20, 210, 540, 36), text("", 19, MUTED)),
+        labelled_button("Go", 215, 264, 150, 64, "hud_play", "GO", GREEN, [call(L, "LevelManager", "BeginLevel")])],
         top=206)
 
 
@@ -165,17 +166,18 @@ def end_panel():
     L, C = "Levels", "GameController"
     stars = []
     for i, caption in enumerate(("Finished", "In time", "Careful")):
-        x = 120 + i * 130
+        x = 110 + i * 130
         stars.append(node(f"Star{i + 1}", local(x, 76, 100, 100), image("hud_star", GOLD)))
         stars.append(node(f"Caption{i + 1}", local(x - 15, 176, 130, 28), text(caption, 18, MUTED, bold=False)))
-    return panel("LevelEnd", 600, 430, [
-        node("Title", local(20, 18, 560, 48), text("", 34, WHITE))] + stars + [
-        node("Time", local(20, 214, 560, 32), text("", 21, WHITE, bold=False)),
-        node("Damage", local(20, 246, 560, 32), text("", 21, WHITE, bold=False)),
-        node("Coins", local(20, 284, 560, 40), text("", 28, GOLD)),
-        labelled_button("Home", 30, 346, 170, 64, "icon_home", "HOME", "#457b9d", [call(C, C, "OnHome")]),
-        labelled_button("Retry", 215, 346, 170, 64, "icon_restart", "RETRY", "#e76f51", [call(C, C, "OnRestart")]),
-        labelled_button("Next", 400, 346, 170, 64, "hud_next", "NEXT", GREEN, [call(L, "LevelManager", "NextLevel")])])
+    return panel("LevelEnd", 580, 430, [
+        node("Title", local(20, 18, 540, 48), text("", 34, WHITE))] + stars + [
+        node("Time", local(20, 214, 540, 32), text("", 21, WHITE, bold=False)),
+        node("Damage", local(20, 246, 540, 32), text("", 21, WHITE, bold=False)),
+        node("Coins", local(20, 284, 540, 40), text("", 28, GOLD)),
+        labelled_button("Home", 20, 346, 170, 64, "icon_home", "HOME", "#457b9d", [call(C, C, "OnHome")]),
+        labelled_button("Retry", 205, 346, 170, 64, "icon_restart", "RETRY", "#e76f51", [call(C, C, "OnRestart")]),
+        labelled_button("Next", 390, 346, 170, 64, "hud_next", "NEXT", GREEN, [call(L, "LevelManager", "NextLevel")])],
+        top=200)  # under the radio's row (150..194), which a centred panel would cover
 
 
 def manager():
