@@ -45,6 +45,16 @@ constexpr StationKind kRepair{"Repair Station", "Repairing the Truck"};
 void GameController::Describe(TypeBuilder<GameController>& t) {
     t.Field("_allPointsPrefeb", &GameController::_allPointsPrefeb);
     t.Field("_playerCar", &GameController::_playerCar);
+    // The play scene makes the player's truck from this list: an empty list or a missing entry
+    // would leave it without one.
+    t.Check([](const JsonValue& fields) -> CheckResult {
+        const JsonValue cars = fields["_playerCar"];
+        if (!fields.Has("_playerCar")) return std::nullopt;
+        if (cars.Size() == 0) return Problem("the play scene needs at least one truck template", "/_playerCar");
+        for (std::size_t i = 0; i < cars.Size(); ++i)
+            if (cars[i].IsNull()) return Problem("no truck template here: every entry is a truck", "/_playerCar/" + std::to_string(i));
+        return std::nullopt;
+    });
     t.Field("_trollyModel", &GameController::_trollyModel);
     t.Field("task_PopUp", &GameController::task_PopUp);
     t.Field("task_PopUpItemIcon", &GameController::task_PopUpItemIcon);

@@ -92,6 +92,22 @@ void Minimap::Describe(TypeBuilder<Minimap>& t) {
     t.Field("zoomInSprite", &Minimap::zoomInSprite);
     t.Field("zoomOutSprite", &Minimap::zoomOutSprite);
     t.Method("ToggleZoom", &Minimap::ToggleZoom);
+    t.Check([](const JsonValue& fields) -> CheckResult {
+        if (fields["roads"].Size() == 0) return Problem("a minimap needs at least one road to draw", "/roads");
+        // Bounds not given keep their defaults.
+        const auto axis = [&](const char* name, int i, float fallback) {
+            const JsonValue v = fields[name];
+            return v.Size() == 2 ? v[static_cast<std::size_t>(i)].AsFloat() : fallback;
+        };
+        for (int i = 0; i < 2; ++i) {
+            const float lo = axis("mapMin", i, -kDefaultHalfSize), hi = axis("mapMax", i, kDefaultHalfSize);
+            if (!(lo < hi))
+                return Problem(std::string("the map's bounds are inverted: mapMin's ") + (i == 0 ? "x" : "z") + " (" +
+                                   std::to_string(lo) + ") is not below mapMax's (" + std::to_string(hi) + ")",
+                               fields.Has("mapMax") ? "/mapMax" : "/mapMin");
+        }
+        return std::nullopt;
+    });
 }
 
 void Minimap::OnStart() {

@@ -44,8 +44,9 @@ class Minimap final : public UiCustomGraphic {
 public:
     std::vector<MinimapRoad> roads;
     // The map's extent on the ground (world x, z), which the wide view shows whole.
-    Vec2 mapMin{-750.0f, -750.0f};
-    Vec2 mapMax{750.0f, 750.0f};
+    static constexpr float kDefaultHalfSize = 750.0f;  // the bounds when a scene gives none
+    Vec2 mapMin{-kDefaultHalfSize, -kDefaultHalfSize};
+    Vec2 mapMax{kDefaultHalfSize, kDefaultHalfSize};
     float closeMetres = 260.0f;  // ground across the frame's shorter side in the close view
     bool wideView = false;       // the view shown; the scene sets the first one
     bool headingUp = true;       // the close view turns with the truck

@@ -34,6 +34,12 @@ std::string FloatText(float v) {
 void ArrowFollowTargetManager::Describe(TypeBuilder<ArrowFollowTargetManager>& t) {
     t.Field("_isCheckPoint", &ArrowFollowTargetManager::_isCheckPoint);
     t.Field("_startFollowPointNo", &ArrowFollowTargetManager::_startFollowPointNo);
+    t.Check([](const JsonValue& fields) -> CheckResult {
+        const JsonValue start = fields["_startFollowPointNo"];
+        if (start.IsInteger() && start.AsInt64() < 0)
+            return Problem("a control point number is 0 or more, found " + start.Dump(), "/_startFollowPointNo");
+        return std::nullopt;
+    });
     t.Field("_splineProjector", &ArrowFollowTargetManager::_splineProjector);
     t.Field("_splineComputer", &ArrowFollowTargetManager::_splineComputer);
     t.Field("_CompletePoint", &ArrowFollowTargetManager::_CompletePoint);

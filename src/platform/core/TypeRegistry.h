@@ -136,6 +136,9 @@ struct TypeInfo {
     std::function<void*(Component&)> fieldsOf;  // the address field setters expect
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
+    // Conditions on the component's fields together (TypeBuilder::Check), run once every field
+    // has passed its own check; each sees the "fields" object (null when there is none).
+    std::vector<std::function<CheckResult(const JsonValue& fields)>> fieldRules;
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
     bool IsA(std::type_index t) const;
@@ -237,6 +240,14 @@ public:
         info_.methods.push_back({std::move(name), detail::ArgKindFor<U>(), [fn](Component& c, const EventArg& a) {
                                      (static_cast<T&>(c).*fn)(std::get<U>(a));
                                  }});
+        return *this;
+    }
+    // A condition the scene loader checks on this component's fields together (a list that must
+    // not be empty, bounds that must not be inverted): `rule` sees the "fields" object, null when
+    // the component has none, and returns a problem whose `where` is a path inside it
+    // ("/points"). Values not given in the file keep their defaults: check those too.
+    TypeBuilder& Check(std::function<CheckResult(const JsonValue& fields)> rule) {
+        info_.fieldRules.push_back(std::move(rule));
         return *this;
     }
     // Inherits the fields and methods of a registered base type.

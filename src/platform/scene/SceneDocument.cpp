@@ -193,6 +193,12 @@ public:
                     return Fail(componentPointers_[c] + "/fields/" + EscapePointer(field.field->name) + p->where,
                                 p->what);
             }
+            if (!comp.type->fieldRules.empty()) {
+                static const Json kNone;
+                const Json* fields = componentFields_[c] ? componentFields_[c] : &kNone;
+                for (const auto& rule : comp.type->fieldRules)
+                    if (auto p = rule(JsonAccess::View(*fields))) return Fail(componentPointers_[c] + "/fields" + p->where, p->what);
+            }
         }
         return true;
     }
@@ -308,6 +314,8 @@ private:
             comp.fieldCount = static_cast<std::uint32_t>(doc_->fields.size()) - comp.firstField;
             doc_->components.push_back(comp);
             componentPointers_.push_back(at);
+            const auto fieldsAt = c.find("fields");
+            componentFields_.push_back(fieldsAt != c.end() ? &*fieldsAt : nullptr);
         }
         doc_->objects[object].componentCount =
             static_cast<std::uint32_t>(doc_->components.size()) - doc_->objects[object].firstComponent;
@@ -408,6 +416,7 @@ private:
     TemplateProvider* templates_;
     std::vector<std::string> objectPointers_;
     std::vector<std::string> componentPointers_;
+    std::vector<const Json*> componentFields_;  // each component's "fields", null when absent
     mutable std::map<std::string, std::string, std::less<>> templateProblems_;
 };
 

@@ -335,6 +335,16 @@ PathProjection PathSpline::Project(Vec3 point, int hintSegment) const {
 void PathSpline::Describe(TypeBuilder<PathSpline>& t) {
     t.Field("points", &PathSpline::points);
     t.Field("pointObjects", &PathSpline::pointObjects);
+    // A curve needs two control points; fewer give a path of no length that every query
+    // answers with its one point.
+    t.Check([](const JsonValue& fields) -> CheckResult {
+        const std::size_t objects = fields["pointObjects"].Size();
+        const std::size_t points = fields["points"].Size();
+        if (objects >= 2 || (objects == 0 && points >= 2)) return std::nullopt;
+        const bool byObjects = objects > 0;
+        return Problem("a path needs at least 2 control points, found " + std::to_string(byObjects ? objects : points),
+                       byObjects ? "/pointObjects" : "/points");
+    });
     t.Field("closed", &PathSpline::closed);
     t.Field("samplesPerSegment", &PathSpline::samplesPerSegment);
     t.Field("triggerGroups", &PathSpline::triggerGroups);
