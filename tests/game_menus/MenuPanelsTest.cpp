@@ -451,6 +451,27 @@ INSTANTIATE_TEST_SUITE_P(Settings, SettingsSliderTest, ::testing::Values(
     SliderCase{"EffectsHundredth", "Effects", 0.01f, "SFX", "SFX", -20.0f}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Each mixer follows its own slider when the settings open: stored music and effect volumes
+// that differ, in both orders, never cross over.
+TEST(Settings, OpeningSetsEachMixerFromItsOwnStoredVolume) {
+    struct Case {
+        float music, effects;
+        float musicDb, effectsDb;
+    };
+    for (const Case c : {Case{0.5f, 1.0f, -10.0f, 0.0f}, Case{1.0f, 0.05f, 0.0f, -19.0f}, Case{0.0f, 0.5f, -100.0f, -10.0f}}) {
+        SCOPED_TRACE(std::to_string(c.music) + " / " + std::to_string(c.effects));
+        MenuRig rig;
+        rig.store->SetFloat("Volume", c.music);
+        rig.store->SetFloat("SFX", c.effects);
+        ASSERT_TRUE(rig.Load("MainMenu"));
+        Open(rig, "Canvas/Settings");
+        EXPECT_EQ(rig.Decibels("BG"), c.musicDb);
+        EXPECT_EQ(rig.Decibels("SFX"), c.effectsDb);
+        EXPECT_FLOAT_EQ(rig.Get<Slider>(std::string(kSound) + "/Music/Slider").value(), c.music);
+        EXPECT_FLOAT_EQ(rig.Get<Slider>(std::string(kSound) + "/Effects/Slider").value(), c.effects);
+    }
+}
+
 TEST(Settings, SchemesAreMarkedAndStoredAndNumbersWithoutAButtonAreRefused) {
     MenuRig rig;
     ASSERT_TRUE(rig.Load("MainMenu"));

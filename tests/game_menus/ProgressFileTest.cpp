@@ -13,7 +13,9 @@
 
 #include "MenuRig.h"
 #include "menus/MenuScreen.h"
+#include "menus/LevelSelection.h"
 #include "menus/ProgressTransfer.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/Text.h"
 
@@ -173,6 +175,25 @@ TEST(ProgressPage, SavesEveryKeyWhereItSaysAndReadsItBack) {
     EXPECT_EQ(p.page->status().rfind("Read ", 0), 0u) << p.page->status();
     // The settings panel shows what was read.
     EXPECT_FLOAT_EQ(p.rig.Get<Slider>("Canvas/Settings/Panel/Sound/Music/Slider").value(), 0.25f);
+}
+
+TEST(ProgressPage, AnImportShowsAtOnceOnTheLevelsThePanelsAlreadyShow) {
+    ProgressPage p;
+    p.rig.Find("Canvas/LevelSelection").SetActive(true);  // the level panel has been made and shows
+    p.rig.Frame();
+    LevelSelection& levels = p.rig.Get<LevelSelection>("Canvas/LevelSelection");
+    const auto openLevels = [&] {
+        int open = 0;
+        for (const GameObject* b : levels.LevelsParent->children())
+            if (const Button* button = b->GetComponent<Button>(); button && button->interactable) ++open;
+        return open;
+    };
+    levels.RefreshLocks();
+    ASSERT_EQ(openLevels(), 1);
+    p.WriteFile(progress::Format({{"UnlockLevels", 5}, {"Coins", 10}}));
+    p.page->Import();
+    EXPECT_EQ(p.page->status().rfind("Read 2 values", 0), 0u) << p.page->status();
+    EXPECT_EQ(openLevels(), 5) << "the level panel shows the imported levels without being opened again";
 }
 
 TEST(ProgressPage, ARefusedFileChangesNothingAndSaysWhy) {

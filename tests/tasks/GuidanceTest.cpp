@@ -192,6 +192,16 @@ TEST_F(GuidanceTest, EnablingAgainRestarts) {
     EXPECT_EQ(Armed("CheckPath", 3), (std::vector<bool>{true, true, false}));
     EXPECT_NE(m.aimPoint(), firstAim);
     EXPECT_EQ(AimedAt(), Vec3(0, 0, 50));
+    // However often it is enabled again, one aim point stands: the old ones go.
+    for (int again = 0; again < 3; ++again) {
+        rig.Object("CheckPath").SetActive(false);
+        rig.Object("CheckPath").SetActive(true);
+        rig.Frame();
+    }
+    int aims = 0;
+    for (GameObject* o : rig.world->FindAllWithTag(m.aimPoint()->tag))
+        aims += o->name == m.aimPoint()->name ? 1 : 0;
+    EXPECT_EQ(aims, 1);
 }
 
 }  // namespace

@@ -56,6 +56,7 @@ CONCRETE_METRES = 8.0  # and of the concrete on every pad, yard and pavement
 ROAD_WIDTH = {"ring": 10.0, "highway": 12.0, "town": 9.0, "hill": 8.0, "dirt": 6.0, "yard": 9.0}
 ROAD_TEXTURE = {"ring": "road", "highway": "road", "town": "road", "hill": "road", "dirt": "dirt", "yard": "asphalt"}
 # Each kind a little above the last, so crossings draw one road cleanly over the other.
+VERGE = {"ring": ("#c9c2b3", 2.4), "highway": ("#c9c2b3", 3.0), "hill": ("#c2b8a3", 2.0), "dirt": ("#b5a58a", 1.6)}
 ROAD_LIFT = {"dirt": 0.08, "hill": 0.09, "town": 0.09, "yard": 0.095, "ring": 0.1, "highway": 0.11}
 
 
@@ -480,7 +481,45 @@ def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, st
     if floors >= 4:
         comps.append(mesh("box", "#6c757d", size=r3([min(6.0, w / 3), 2.0, min(4.0, d / 3)]),
                           offset=r3([w / 6, h + 1.6, -d / 8])))
+    comps += relief(w, d, h, wall, low, floors, door=not shop)
     return obj(name, (x, base, z), comps, yaw=yaw, static=static)
+
+
+def shade(colour, f):
+    """`colour` (#rrggbb) darkened (f < 1) or lightened towards white (f > 1)."""
+    c = [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+    if f <= 1:
+        c = [v * f for v in c]
+    else:
+        c = [v + (255 - v) * (f - 1) for v in c]
+    return "#" + "".join(f"{max(0, min(255, round(v))):02x}" for v in c)
+
+
+def relief(w, d, h, wall, low, floors, door):
+    """What gives a block's fronts depth from the street: a ledge under each storey's windows
+    and a cornice under the roof, both running round all four walls, pilasters at the corners,
+    and (on blocks without a shop) a recessed entrance under a canopy on the front. A few boxes
+    a block, so a town of them stays cheap to draw."""
+    ledge = shade(wall, 0.8)
+    out = []
+    first = 1 if low > 0 else 0
+    for k in range(first, floors):
+        out.append(mesh("box", ledge, size=r3([w + 0.36, 0.16, d + 0.36]), offset=r3([0, k * STOREY + 0.64, 0]),
+                        castShadow=False))
+    out.append(mesh("box", shade(wall, 0.7), size=r3([w + 0.7, 0.45, d + 0.7]), offset=r3([0, h - 0.22, 0]),
+                    castShadow=False))
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            out.append(mesh("box", shade(wall, 0.92), size=r3([0.45, h - 0.2, 0.45]),
+                            offset=r3([sx * (w / 2 - 0.1), (h - 0.2) / 2, sz * (d / 2 - 0.1)]), castShadow=False))
+    if door:
+        # The entrance: a dark frame standing proud of the wall, the door set back in it, a slab over it.
+        for jx in (-1.0, 1.0):
+            out.append(mesh("box", "#343a40", size=[0.4, 2.7, 0.3], offset=r3([jx, 1.35, d / 2 + 0.1]), castShadow=False))
+        out.append(mesh("box", "#343a40", size=[2.4, 0.4, 0.3], offset=r3([0, 2.5, d / 2 + 0.1]), castShadow=False))
+        out.append(mesh("box", "#6f4518", size=[1.6, 2.3, 0.1], offset=r3([0, 1.15, d / 2 + 0.05]), castShadow=False))
+        out.append(mesh("box", shade(wall, 0.7), size=[3.2, 0.18, 1.3], offset=r3([0, 2.85, d / 2 + 0.65])))
+    return out
 
 
 def house(name, x, z, base, w, d, wall, roof, yaw=0.0, static=True):
@@ -523,6 +562,76 @@ def hall(name, x, z, base, w, d, h, wall, roof, doors=2, yaw=0.0):
         comps.append(mesh("box", "#ffd60a", size=r3([door_w + 0.4, 0.3, 0.2]), offset=r3([dx, 5.15, d / 2 + 0.1]),
                           castShadow=False))
     return obj(name, (x, base, z), comps, yaw=yaw)
+
+
+def kerbs(w, d):
+    """A kerb round a `w` by `d` pavement, standing a hand's height above the street it meets."""
+    out = []
+    for sz in (-1, 1):
+        out.append(mesh("box", "#b9b4ab", size=r3([w + 1.2, 0.2, 0.6]), offset=r3([0, 0.04, sz * (d / 2 + 0.1)]),
+                        castShadow=False))
+    for sx in (-1, 1):
+        out.append(mesh("box", "#b9b4ab", size=r3([0.6, 0.2, d]), offset=r3([sx * (w / 2 + 0.1), 0.04, 0]),
+                        castShadow=False))
+    return out
+
+
+def bench():
+    """A park bench facing +z: slats on two dark legs, a back rest."""
+    return [mesh("box", "#8d5524", size=[1.9, 0.08, 0.45], offset=[0, 0.46, 0]),
+            mesh("box", "#8d5524", size=[1.9, 0.4, 0.07], offset=[0, 0.78, -0.22]),
+            mesh("box", "#343a40", size=[0.08, 0.46, 0.45], offset=[-0.8, 0.23, 0]),
+            mesh("box", "#343a40", size=[0.08, 0.46, 0.45], offset=[0.8, 0.23, 0]),
+            box_collider([1.9, 1.0, 0.5], [0, 0.5, 0])]
+
+
+def litter_bin():
+    return [mesh("cylinder", "#2d6a4f", radius=0.28, height=0.85, segments=8, offset=[0, 0.43, 0]),
+            mesh("cylinder", "#1b4332", radius=0.31, height=0.08, segments=8, offset=[0, 0.88, 0], castShadow=False)]
+
+
+def bus_stop():
+    """A shelter facing +z: a glass back and ends under a roof, a bench inside, a sign on a post."""
+    return [mesh("box", "#495057", size=[3.4, 0.12, 1.5], offset=[0, 2.45, 0]),
+            mesh("box", "#8fb8d0", size=[3.2, 1.9, 0.05], offset=[0, 1.35, -0.65], castShadow=False),
+            mesh("box", "#8fb8d0", size=[0.05, 1.9, 1.2], offset=[-1.6, 1.35, -0.05], castShadow=False),
+            mesh("box", "#8fb8d0", size=[0.05, 1.9, 1.2], offset=[1.6, 1.35, -0.05], castShadow=False),
+            mesh("box", "#343a40", size=[0.1, 2.4, 0.1], offset=[-1.65, 1.2, 0.7]),
+            mesh("box", "#343a40", size=[0.1, 2.4, 0.1], offset=[1.65, 1.2, 0.7]),
+            mesh("box", "#343a40", size=[2.6, 0.08, 0.4], offset=[0, 0.5, -0.4], castShadow=False),
+            mesh("box", "#adb5bd", size=[0.08, 2.9, 0.08], offset=[2.2, 1.45, 0.6]),
+            mesh("box", "#ffd60a", size=[0.5, 0.5, 0.06], offset=[2.2, 2.7, 0.6], castShadow=False),
+            box_collider([3.4, 2.5, 1.5], [0, 1.25, 0])]
+
+
+def street_sign():
+    return [mesh("box", "#adb5bd", size=[0.08, 2.6, 0.08], offset=[0, 1.3, 0]),
+            mesh("box", "#2d6a4f", size=[1.3, 0.3, 0.04], offset=[0, 2.45, 0], castShadow=False),
+            mesh("box", "#f8f9fa", size=[1.2, 0.06, 0.05], offset=[0, 2.45, 0], castShadow=False)]
+
+
+def totem(texture, colour, prices=False):
+    """A station's sign: a tall two-legged pylon with a lit panel at the top, both faces, and (at
+    fuel stations) a column of lit price boards under it."""
+    out = [mesh("box", "#495057", size=[0.35, 9.0, 0.35], offset=[-1.2, 4.5, 0]),
+           mesh("box", "#495057", size=[0.35, 9.0, 0.35], offset=[1.2, 4.5, 0]),
+           mesh("box", colour, size=[3.3, 3.0, 0.5], offset=[0, 9.2, 0]),
+           mesh("box", "#343a40", size=[3.1, 0.6, 0.5], offset=[0, 0.3, 0])]
+    for side in (0, 180):
+        z = 0.26 if side == 0 else -0.26
+        out.append(mesh("plane", "#ffffff", size=[3.0, 1, 2.6], texture=texture, offset=[0, 9.2, z],
+                        rotation=[90, side, 0], emissive=True, castShadow=False))
+        if prices:
+            for k in range(3):
+                out.append(mesh("box", "#1b1b1e", size=[2.5, 0.6, 0.06], offset=[0, 7.2 - 0.75 * k, z * 0.6],
+                                castShadow=False))
+                out.append(mesh("box", "#ffd43b" if k else "#69db7c", size=[1.2, 0.36, 0.02],
+                                offset=[0.45, 7.2 - 0.75 * k, z * 0.6 + (0.04 if side == 0 else -0.04)],
+                                emissive=True, castShadow=False))
+    # The legs and the plinth stop a truck; the panel above only blocks the view.
+    out += [box_collider([0.35, 9.0, 0.35], [-1.2, 4.5, 0]), box_collider([0.35, 9.0, 0.35], [1.2, 4.5, 0]),
+            box_collider([3.1, 0.6, 0.5], [0, 0.3, 0]), sight_box([3.3, 3.0, 0.5], [0, 9.2, 0])]
+    return out
 
 
 class World:
@@ -573,9 +682,16 @@ class World:
             # ground's own triangles wherever it runs.
             pts = [r3([x, self.ground.at(x, z) + lift, z]) for x, z in road.points]
             uv = 12.0 if road.kind != "dirt" else 8.0
-            children.append({"name": road.name, "static": True, "components": [
-                mesh("ribbon", "#ffffff", points=pts, width=road.width, uvLength=uv,
-                     texture=ROAD_TEXTURE[road.kind], castShadow=False)]})
+            comps = [mesh("ribbon", "#ffffff", points=pts, width=road.width, uvLength=uv,
+                          texture=ROAD_TEXTURE[road.kind], castShadow=False)]
+            if road.kind in VERGE:
+                # A strip of gravel either side, a little lower than the road, so the road's edge
+                # meets the grass on a shoulder rather than lying on it.
+                tint, extra = VERGE[road.kind]
+                low = [[x, y - 0.025, z] for x, y, z in pts]
+                comps.append(mesh("ribbon", tint, points=[r3(p) for p in low], width=road.width + extra,
+                                     uvLength=6.0, texture="dirt", castShadow=False))
+            children.append({"name": road.name, "static": True, "components": comps})
         self.objects.append(obj("Roads", (0, 0, 0), children=children))
 
     def junctions(self):
@@ -628,8 +744,9 @@ class World:
                 self.claim(cx, cz, min(w, d) / 2)
                 continue
             kids.append(obj(f"Pavement{bi}", (cx, base + 0.04, cz), [
-                mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)],
-                static=False))
+                mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)]
+                + kerbs(w, d), static=False))
+            kids += self.street_furniture(bi, x0, z0, x1, z1, base)
             kids.append(obj(f"Yard{bi}", (cx, base + 0.06, cz), [
                 mesh("plane", "#ffffff", size=r3([w - 18.0, 1, d - 18.0]), texture="grass", uvMetres=GRASS_METRES,
                      castShadow=False)], static=False))
@@ -659,9 +776,27 @@ class World:
             self.claim(cx, cz, min(w, d) / 2)
         self.objects.append(obj("Town", (0, 0, 0), [{"type": "Static_Batching"}], children=kids, static=False))
 
+    def street_furniture(self, bi, x0, z0, x1, z1, base):
+        """On a block's pavement, in the gap between its buildings: a bench and a bin on the
+        north side, a bus stop (every third block) or another bench on the south, and a street
+        sign at the south-west corner. The bench and the shelter are solid."""
+        cx = (x0 + x1) / 2
+        out = []
+        north, south = z1 - 5.0 - 1.3, z0 + 5.0 + 1.3
+        out.append(obj(f"Bench{bi}N", (cx - 3.0, base, north), bench(), yaw=0.0, static=False))
+        out.append(obj(f"Bin{bi}N", (cx + 0.2, base, north + 0.2), litter_bin(), static=False))
+        if bi % 3 == 0:
+            out.append(obj(f"BusStop{bi}", (cx + 2.0, base, south - 0.2), bus_stop(), yaw=180.0, static=False))
+        else:
+            out.append(obj(f"Bench{bi}S", (cx + 3.0, base, south), bench(), yaw=180.0, static=False))
+            out.append(obj(f"Bin{bi}S", (cx, base, south - 0.2), litter_bin(), static=False))
+        out.append(obj(f"StreetSign{bi}", (x0 + 5.7, base, z0 + 5.7), street_sign(), yaw=45.0, static=False))
+        return out
+
     def park(self, name, cx, cz, base, w, d, tree):
         """Grass with paths crossing at a fountain, benches, and trees round the edge."""
-        parts = [mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="grass", uvMetres=GRASS_METRES, castShadow=False),
+        parts = kerbs(w, d) + [
+                 mesh("plane", "#ffffff", size=r3([w, 1, d]), texture="grass", uvMetres=GRASS_METRES, castShadow=False),
                  mesh("plane", "#d6ccc2", size=r3([w, 1, 3.0]), texture="concrete", uvMetres=CONCRETE_METRES,
                       offset=[0, 0.02, 0], castShadow=False),
                  mesh("plane", "#d6ccc2", size=r3([3.0, 1, d]), texture="concrete", uvMetres=CONCRETE_METRES,
@@ -769,7 +904,9 @@ class World:
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         kids = [self.pad("Pad", flat)]
         canopy = [mesh("box", "#f8f9fa", size=[16, 0.9, 24], offset=[0, 6.1, 0]),
-                  mesh("box", "#d62828", size=[16.2, 0.45, 24.2], offset=[0, 5.7, 0])]
+                  # The fascia is lit, so the canopy's red edge shows from far down the road; lights under it.
+                  mesh("box", "#e03131", size=[16.2, 0.45, 24.2], offset=[0, 5.7, 0], emissive=True, castShadow=False),
+                  mesh("box", "#fff3bf", size=[14.0, 0.04, 22.0], offset=[0, 5.46, 0], emissive=True, castShadow=False)]
         canopy.append(sight_box([16.2, 1.1, 24.2], [0, 6.0, 0]))  # the roof and its trim
         for px in (-6.5, 6.5):
             for pz in (-9.0, 9.0):
@@ -796,14 +933,7 @@ class World:
         sx, sz = cx + math.sin(side) * -14.0, cz + math.cos(side) * -14.0
         kids.append(building("Shop", sx, sz, base, bays(9), bays(14), 1, "#f8f9fa", "#d62828", yaw, shop=True))
         px, pz = cx + math.sin(side) * 11.0 + math.sin(math.radians(yaw)) * 13.0, cz + math.cos(side) * 11.0 + math.cos(math.radians(yaw)) * 13.0
-        kids.append(obj("Sign", (px, base, pz), [
-            mesh("box", "#495057", size=[0.3, 7.0, 0.3], offset=[0, 3.5, 0]),
-            mesh("box", "#d62828", size=[2.6, 2.0, 0.3], offset=[0, 7.6, 0]),
-            mesh("plane", "#ffffff", size=[2.4, 1, 1.8], texture="map_sign_fuel", offset=[0, 7.6, 0.16],
-                 rotation=[90, 0, 0], castShadow=False),
-            mesh("plane", "#ffffff", size=[2.4, 1, 1.8], texture="map_sign_fuel", offset=[0, 7.6, -0.16],
-                 rotation=[90, 180, 0], castShadow=False),
-            box_collider([0.4, 7, 0.4], [0, 3.5, 0]), sight_box([2.6, 2.0, 0.3], [0, 7.6, 0])], yaw=yaw + 90.0))
+        kids.append(obj("Sign", (px, base, pz), totem("map_sign_fuel", "#d62828", prices=True), yaw=yaw + 90.0))
         # Arrows running along the lane between the pumps, into the station.
         kids.append(self.lane_arrows(f"Stations/{name}/LaneArrows", cx, cz, base, yaw, -14.0, 14.0, 3.2))
         self.objects.append(obj(name, (0, 0, 0), children=kids))
@@ -835,11 +965,18 @@ class World:
                 mesh("box", "#1d3557", size=[18.6, 0.5, 14.6], offset=[0, 7.7, 0]),
                 mesh("box", "#1b1b1e", size=[9.0, 5.6, 0.2], offset=[0, 2.8, 7.0]),
                 mesh("box", "#ffd60a", size=[9.6, 0.35, 0.3], offset=[0, 5.75, 7.05]),
-                mesh("box", "#f8f9fa", size=[3.5, 2.6, 0.1], offset=[0, 7.05, 7.02]),
-                mesh("plane", "#ffffff", size=[3.2, 1, 2.4], texture="map_sign_repair", offset=[0, 7.05, 7.08],
-                     rotation=[90, 0, 0], castShadow=False)]
+                mesh("box", "#f8f9fa", size=[5.0, 3.2, 0.1], offset=[0, 7.5, 7.02], emissive=True, castShadow=False),
+                mesh("plane", "#ffffff", size=[4.6, 1, 2.9], texture="map_sign_repair", offset=[0, 7.5, 7.08],
+                     rotation=[90, 0, 0], emissive=True, castShadow=False),
+                # Hazard stripes down the door's edges, and the dark inside of the open door.
+                mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[-4.7, 2.8, 7.05], castShadow=False),
+                mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[4.7, 2.8, 7.05], castShadow=False),
+                mesh("box", "#fff3bf", size=[8.0, 0.1, 0.1], offset=[0, 5.45, 7.12], emissive=True, castShadow=False)]
         kids.append(obj("Workshop", (hx, base, hz), hall, yaw=yaw))
         rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))  # the hall's right
+        # A sign on a tall post by the pad's corner, like the fuel stations', seen over the hedges.
+        tx, tz = cx + rx * 13.0 + fx * 8.0, cz + rz * 13.0 + fz * 8.0
+        kids.append(obj("Totem", (tx, base, tz), totem("map_sign_repair", "#1d3557"), yaw=yaw))
         tyres = []
         for k in range(4):
             tyres.append(mesh("cylinder", "#1b1b1e", radius=0.45, height=0.3, segments=10, offset=[0, 0.15 + 0.3 * k, 0]))

@@ -89,6 +89,8 @@ def facade(size=64):
                     c = FRAME  # the mullion
                 else:
                     c = _glass(x, y, 11, 14, 53, 47)
+                    if y < 18 or x < 14:
+                        c = _mix(c, (0.08, 0.09, 0.1), 0.45)  # the reveal's shadow: the pane sits back
             elif _inside(x, y, 7, 49, 57, 52):
                 c = _grey(0.78)  # the sill
             elif _inside(x, y, 9, 52, 55, 53):

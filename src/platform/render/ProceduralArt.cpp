@@ -78,7 +78,11 @@ glm::vec3 Asphalt(float u, float v, int) {
 
 glm::vec3 Road(float u, float v, int size) {
     glm::vec3 c = Asphalt(u, v, size);
-    const float wear = 0.85f + 0.15f * TileNoise(u, v, 32, 21);
+    // Darker, smoother bands where the wheels run, and paint worn through in patches.
+    const auto track = [](float x, float a, float b) { return x >= a && x <= b; };
+    if (track(u, 0.17f, 0.33f) || track(u, 0.67f, 0.83f)) c *= 0.86f + 0.06f * TileNoise(u, v, 16, 23);
+    const float scuff = TileNoise(u, v, 64, 22);
+    const float wear = std::clamp(0.5f + 0.5f * TileNoise(u, v, 8, 21) + 0.25f * (scuff - 0.5f), 0.25f, 1.0f);
     auto band = [](float x, float a, float b) { return x >= a && x <= b; };
     if (band(u, 0.045f, 0.075f) || band(u, 0.925f, 0.955f)) c = glm::mix(c, glm::vec3(0.92f), wear);
     if (band(u, 0.485f, 0.515f) && std::fmod(v, 1.0f) < 0.5f)
