@@ -6,7 +6,7 @@
 #include <string>
 
 #include "app/App.h"
-#include "app/Script.h"
+#include "script/Script.h"
 #include "platform/core/World.h"
 
 namespace hw {

@@ -5,7 +5,7 @@
 #include <iostream>
 
 #include "app/App.h"
-#include "app/Script.h"
+#include "script/Script.h"
 
 #ifndef HAULWAY_VERSION
 #define HAULWAY_VERSION "0.1.0"

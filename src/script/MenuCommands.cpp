@@ -1,6 +1,6 @@
 // Play-script commands for working the menus by keyboard and gamepad.
 #include "app/MenuKeys.h"
-#include "app/Script.h"
+#include "script/Script.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 #include "platform/ui/KeyCapture.h"

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "app/DrivingControl.h"
-#include "app/Script.h"
+#include "script/Script.h"
 #include "hud/GuidanceDisplay.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"

@@ -1,4 +1,4 @@
-#include "app/Script.h"
+#include "script/Script.h"
 
 #include <algorithm>
 #include <cctype>

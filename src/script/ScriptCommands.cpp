@@ -9,7 +9,7 @@
 #include <sstream>
 
 #include "app/AdCards.h"
-#include "app/Script.h"
+#include "script/Script.h"
 #include "platform/ads/AdPlatform.h"
 #include "platform/audio/AudioPlatform.h"
 #include "platform/audio/AudioSource.h"

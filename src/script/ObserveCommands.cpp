@@ -3,7 +3,7 @@
 // (a flicker, frame by frame), an object's static flag.
 #include <string>
 
-#include "app/Script.h"
+#include "script/Script.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/services/Services.h"

@@ -11,7 +11,7 @@
 
 #include "app/DrivingControl.h"
 #include "app/DrivingFrontEnd.h"
-#include "app/Script.h"
+#include "script/Script.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"

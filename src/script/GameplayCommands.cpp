@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "app/Script.h"
+#include "script/Script.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/Rigidbody.h"

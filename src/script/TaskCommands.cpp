@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/DrivingControl.h"
-#include "app/Script.h"
+#include "script/Script.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsTypes.h"
