@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include "app/Script.h"
+#include "script/Script.h"
 #include "app/Session.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
