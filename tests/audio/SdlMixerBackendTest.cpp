@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <cmath>
 #include <cstdlib>
 #include <thread>
@@ -71,6 +73,53 @@ TEST_F(SdlMixerBackendTest, PlaysOnTheDummyDriver) {
     EXPECT_FALSE(audio.IsPlaying(music));
     audio.Update(0.0);
     EXPECT_EQ(sdl->TrackedVoices(), 0u);
+}
+
+// A clip that is still to be rendered is rendered off the calling thread: Start returns before
+// the render is done, the voice counts as playing, takes gain changes, and sounds once ready.
+TEST_F(SdlMixerBackendTest, AClipStillToBeRenderedIsRenderedOffTheCallersThread) {
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);  // before any thread exists
+    SdlMixerBackend sdl;
+    ::unsetenv("SDL_AUDIODRIVER");
+    ASSERT_TRUE(sdl.IsOpen());
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<bool> renderedOnCaller{false};
+    const ClipPtr song = AudioClip::Deferred("song", 2 * AudioClip::kSampleRate, [&] {
+        renderedOnCaller = std::this_thread::get_id() == caller;
+        released.wait();  // the render takes as long as the test says
+        return AudioClip::FromSamples("song", Sine(2.0), 2);
+    });
+    const VoiceId voice = sdl.Start({song, 0.5f, true, false, {}});
+    ASSERT_NE(voice, 0u);
+    EXPECT_TRUE(sdl.IsPlaying(voice));
+    sdl.SetGain(voice, 0.2f);
+    sdl.Update(0.01);
+    EXPECT_TRUE(sdl.IsPlaying(voice)) << "still rendering";
+    EXPECT_FALSE(song->IsRendered());
+    release.set_value();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (!song->IsRendered() && std::chrono::steady_clock::now() < deadline) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    ASSERT_TRUE(song->IsRendered());
+    EXPECT_FALSE(renderedOnCaller);
+    sdl.Update(0.01);
+    EXPECT_TRUE(sdl.IsPlaying(voice)) << "now on a channel, looping";
+    sdl.Stop(voice);
+    EXPECT_FALSE(sdl.IsPlaying(voice));
+    // Stopped while still rendering: nothing sounds later, and the back end's end waits for it.
+    std::promise<void> second;
+    std::shared_future<void> secondReleased = second.get_future().share();
+    const ClipPtr other = AudioClip::Deferred("other", AudioClip::kSampleRate, [secondReleased] {
+        secondReleased.wait();
+        return AudioClip::FromSamples("other", Sine(1.0), 2);
+    });
+    const VoiceId late = sdl.Start({other, 1.0f, false, false, {}});
+    sdl.Stop(late);
+    second.set_value();
+    sdl.Update(0.01);
+    EXPECT_FALSE(sdl.IsPlaying(late));
+    EXPECT_EQ(sdl.TrackedVoices(), 0u);
 }
 
 TEST_F(SdlMixerBackendTest, FallsBackToTheDummyDriverWhenNoDeviceOpens) {

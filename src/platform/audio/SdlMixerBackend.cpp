@@ -4,8 +4,10 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstring>
+#include <future>
 #include <unordered_map>
 #include <vector>
 
@@ -47,6 +49,12 @@ struct SdlMixerBackend::Impl {
         Mix_Music* music = nullptr;           // owned
         std::unique_ptr<PitchedLoop> pitched; // a variable-pitch loop: the channel plays `silence`
         VoiceId id = 0;                       // set for a pitched voice
+        // A clip still to be rendered: its render runs on another thread, and the voice starts
+        // (with the gain it has by then) at the first Update after it is done.
+        bool pending = false;
+        bool loop = false;
+        float gain = 1.0f;
+        std::shared_future<void> render;
     };
 
     SdlMixerOptions options;
@@ -61,8 +69,12 @@ struct SdlMixerBackend::Impl {
     // What the channel of a variable-pitch voice plays (looped), for its effect to write over.
     std::vector<Uint8> silence;
     Mix_Chunk* silenceChunk = nullptr;
+    // Renders still running; the back end's end waits for them (no thread outlives it).
+    std::vector<std::shared_future<void>> renders;
 
     bool Open(const char* driver);
+    // Puts an in-memory voice on a free channel and plays it; false when it cannot.
+    bool Begin(VoiceId id, Voice& v, int volume, bool loop);
     void Close();
     int FreeChannel();
     Mix_Chunk* MakeChunk(Voice& v);
@@ -228,7 +240,30 @@ void SdlMixerBackend::Impl::Release(Voice& v) {
     if (v.channel >= 0 && static_cast<std::size_t>(v.channel) < channelOwner.size()) channelOwner[static_cast<std::size_t>(v.channel)] = 0;
 }
 
+bool SdlMixerBackend::Impl::Begin(VoiceId id, Voice& v, int volume, bool loop) {
+    v.chunk = MakeChunk(v);
+    if (!v.chunk) return false;
+    const int channel = FreeChannel();
+    if (channel < 0) {
+        Log::Warning("Audio: all " + std::to_string(channelCount) + " mixer channels busy; \"" + v.clip->Name() + "\" not played");
+        Mix_FreeChunk(v.chunk);
+        v.chunk = nullptr;
+        return false;
+    }
+    Mix_Volume(channel, volume);
+    if (Mix_PlayChannel(channel, v.chunk, loop ? -1 : 0) < 0) {
+        Log::Warning("Audio: cannot play \"" + v.clip->Name() + "\": " + Mix_GetError());
+        Mix_FreeChunk(v.chunk);
+        v.chunk = nullptr;
+        return false;
+    }
+    v.channel = channel;
+    channelOwner[static_cast<std::size_t>(channel)] = id;
+    return true;
+}
+
 bool SdlMixerBackend::Impl::Playing(VoiceId id, const Voice& v) const {
+    if (v.pending) return true;
     if (v.music) return musicOwner == id && Mix_PlayingMusic() != 0;
     if (v.channel < 0) return false;
     return channelOwner[static_cast<std::size_t>(v.channel)] == id && Mix_Playing(v.channel) != 0;
@@ -263,22 +298,17 @@ VoiceId SdlMixerBackend::Start(const VoiceStart& start) {
     if (start.variablePitch && start.loop && !start.clip->IsStreamed() && deviceS16Stereo && start.clip->Frames() > 0)
         return m.StartPitched(id, std::move(v), start);
 
-    v.chunk = m.MakeChunk(v);
-    if (!v.chunk) return 0;
-    const int channel = m.FreeChannel();
-    if (channel < 0) {
-        Log::Warning("Audio: all " + std::to_string(m.channelCount) + " mixer channels busy; \"" + start.clip->Name() + "\" not played");
-        Mix_FreeChunk(v.chunk);
-        return 0;
+    if (!start.clip->IsRendered()) {
+        // A song is seconds of synthesis: never on the caller's thread. It starts when ready.
+        v.pending = true;
+        v.loop = start.loop;
+        v.gain = start.gain;
+        v.render = std::async(std::launch::async, [clip = start.clip] { (void)clip->Samples(); }).share();
+        m.renders.push_back(v.render);
+        m.voices.emplace(id, std::move(v));
+        return id;
     }
-    Mix_Volume(channel, volume);
-    if (Mix_PlayChannel(channel, v.chunk, start.loop ? -1 : 0) < 0) {
-        Log::Warning("Audio: cannot play \"" + start.clip->Name() + "\": " + Mix_GetError());
-        Mix_FreeChunk(v.chunk);
-        return 0;
-    }
-    v.channel = channel;
-    m.channelOwner[static_cast<std::size_t>(channel)] = id;
+    if (!m.Begin(id, v, volume, start.loop)) return 0;
     m.voices.emplace(id, std::move(v));
     return id;
 }
@@ -332,6 +362,10 @@ void SdlMixerBackend::SetGain(VoiceId voice, float gain) {
     if (!open_) return;
     auto it = impl_->voices.find(voice);
     if (it == impl_->voices.end() || !impl_->Playing(voice, it->second)) return;
+    if (it->second.pending) {
+        it->second.gain = gain;
+        return;
+    }
     if (it->second.music)
         Mix_VolumeMusic(MixVolume(gain));
     else
@@ -360,7 +394,33 @@ bool SdlMixerBackend::IsPlaying(VoiceId voice) const {
 
 void SdlMixerBackend::Update(double) {
     if (!open_) return;
-    for (auto it = impl_->voices.begin(); it != impl_->voices.end();) {
+    Impl& m = *impl_;
+    auto ready = [](const std::shared_future<void>& r) {
+        return r.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    };
+    std::erase_if(m.renders, ready);
+    for (auto it = m.voices.begin(); it != m.voices.end();) {
+        Impl::Voice& v = it->second;
+        if (v.pending) {
+            if (!ready(v.render)) {
+                ++it;
+                continue;
+            }
+            v.pending = false;
+            bool made = true;
+            try {
+                v.render.get();
+            } catch (const std::exception& e) {
+                Log::Error("Audio: \"" + v.clip->Name() + "\" could not be made: " + e.what());
+                made = false;
+            }
+            if (!made || !m.Begin(it->first, v, MixVolume(v.gain), v.loop)) {
+                it = m.voices.erase(it);
+                continue;
+            }
+            ++it;
+            continue;
+        }
         if (impl_->Playing(it->first, it->second)) {
             ++it;
             continue;

@@ -8,7 +8,9 @@
 //
 // In-memory clips play on mixer channels, one per voice, straight from the clip's samples (the
 // voice holds the clip). A player's music file streams as SDL_mixer's one music stream; a second
-// file while the stream is busy is decoded whole onto a channel instead.
+// file while the stream is busy is decoded whole onto a channel instead. A built-in clip not
+// rendered yet (a song is seconds of synthesis) is rendered on a thread of its own: its voice
+// counts as playing at once and starts sounding at the first Update after the render.
 //
 // A looping clip started with a variable pitch (an engine) plays on a channel of silence, over
 // which a channel effect writes the clip resampled at the pitch of the moment (PitchedLoop).
