@@ -7,6 +7,7 @@
 
 #include "physics/PhysicsTestKit.h"
 #include "platform/physics/ConfigurableJoint.h"
+#include "platform/physics/RaycastVehicle.h"
 #include "platform/vehicle/Autopilot.h"
 #include "platform/vehicle/ControlScheme.h"
 #include "platform/vehicle/DriveInput.h"
@@ -261,6 +262,110 @@ TEST_F(VehicleTest, TowsAlongACurveAndDetaches) {
     Drive(truck, {1, 0, 0, false}, 200);
     EXPECT_GT(glm::length(trolley.transform().position() - truck.transform().position()), before + 10.0f);
 }
+
+// The coupling's swing counts from straight behind the truck, however the trolley stood when it
+// was coupled: coupled at the stop and backed round again at full lock, it still stops at 50
+// degrees (counted from where it stood, it would swing on to 100, into the truck's side). A
+// trolley standing beyond the swing is turned straight behind as it is brought onto the tow bar.
+TEST_F(VehicleTest, CoupledAtAnAngleTheSwingStillStopsAtItsLimit) {
+    PlayerVehicle& truck = Truck();
+    TrailerHitch& hitch = Trolley(truck);
+    GameObject& trolley = hitch.gameObject();
+    Steps(20);
+    auto yaw = [&] {
+        const Vec3 f = glm::inverse(truck.transform().rotation()) * trolley.transform().forward();
+        return std::atan2(f.x, f.z) * 57.2958f;
+    };
+    auto standAt = [&](float degrees) {
+        const Quat turn = glm::angleAxis(glm::radians(degrees), Vec3(0, 1, 0));
+        trolley.transform().SetRotation(truck.transform().rotation() * turn);
+        trolley.transform().SetPosition(truck.HitchPointWorld() - trolley.transform().rotation() * hitch.hitchPoint);
+    };
+    standAt(80);  // beyond the swing: turned straight behind as it is brought onto the tow bar
+    ASSERT_TRUE(hitch.AttachTo(truck));
+    EXPECT_NEAR(yaw(), 0.0f, 1.0f);
+    EXPECT_LT(glm::length(trolley.transform().TransformPoint(hitch.hitchPoint) - truck.HitchPointWorld()), 0.05f);
+    Steps(5);
+    EXPECT_LT(std::abs(yaw()), 3.0f);
+    hitch.Detach();
+    for (float at : {45.0f, -45.0f}) {
+        SCOPED_TRACE(at);
+        standAt(at);
+        Steps(2);
+        ASSERT_TRUE(hitch.AttachTo(truck));
+        truck.SetMaxEngineTorque(1800);
+        float widest = 0;
+        for (int i = 0; i < 600; ++i) {  // 12 s backing at full lock, the way that folds it further
+            Drive(truck, {-1, 0, at > 0 ? 1.0f : -1.0f, false}, 1);
+            widest = std::max(widest, std::abs(yaw()));
+        }
+        EXPECT_GT(widest, hitch.maxYaw - 5.0f);  // it reached the stop
+        EXPECT_LT(widest, hitch.maxYaw + 3.0f);
+        hitch.Detach();
+        Drive(truck, {0, 1, 0, false}, 100);
+    }
+}
+
+// A step that leaves a vehicle's body impossibly fast or spinning (planted here as a kick no
+// driving can give) is cut back to the physics' bounds at once: the player's truck and its
+// trolley never fly off, never jump farther in a step than the bound allows, and stay finite;
+// the first such step of each vehicle is logged once. Driving below the bounds is untouched.
+struct Kick {
+    const char* name;
+    bool trolley;    // kick the trolley, else the truck
+    Vec3 velocity;   // m/s, added at once
+    Vec3 spin;       // rad/s, added at once
+};
+
+void PrintTo(const Kick& kick, std::ostream* os) { *os << kick.name; }
+
+class VehicleBoundTest : public VehicleTest, public ::testing::WithParamInterface<Kick> {};
+
+TEST_P(VehicleBoundTest, AKickNoDrivingGivesIsCutBack) {
+    const Kick& kick = GetParam();
+    PlayerVehicle& truck = Truck();
+    TrailerHitch& hitch = Trolley(truck);
+    Steps(20);
+    ASSERT_TRUE(hitch.AttachTo(truck));
+    truck.SetMaxEngineTorque(1800);
+    Drive(truck, {1, 0, 0.3f, false}, 150);  // rolling, towing and turning
+    Log::Clear();
+    Rigidbody& truckBody = *truck.body();
+    Rigidbody& trolleyBody = *hitch.gameObject().GetComponent<Rigidbody>();
+    ASSERT_GT(truck.speedKmh(), 10.0f);
+    ASSERT_FALSE(Log::Contains("a physics step left the body"));  // plain driving is below the bounds
+    Rigidbody& kicked = kick.trolley ? trolleyBody : truckBody;
+    kicked.AddForce(kick.velocity, ForceMode::VelocityChange);
+    kicked.AddTorque(kick.spin, ForceMode::VelocityChange);
+    const float reach = RaycastVehicle::kMaxSpeed * Time::kFixedDelta + 0.01f;
+    for (int i = 0; i < 100; ++i) {
+        const Vec3 was[2] = {truckBody.position(), trolleyBody.position()};
+        Drive(truck, {1, 0, 1, false}, 1);  // full throttle at full lock
+        const Rigidbody* bodies[2] = {&truckBody, &trolleyBody};
+        for (int k = 0; k < 2; ++k) {
+            const Rigidbody& b = *bodies[k];
+            SCOPED_TRACE(std::string(k == 0 ? "truck" : "trolley") + " in step " + std::to_string(i));
+            ASSERT_TRUE(Finite(b.position()) && Finite(b.velocity()) && Finite(b.angularVelocity()));
+            EXPECT_LE(glm::length(b.velocity()), RaycastVehicle::kMaxSpeed + 0.01f);
+            EXPECT_LE(glm::length(b.angularVelocity()), RaycastVehicle::kMaxSpin + 0.01f);
+            EXPECT_LE(glm::length(b.position() - was[k]), reach);
+        }
+    }
+    const std::string kickedPath = kick.trolley ? "RaycastVehicle on Trolley:" : "RaycastVehicle on Truck:";
+    std::size_t lines = 0;
+    for (const std::string& line : Log::Lines())
+        lines += line.find(kickedPath) != std::string::npos && line.find("a physics step left the body") != std::string::npos;
+    EXPECT_EQ(lines, 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Kicks, VehicleBoundTest,
+                         ::testing::Values(Kick{"TruckForward", false, {0, 0, 1.0e4f}, {0, 0, 0}},
+                                           Kick{"TruckUpAndSpun", false, {0, 3.0e3f, 0}, {0, 800, 0}},
+                                           Kick{"TruckRolled", false, {0, 0, 0}, {0, 0, 2.0e3f}},
+                                           Kick{"TrolleySideways", true, {4.0e3f, 0, 0}, {0, 0, 0}},
+                                           Kick{"TrolleyBeyondFloatRange", true, {3.0e38f, 3.0e38f, 0}, {0, 0, 0}},
+                                           Kick{"TrolleyTumbled", true, {0, 50, 0}, {500, 0, 500}}),
+                         [](const ::testing::TestParamInfo<Kick>& info) { return std::string(info.param.name); });
 
 // Tilts the world's gravity back along -Z by `grade` (rise over run): a slope under the rig.
 void Tilt(PhysicsWorld& physics, float grade) {

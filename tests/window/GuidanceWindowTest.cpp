@@ -26,7 +26,10 @@ protected:
                    "put-truck-behind AllPoints/TaskTownRun/Start 0\n"
                    "wait-active Canvas/TaskPopup true 5\n"
                    "click Canvas/TaskPopup/Start\n"
-                   "frames 20\n"
+                   // The follow camera eases in behind the truck put there, in real time: a
+                   // busy machine draws fewer frames in that time, so wait the time, not frames.
+                   "wait-real 2\n"
+                   "frames 2\n"
                    "expect-active Canvas/Guidance/Panel true\n"
                    "screenshot " + (dir / "start.png").string() + "\n"
                    "frames 2\n";

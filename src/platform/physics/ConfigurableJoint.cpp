@@ -25,6 +25,7 @@ void ConfigurableJoint::Describe(TypeBuilder<ConfigurableJoint>& t) {
     t.Field("angularYLimit", &ConfigurableJoint::angularYLimit);
     t.Field("angularZLimit", &ConfigurableJoint::angularZLimit);
     t.Field("enableCollision", &ConfigurableJoint::enableCollision);
+    t.Field("restAtAlignment", &ConfigurableJoint::restAtAlignment);
 }
 
 bool ConfigurableJoint::IsActive() const { return rec_ && rec_->constraint; }

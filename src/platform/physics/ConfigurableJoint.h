@@ -53,6 +53,10 @@ public:
     float angularYLimit = 0;      // degrees (±), at most 85
     float angularZLimit = 0;      // degrees (±)
     bool enableCollision = false;  // collisions between the two bodies
+    // The angles count from the two bodies lined up (the axes taken in each body's own frame), not
+    // from how they stand when the joint is built: a hitch coupled at an angle still stops at its
+    // limits either side of straight.
+    bool restAtAlignment = false;
 
     // True while the constraint is in the simulation.
     bool IsActive() const;

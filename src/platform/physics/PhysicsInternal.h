@@ -186,6 +186,7 @@ struct VehicleRec {
     BodyRec* body = nullptr;
     std::unique_ptr<VehicleRaycaster> raycaster;
     std::unique_ptr<btRaycastVehicle> bullet;
+    bool boundLogged = false;  // the warning of a step cut back to the bounds was written
     VehicleRec();  // both in PhysicsJoints.cpp, where the raycaster is complete
     ~VehicleRec();
 };
@@ -336,6 +337,9 @@ struct Impl {
     void ResolveVehicles();
     void PrepareWheelRays(VehicleRec& v);  // once a step, before the vehicle's update
     void DropVehicle(VehicleRec& v);
+    // After the step: a chassis left faster than RaycastVehicle's bounds, or not finite, is cut
+    // back (see RaycastVehicle::kMaxSpeed).
+    void BoundVehicle(VehicleRec& v, float dt);
     BodyRec* OwnerOf(const Collider& c) const;
     btTransform BodyPose(const BodyRec& b) const;  // centre-of-mass frame from the object
     btTransform ObjectPose(const GameObject& o) const;

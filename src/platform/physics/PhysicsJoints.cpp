@@ -27,7 +27,8 @@ std::vector<float> JointFields(const ConfigurableJoint& j) {
             j.secondaryAxis.y, j.secondaryAxis.z, static_cast<float>(j.xMotion), static_cast<float>(j.yMotion),
             static_cast<float>(j.zMotion), static_cast<float>(j.angularXMotion), static_cast<float>(j.angularYMotion),
             static_cast<float>(j.angularZMotion), j.linearLimit, j.lowAngularXLimit, j.highAngularXLimit,
-            j.angularYLimit, j.angularZLimit, j.enableCollision ? 1.0f : 0.0f, static_cast<float>(id.index),
+            j.angularYLimit, j.angularZLimit, j.enableCollision ? 1.0f : 0.0f, j.restAtAlignment ? 1.0f : 0.0f,
+            static_cast<float>(id.index),
             static_cast<float>(id.generation)};
 }
 
@@ -100,7 +101,8 @@ void Impl::BuildJoint(JointRec& j) {
         if (joint.autoConfigureConnectedAnchor) joint.connectedAnchor = objB.transform().InverseTransformPoint(anchorWorld);
         const btTransform poseB = j.b->body->getWorldTransform();
         const Vec3 connectedWorld = objB.transform().TransformPoint(joint.connectedAnchor);
-        frameB = btTransform(poseB.getBasis().transpose() * worldBasis, poseB.inverse() * ToBt(connectedWorld));
+        frameB = btTransform(joint.restAtAlignment ? basis : poseB.getBasis().transpose() * worldBasis,
+                             poseB.inverse() * ToBt(connectedWorld));
         bodyB = j.b->body.get();
     } else {
         if (joint.autoConfigureConnectedAnchor) joint.connectedAnchor = anchorWorld;
@@ -254,6 +256,59 @@ private:
 };
 
 void Impl::PrepareWheelRays(VehicleRec& v) { v.raycaster->Prepare(*v.bullet); }
+
+void Impl::BoundVehicle(VehicleRec& v, float dt) {
+    if (!v.body || !v.body->body || v.body->rigidbody->kinematic_) return;
+    btRigidBody& body = *v.body->body;
+    const btTransform& prev = v.body->prev;
+    btTransform pose = body.getWorldTransform();
+    btVector3 linear = body.getLinearVelocity();
+    btVector3 angular = body.getAngularVelocity();
+    btScalar speed = 0, spin = 0;
+    bool finite = Finite(FromBt(pose.getOrigin())) && Finite(FromBt(pose.getRotation())) && Finite(FromBt(linear)) &&
+                  Finite(FromBt(angular));
+    if (finite) {
+        speed = linear.length();
+        spin = angular.length();
+        finite = std::isfinite(speed) && std::isfinite(spin);  // a length beyond the float range
+    }
+    const btScalar maxSpeed = RaycastVehicle::kMaxSpeed, maxSpin = RaycastVehicle::kMaxSpin;
+    if (finite && speed <= maxSpeed && spin <= maxSpin) return;
+    if (!finite) {
+        pose = prev;
+        linear = angular = btVector3(0, 0, 0);
+    } else {
+        if (speed > maxSpeed) {
+            linear *= maxSpeed / speed;
+            // The step moved the body at the speed it had gained: no farther than the bound allows.
+            btVector3 moved = pose.getOrigin() - prev.getOrigin();
+            const btScalar reach = maxSpeed * dt;
+            if (moved.length() > reach) moved *= reach / moved.length();
+            pose.setOrigin(prev.getOrigin() + moved);
+        }
+        if (spin > maxSpin) {
+            angular *= maxSpin / spin;
+            pose.setBasis(prev.getBasis());
+        }
+    }
+    body.setWorldTransform(pose);
+    body.setInterpolationWorldTransform(pose);
+    body.setLinearVelocity(linear);
+    body.setAngularVelocity(angular);
+    body.setInterpolationLinearVelocity(linear);
+    body.setInterpolationAngularVelocity(angular);
+    if (!v.boundLogged) {
+        const GameObject& o = v.body->rigidbody->gameObject();
+        Log::Warning("RaycastVehicle on " + o.Path() + ": a physics step left the body " +
+                     (finite ? "at " + std::to_string(std::lround(speed * 3.6f)) + " km/h, spinning at " +
+                                   std::to_string(std::lround(spin)) + " rad/s; cut back to " +
+                                   std::to_string(std::lround(maxSpeed * 3.6f)) + " km/h and " +
+                                   std::to_string(std::lround(maxSpin)) + " rad/s"
+                             : std::string("with a pose or velocity that is not finite; put back where it was, at rest")) +
+                     " (written once per vehicle)");
+        v.boundLogged = true;
+    }
+}
 
 void Impl::DropVehicle(VehicleRec& v) {
     v.bullet.reset();

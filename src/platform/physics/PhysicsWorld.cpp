@@ -251,6 +251,8 @@ void PhysicsWorld::FixedStep(float dt) {
         }
     m.dyn.stepSimulation(dt, 0, dt);
     ++m.steps;
+    for (auto& v : m.vehicles)
+        if (v->bullet) m.BoundVehicle(*v, dt);
 
     // 4. transforms out (drag was applied inside the step, see DragWorld)
     for (auto& bp : m.bodies) {

@@ -53,6 +53,16 @@ struct WheelState {
 
 class RaycastVehicle {
 public:
+    // The fastest a vehicle's body may move (m/s: 360 km/h, well beyond any truck's top speed
+    // with nitro or a fall from the map's highest hill) and spin (rad/s: over two turns a
+    // second). A step that leaves the chassis faster than that, or with a pose or velocity that
+    // is not finite, is a fault of the simulation, not driving: the step's motion is cut back to
+    // these bounds (a pose that is not finite goes back to the last one, at rest), and the first
+    // time for each vehicle a warning says so. A player then sees a jolt, never a truck flying
+    // off the map.
+    static constexpr float kMaxSpeed = 100.0f;
+    static constexpr float kMaxSpin = 15.0f;
+
     RaycastVehicle(Rigidbody& chassis, std::vector<WheelSetup> wheels);
     ~RaycastVehicle();
     RaycastVehicle(const RaycastVehicle&) = delete;

@@ -72,6 +72,28 @@ bool TrailerHitch::AttachTo(PlayerVehicle& vehicle) {
         joint->angularZLimit = maxPitch;
         ownJoint_ = Ref<ConfigurableJoint>(joint);
     }
+    // The swing is counted from straight behind the vehicle, however the trailer stands when it
+    // is coupled: counted from that stand instead, a trailer coupled at the stop could swing on to
+    // twice the limit, into the vehicle's side, and the wheels of each would stand on the other.
+    // A trailer standing beyond the swing (a scene's call bringing it from afar, say) is turned
+    // straight behind as it is brought onto the tow bar, rather than snapped there by the joint.
+    const Vec3 along = glm::inverse(vehicle.transform().rotation()) * own->gameObject().transform().forward();
+    constexpr float kDegrees = 57.2957795f;
+    const float yaw = std::atan2(along.x, along.z) * kDegrees;
+    const float pitch = std::asin(std::clamp(along.y, -1.0f, 1.0f)) * kDegrees;
+    constexpr float kSlack = 5.0f;  // degrees: a trailer left at the stop couples as it stands
+    if (!std::isfinite(yaw) || !std::isfinite(pitch) || std::abs(yaw) > std::abs(maxYaw) + kSlack ||
+        std::abs(pitch) > std::abs(maxPitch) + kSlack) {
+        GameObject& turned = own->gameObject();
+        const Quat straight = vehicle.transform().rotation();
+        // Turn about the trailer's hitch point, which the gap below then brings onto the tow bar.
+        const Vec3 pivot = transform().TransformPoint(hitchPoint);
+        const Vec3 offset = glm::inverse(turned.transform().rotation()) * (turned.transform().position() - pivot);
+        turned.transform().SetRotation(straight);
+        turned.transform().SetPosition(pivot + straight * offset);
+        own->SetAngularVelocity(Vec3(0));
+    }
+    joint->restAtAlignment = true;
     GameObject& jointObject = joint->gameObject();
     if (!joint->autoConfigureConnectedAnchor) {
         // Couple for real: bring the trailer's point onto the vehicle's before the joint holds.
