@@ -260,7 +260,12 @@ void FollowCamera::OnLateFrame() {
     if (shakeLeft_ > 0) {
         // A few incommensurate wobbles: no pattern the eye picks up in a quarter of a second.
         const float t = shakeLength_ - shakeLeft_, k = shake();
-        pos += k * Vec3(std::sin(t * 53.0f), 0.7f * std::sin(t * 71.0f + 1.0f), 0.5f * std::sin(t * 61.0f + 2.0f));
+        Vec3 wobble = k * Vec3(std::sin(t * 53.0f), 0.7f * std::sin(t * 71.0f + 1.0f), 0.5f * std::sin(t * 61.0f + 2.0f));
+        // Not into a wall or a canopy either.
+        const float reach = glm::length(wobble);
+        if (reach > 1e-4f && physics.SphereCast(pos, nearRadius, wobble / reach, reach, hit, sight))
+            wobble *= std::max(hit.distance - 0.05f, 0.0f) / reach;
+        pos += wobble;
         shakeLeft_ = std::max(0.0f, shakeLeft_ - dt);
     }
     transform().SetPosition(pos);
