@@ -98,7 +98,9 @@ TEST_F(PlayCameraWindow, EverySpotShowsTheTruckAndTheGroundNeverAFlatSlab) {
         ASSERT_TRUE(bare.Loaded());
         const double truck = Changed(with, bare);
         EXPECT_GT(truck, 0.04) << "the truck hardly shows";
-        EXPECT_LT(truck, 0.6) << "the truck fills the view: the camera is pressed against it";
+        // Backed up to a wall in town the camera rises over the truck and it takes about 0.6 of
+        // the view (0.60 to 0.61 from run to run); pressed against its box it takes nearly all.
+        EXPECT_LT(truck, 0.75) << "the truck fills the view: the camera is pressed against it";
         EXPECT_LT(LargestFlat(with), 0.45) << "one flat colour takes the view: the inside of something";
         EXPECT_GT(bare.Share(0, 360, 1280, 720, Ground), 0.08) << "no road or pad under the truck";
     }
