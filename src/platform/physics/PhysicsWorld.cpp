@@ -284,6 +284,18 @@ void PhysicsWorld::FixedStep(float dt) {
     m.delivering = false;
 }
 
+namespace {
+// Whether a ray or sweep under `filter` looks at what `proxy` stands for: its group is asked
+// for, and it belongs to neither body the query leaves out.
+bool QueryMeets(const QueryFilter& filter, const btBroadphaseProxy* proxy) {
+    if (!(proxy->m_collisionFilterGroup & filter.groups)) return false;
+    const SimObject* s = SimOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
+    if (!s || !s->body) return true;
+    const Rigidbody* rb = s->body->rigidbody;
+    return !((filter.ignoreBody && rb == filter.ignoreBody) || (filter.alsoIgnore && rb == filter.alsoIgnore));
+}
+}  // namespace
+
 bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, RaycastHit& hit, const QueryFilter& filter) {
     if (!Finite(origin) || !Finite(direction) || !std::isfinite(maxDistance) || maxDistance <= 0 ||
         glm::length(direction) < 1e-9f)
@@ -293,13 +305,7 @@ bool PhysicsWorld::Raycast(Vec3 origin, Vec3 direction, float maxDistance, Rayca
     const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
     struct Callback final : btCollisionWorld::ClosestRayResultCallback {
         Callback(const btVector3& f, const btVector3& t, const QueryFilter& q) : ClosestRayResultCallback(f, t), filter(q) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (!(proxy->m_collisionFilterGroup & filter.groups)) return false;
-            const SimObject* s = SimOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            if (!s || !s->body) return true;
-            const Rigidbody* rb = s->body->rigidbody;
-            return !((filter.ignoreBody && rb == filter.ignoreBody) || (filter.alsoIgnore && rb == filter.alsoIgnore));
-        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMeets(filter, proxy); }
         btScalar addSingleResult(btCollisionWorld::LocalRayResult& r, bool normalInWorldSpace) override {
             child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             return ClosestRayResultCallback::addSingleResult(r, normalInWorldSpace);
@@ -329,13 +335,7 @@ bool PhysicsWorld::SphereCast(Vec3 origin, float radius, Vec3 direction, float m
     const btVector3 to = ToBt(origin + glm::normalize(direction) * maxDistance);
     struct Callback final : btCollisionWorld::ClosestConvexResultCallback {
         Callback(const btVector3& f, const btVector3& t, const QueryFilter& q) : ClosestConvexResultCallback(f, t), filter(q) {}
-        bool needsCollision(btBroadphaseProxy* proxy) const override {
-            if (!(proxy->m_collisionFilterGroup & filter.groups)) return false;
-            const SimObject* s = SimOf(static_cast<const btCollisionObject*>(proxy->m_clientObject));
-            if (!s || !s->body) return true;
-            const Rigidbody* rb = s->body->rigidbody;
-            return !((filter.ignoreBody && rb == filter.ignoreBody) || (filter.alsoIgnore && rb == filter.alsoIgnore));
-        }
+        bool needsCollision(btBroadphaseProxy* proxy) const override { return QueryMeets(filter, proxy); }
         btScalar addSingleResult(btCollisionWorld::LocalConvexResult& r, bool normalInWorldSpace) override {
             child = r.m_localShapeInfo ? r.m_localShapeInfo->m_triangleIndex : -1;
             return ClosestConvexResultCallback::addSingleResult(r, normalInWorldSpace);
