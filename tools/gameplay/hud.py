@@ -202,8 +202,11 @@ def guidance():
                         node("Arrow", local(4, 2, 84, 84), {"type": "GuidanceArrow", "fields": {"sprite": "hud_guide"}}),
                         node("Distance", local(96, 6, 240, 42), text("", 28, WHITE, align="Start")),
                         node("Cue", local(96, 48, 240, 34), text("", 19, "#ffb703", align="Start"))], active=False),
-                    node("Hint", rect(340, 72, 600, 46), image("rounded", DARK), children=[
-                        node("Text", local(12, 2, 576, 42), text("", 20, GOLD))], active=False)])
+                    # Two lines where a long task name needs them: "Depot Bay Parking: drive into
+                    # the lit column..." is wider than the space between the columns at 1280.
+                    node("Hint", rect(340, 72, 600, 64), image("rounded", DARK), children=[
+                        node("Text", local(12, 2, 576, 60), dict(text("", 19, GOLD), fields={
+                            **text("", 19, GOLD)["fields"], "wrap": True}))], active=False)])
 
 
 def right_column():
