@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "hud/HudQueries.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/ui/Text.h"
@@ -23,18 +24,8 @@ void Show(GameObject* object, bool active) {
     if (object && object->activeSelf() != active) object->SetActive(active);
 }
 
-bool OnOffer(const Behaviour* task) {
-    if (!task || !task->gameObject().activeInHierarchy()) return false;
-    const Collider* volume = task->gameObject().GetComponent<Collider>();
-    return !volume || volume->enabled();
-}
-
-template <class T>
-void FindAll(const World& world, std::vector<Ref<T>>& out) {
-    out.clear();
-    for (GameObject* root : world.Roots())
-        for (T* t : root->GetComponentsInChildren<T>(true)) out.emplace_back(t);
-}
+using hud::FindAll;
+using hud::OnOffer;
 
 }  // namespace
 

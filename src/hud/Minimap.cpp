@@ -5,6 +5,7 @@
 
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
+#include "hud/HudQueries.h"
 #include "platform/core/World.h"
 #include "platform/physics/Collider.h"
 #include "platform/spline/PathSpline.h"
@@ -32,20 +33,8 @@ const GameObject* TruckObject() {
     return nullptr;
 }
 
-// A task's start volume is on offer while its object is active and its trigger armed (the
-// tasks switch the trigger off while their completion sequence runs).
-bool OnOffer(const Behaviour* task) {
-    if (!task || !task->gameObject().activeInHierarchy()) return false;
-    const Collider* volume = task->gameObject().GetComponent<Collider>();
-    return !volume || volume->enabled();
-}
-
-template <class T>
-void FindAll(const World& world, std::vector<Ref<T>>& out) {
-    out.clear();
-    for (GameObject* root : world.Roots())
-        for (T* t : root->GetComponentsInChildren<T>(true)) out.emplace_back(t);
-}
+using hud::FindAll;
+using hud::OnOffer;
 
 // ---- what the marks look like: sprite, tint, size in canvas units (close view), backing disc
 struct MarkLook {
