@@ -1,16 +1,15 @@
 // Key remaps saved while the process is killed at random moments: the stored bindings are always
 // a whole set the player made, never one key on two actions.
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <memory>
 #include <random>
 #include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 #include "state/DrivingBindings.h"
+#include "support/KillDuringWrites.h"
 #include "support/TempDir.h"
 
 namespace hw {
@@ -44,34 +43,19 @@ TEST(BindingsKillCampaign, AKillDuringARemapSaveLeavesAWholeSetTheRunSaved) {
         test::TempDir dir;
         const unsigned seed = 1000u + static_cast<unsigned>(run);
         const std::vector<DrivingBindings> states = RemapSequence(seed, kSteps);
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            auto store = KeyValueStore::Open(dir.Path());
-            for (std::size_t i = 1; i < states.size(); ++i) {
-                if (!states[i].Save(*store)) _exit(4);
-                const char ack = 's';
-                if (write(fds[1], &ack, 1) != 1) _exit(3);
-            }
-            // Every write done before the kill came (a busy machine can delay the parent that
-            // long): wait for it, so the run ends the same way each time.
-            for (;;) pause();
-        }
-        close(fds[1]);
+        std::unique_ptr<KeyValueStore> writer;
         // Kill after a random number of finished saves, then a random moment into the next ones.
         const int acksWanted = static_cast<int>(killer() % 200);
-        int acks = 0;
-        char ack;
-        while (acks < acksWanted && read(fds[0], &ack, 1) == 1) ++acks;
-        usleep(static_cast<useconds_t>(killer() % 400));
-        kill(pid, SIGKILL);
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << "the writer ended before the kill";
+        const auto delay = static_cast<unsigned>(killer() % 400);
+        const test::KillResult kill = test::KillDuringWrites(
+            kSteps,
+            [&](int i) {
+                if (!writer) writer = KeyValueStore::Open(dir.Path());
+                return states[static_cast<std::size_t>(i)].Save(*writer);
+            },
+            acksWanted, delay);
+        ASSERT_TRUE(kill.killed) << "the writer ended before the kill";
+        const int acks = kill.acks;
 
         auto store = KeyValueStore::Open(dir.Path());
         bool damaged = true;

@@ -14,6 +14,7 @@
 #include <functional>
 #include <iterator>
 #include <limits>
+#include <memory>
 #include <optional>
 #include <random>
 #include <regex>
@@ -24,6 +25,7 @@
 #include "platform/core/World.h"
 #include "platform/core/WorldContext.h"
 #include "platform/store/DataDir.h"
+#include "support/KillDuringWrites.h"
 #include "support/TempDir.h"
 
 namespace hw {
@@ -129,31 +131,21 @@ TEST_F(KeyValueStoreTest, AKeyHoldsOneKindAndTheOtherKindReadsAsAbsent) {
 }
 
 TEST_F(KeyValueStoreTest, WriteSurvivesSigkillRightAfterItReturns) {
-    int fds[2];
-    ASSERT_EQ(pipe(fds), 0);
-    const pid_t pid = fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        close(fds[0]);
-        auto store = KeyValueStore::Open(dir.Path());
-        store->SetFloat("Volume", 0.25f);
-        for (int i = 1;; ++i) {
-            store->SetInt("Coins", i);
-            const char ack = 'w';
-            if (write(fds[1], &ack, 1) != 1) _exit(3);
-        }
-    }
-    close(fds[1]);
     // Kill the writer the moment its 50th write has returned; it may have done a few more since.
-    int acks = 0;
-    char ack;
-    while (acks < 50 && read(fds[0], &ack, 1) == 1) ++acks;
-    kill(pid, SIGKILL);
-    close(fds[0]);
-    int status = 0;
-    ASSERT_EQ(waitpid(pid, &status, 0), pid);
-    ASSERT_EQ(acks, 50);
-    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    std::unique_ptr<KeyValueStore> writer;
+    const test::KillResult kill = test::KillDuringWrites(
+        1 << 30,
+        [&](int i) {
+            if (!writer) {
+                writer = KeyValueStore::Open(dir.Path());
+                writer->SetFloat("Volume", 0.25f);
+            }
+            writer->SetInt("Coins", i);
+            return true;
+        },
+        50, 0);
+    ASSERT_EQ(kill.acks, 50);
+    ASSERT_TRUE(kill.killed);
 
     auto store = KeyValueStore::Open(dir.Path());
     EXPECT_GE(store->GetInt("Coins"), 50);
@@ -168,33 +160,18 @@ TEST_F(KeyValueStoreTest, AKillDuringPurchasesNeverKeepsTheCoinsWithoutWhatTheyB
     for (int run = 0; run < 40; ++run) {
         SCOPED_TRACE("kill " + std::to_string(run));
         TempDir caseDir;
-        int fds[2];
-        ASSERT_EQ(pipe(fds), 0);
-        const pid_t pid = fork();
-        ASSERT_GE(pid, 0);
-        if (pid == 0) {
-            close(fds[0]);
-            auto store = KeyValueStore::Open(caseDir.Path());
-            for (int i = 1; i <= 900; ++i) {
-                if (!store->SetMany({{"Coins", kStart - 100 * i}, {"Truck" + std::to_string(i), 1}, {"Bought", i}})) _exit(4);
-                const char ack = 'p';
-                if (write(fds[1], &ack, 1) != 1) _exit(3);
-            }
-            // Every write done before the kill came (a busy machine can delay the parent that
-            // long): wait for it, so the run ends the same way each time.
-            for (;;) pause();
-        }
-        close(fds[1]);
+        std::unique_ptr<KeyValueStore> buyer;
         const int acksWanted = static_cast<int>(killer() % 300);
-        int acks = 0;
-        char ack;
-        while (acks < acksWanted && read(fds[0], &ack, 1) == 1) ++acks;
-        usleep(static_cast<useconds_t>(killer() % 300));
-        kill(pid, SIGKILL);
-        close(fds[0]);
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        ASSERT_TRUE(WIFSIGNALED(status)) << "the buyer ended before the kill";
+        const auto delay = static_cast<unsigned>(killer() % 300);
+        const test::KillResult kill = test::KillDuringWrites(
+            900,
+            [&](int i) {
+                if (!buyer) buyer = KeyValueStore::Open(caseDir.Path());
+                return buyer->SetMany({{"Coins", kStart - 100 * i}, {"Truck" + std::to_string(i), 1}, {"Bought", i}});
+            },
+            acksWanted, delay);
+        ASSERT_TRUE(kill.killed) << "the buyer ended before the kill";
+        const int acks = kill.acks;
 
         auto store = KeyValueStore::Open(caseDir.Path());
         const int bought = store->GetInt("Bought");
