@@ -77,7 +77,24 @@ uniform vec3 uFogColour;
 uniform vec2 uFogRange;
 uniform int uEmissive;
 uniform int uSoftShadows;
+uniform int uCover;
+uniform sampler2D uCoverMap;
+uniform sampler2D uCoverTex;
+uniform vec4 uCoverRect;
+uniform float uCoverTiling;
 out vec4 fragColour;
+
+// Gravel, bare earth and rough verge grass laid over the grass by the ground's cover map. The
+// earth's grain breaks each edge up, so a part weight shows as patches, not as a smooth fade.
+vec3 Cover(vec3 grass) {
+    vec3 w = texture(uCoverMap, (vWorld.xz - uCoverRect.xy) * uCoverRect.zw).rgb;
+    vec4 s = texture(uCoverTex, vUv * uCoverTiling);
+    float grain = s.a - 0.5;
+    vec3 c = mix(grass, grass * vec3(1.16, 1.08, 0.7), clamp(w.b + grain * 0.5, 0.0, 1.0));
+    vec3 earth = vec3(0.50, 0.39, 0.27) * (0.7 + 0.6 * s.a);
+    c = mix(c, earth, clamp((w.g - 0.5) * 3.0 + 0.5 + grain * 0.9, 0.0, 1.0));
+    return mix(c, s.rgb, clamp((w.r - 0.5) * 3.0 + 0.5 + grain * 1.4, 0.0, 1.0));
+}
 
 float Lit(float ndl) {
     if (uShadows == 0) return 1.0;
@@ -96,9 +113,16 @@ float Lit(float ndl) {
 
 void main() {
     vec4 base = uColour * vColour * texture(uTex, vUv);
+    if (uCover != 0) base.rgb = Cover(base.rgb);
     vec3 colour;
+    float haze = 1.0;
     if (uEmissive != 0) {
-        colour = base.rgb;
+        // A light outshines the paint round it: brighter than any lit face, and brighter still
+        // toward its outline (a glow without a blur pass). Lights carry through the haze.
+        vec3 toEye = normalize(uCameraPos - vWorld);
+        float rim = 1.0 - abs(dot(normalize(vNormal), toEye));
+        colour = base.rgb * (1.3 + 0.6 * rim * rim) + vec3(0.06);
+        haze = 0.45;
     } else {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -110,7 +134,7 @@ void main() {
     }
     if (uFogOn != 0) {
         float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        colour = mix(colour, uFogColour, f);
+        colour = mix(colour, uFogColour, f * haze);
     }
     fragColour = vec4(colour, base.a);
 }
@@ -171,13 +195,25 @@ void main() {
         vec3 cloud = mix(vec3(0.97, 0.97, 0.99), uHorizon * 0.92, smoothstep(0.62, 0.95, n) * 0.45);
         c = mix(c, cloud, cover * 0.9);
     }
-    // Two ranges of far hills round the whole horizon, hazed toward the horizon's colour: the
-    // far one paler. Their outline is a function of the heading alone, so they never come nearer.
-    float az = atan(dir.z, dir.x);
-    float far = 0.045 + 0.022 * sin(az * 3.0 + 1.3) + 0.016 * sin(az * 7.0 + 0.4) + 0.012 * Noise(vec2(az * 9.0, 0.5));
-    float near = 0.022 + 0.016 * sin(az * 5.0 + 2.1) + 0.01 * Noise(vec2(az * 17.0, 3.5));
-    if (dir.y < far && dir.y > -0.05) c = mix(uHorizon, uHorizon * vec3(0.74, 0.8, 0.9), 0.55 + 0.45 * (1.0 - dir.y / far));
-    if (dir.y < near && dir.y > -0.05) c = uHorizon * vec3(0.62, 0.7, 0.78);
+    // Three ranges of hills and mountains round the whole horizon, each hazed toward the
+    // horizon's colour by its distance: a pale far range with snow on its peaks, a bluer middle
+    // one and a dark green line of near hills. Their outline is a function of the heading
+    // alone (noise read round a circle, so it closes without a seam): they never come nearer.
+    if (dir.y < 0.16 && dir.y > -0.05) {
+        vec2 ring = dir.xz / max(length(dir.xz), 1e-4);
+        float farRidge = 1.0 - abs(2.0 * Noise(ring * 4.0 + 11.0) - 1.0);
+        float farTop = 0.028 + 0.06 * farRidge * farRidge + 0.018 * Noise(ring * 11.0 + 3.0);
+        float midTop = 0.018 + 0.03 * Noise(ring * 6.0 + 27.0) + 0.012 * (1.0 - abs(2.0 * Noise(ring * 15.0 + 7.0) - 1.0));
+        float nearTop = 0.01 + 0.016 * Noise(ring * 9.0 + 41.0) + 0.006 * Noise(ring * 31.0 + 5.0);
+        vec3 hill = uHorizon * vec3(0.78, 0.84, 0.92);
+        if (dir.y < farTop) {
+            float up = clamp(dir.y / farTop, 0.0, 1.0);
+            c = mix(uHorizon, hill, 0.3 + 0.2 * up);
+            if (farTop > 0.07 && dir.y > farTop - 0.018 * farRidge) c = mix(c, vec3(0.96, 0.97, 1.0), 0.7);
+        }
+        if (dir.y < midTop) c = mix(uHorizon, hill * vec3(0.86, 0.9, 0.96), 0.5 + 0.25 * clamp(dir.y / midTop, 0.0, 1.0));
+        if (dir.y < nearTop) c = mix(uHorizon, vec3(0.30, 0.40, 0.34), 0.55 + 0.2 * clamp(dir.y / nearTop, 0.0, 1.0));
+    }
     c += uSunColour * (pow(sun, 900.0) * 3.0);  // the sun's disc
     fragColour = vec4(c, 1.0);
 }
@@ -185,7 +221,8 @@ void main() {
 
 struct SceneUniforms {
     GLint model, normalMat, viewProj, lightViewProj, tiling, offset, colour, tex, shadow, shadows,
-        shadowTexel, toLight, lightColour, ambient, groundBounce, cameraPos, fogOn, fogColour, fogRange, emissive, softShadows;
+        shadowTexel, toLight, lightColour, ambient, groundBounce, cameraPos, fogOn, fogColour, fogRange, emissive, softShadows,
+        cover, coverMap, coverTex, coverRect, coverTiling;
 };
 
 // [SECTION] GPU meshes
@@ -337,7 +374,8 @@ struct Renderer::Impl {
         su = {u("uModel"), u("uNormalMat"), u("uViewProj"), u("uLightViewProj"), u("uTiling"),
               u("uOffset"), u("uColour"), u("uTex"), u("uShadow"), u("uShadows"),
               u("uShadowTexel"), u("uToLight"), u("uLightColour"), u("uAmbient"), u("uGroundBounce"),
-              u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive"), u("uSoftShadows")};
+              u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive"), u("uSoftShadows"),
+              u("uCover"), u("uCoverMap"), u("uCoverTex"), u("uCoverRect"), u("uCoverTiling")};
         shadowModel = glGetUniformLocation(shadow.Get(), "uModel");
         shadowLvp = glGetUniformLocation(shadow.Get(), "uLightViewProj");
         skyInv = glGetUniformLocation(sky.Get(), "uInvViewProj");
@@ -632,6 +670,16 @@ struct Renderer::Impl {
         glUniform2f(su.tiling, mat.textureTiling.x, mat.textureTiling.y);
         glUniform2f(su.offset, mat.textureOffset.x, mat.textureOffset.y);
         glUniform1i(su.emissive, mat.emissive ? 1 : 0);
+        const bool cover = !mat.coverMap.empty();
+        glUniform1i(su.cover, cover ? 1 : 0);
+        if (cover) {
+            glUniform4fv(su.coverRect, 1, glm::value_ptr(mat.coverRect));
+            glUniform1f(su.coverTiling, mat.coverTiling);
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, textures.Get(mat.coverMap));
+            glActiveTexture(GL_TEXTURE3);
+            glBindTexture(GL_TEXTURE_2D, textures.Get(mat.coverTexture));
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures.Get(mat.texture));
     }
@@ -734,6 +782,8 @@ struct Renderer::Impl {
         glUniformMatrix4fv(su.lightViewProj, 1, GL_FALSE, glm::value_ptr(lvp));
         glUniform1i(su.tex, 0);
         glUniform1i(su.shadow, 1);
+        glUniform1i(su.coverMap, 2);
+        glUniform1i(su.coverTex, 3);
         glUniform1i(su.shadows, shadows ? 1 : 0);
         glUniform1i(su.softShadows, settings.softShadows ? 1 : 0);
         glUniform1f(su.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)));
@@ -853,6 +903,10 @@ struct Renderer::Impl {
 
         glBindVertexArray(0);
         glUseProgram(0);
+        for (const GLenum unit : {GL_TEXTURE3, GL_TEXTURE2}) {
+            glActiveTexture(unit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);
