@@ -1222,7 +1222,7 @@ class World:
         bushes = []
 
         def bush_near(x, z):
-            if mix.random() < 0.45:
+            if mix.random() < 0.7:
                 return
             a, d = mix.uniform(0, 2 * math.pi), mix.uniform(2.5, 4.5)
             bx, bz = x + d * math.cos(a), z + d * math.sin(a)
@@ -1588,10 +1588,9 @@ def write_assets(assets):
     """The map's textures (assets/textures/map_*.png), the ground's cover map among them."""
     world_art.write(os.path.join(assets, "textures"))
     w = _BUILT[-1] if _BUILT else World()
-    x0, z0, x1, z1, _ = FLATS["town"]
-
     def in_town(x, z):
-        return x0 + 12.0 < x < x1 - 12.0 and z0 + 12.0 < z < z1 - 12.0
+        """Inside the grid of the town's streets, where they meet pavements."""
+        return TOWN_X[0] < x < TOWN_X[-1] and TOWN_Z[-1] < z < TOWN_Z[0]
 
     rgb = ground_cover.cover_map(w.roads, w.heights, SAMPLES, GROUND_HALF, in_town)
     ground_cover.write_png(os.path.join(assets, "textures", "map_ground.png"), rgb)

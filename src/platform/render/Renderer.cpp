@@ -82,13 +82,22 @@ uniform sampler2D uCoverMap;
 uniform sampler2D uCoverTex;
 uniform vec4 uCoverRect;
 uniform float uCoverTiling;
+uniform int uCoverDetail;
+uniform float uCoverFar;
 out vec4 fragColour;
 
 // Gravel, bare earth and rough verge grass laid over the grass by the ground's cover map. The
 // earth's grain breaks each edge up, so a part weight shows as patches, not as a smooth fade.
-vec3 Cover(vec3 grass) {
-    vec3 w = texture(uCoverMap, (vWorld.xz - uCoverRect.xy) * uCoverRect.zw).rgb;
-    vec4 s = texture(uCoverTex, vUv * uCoverTiling);
+vec3 Cover(vec3 grass, float fade) {
+    vec3 w = texture(uCoverMap, (vWorld.xz - uCoverRect.xy) * uCoverRect.zw).rgb * fade;
+    vec4 s;
+    if (uCoverDetail != 0) {
+        s = texture(uCoverTex, vUv * uCoverTiling);
+    } else {
+        // Stones and grain from the grass's own light and dark, for one texture fetch fewer.
+        float t = clamp((grass.g - 0.34) * 5.5, 0.0, 1.0);
+        s = vec4(vec3(0.55, 0.52, 0.47) * (0.72 + 0.5 * t), t);
+    }
     float grain = s.a - 0.5;
     vec3 c = mix(grass, grass * vec3(1.16, 1.08, 0.7), clamp(w.b + grain * 0.5, 0.0, 1.0));
     vec3 earth = vec3(0.50, 0.39, 0.27) * (0.7 + 0.6 * s.a);
@@ -113,7 +122,8 @@ float Lit(float ndl) {
 
 void main() {
     vec4 base = uColour * vColour * texture(uTex, vUv);
-    if (uCover != 0) base.rgb = Cover(base.rgb);
+    float eyeDistance = distance(vWorld, uCameraPos);
+    if (uCover != 0 && eyeDistance < uCoverFar) base.rgb = Cover(base.rgb, 1.0 - smoothstep(uCoverFar * 0.65, uCoverFar, eyeDistance));
     vec3 colour;
     float haze = 1.0;
     if (uEmissive != 0) {
@@ -133,7 +143,7 @@ void main() {
         colour = base.rgb * (ambient + uLightColour * ndl * Lit(ndl));
     }
     if (uFogOn != 0) {
-        float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        float f = clamp((eyeDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
         colour = mix(colour, uFogColour, f * haze);
     }
     fragColour = vec4(colour, base.a);
@@ -198,18 +208,17 @@ void main() {
     // Three ranges of hills and mountains round the whole horizon, each hazed toward the
     // horizon's colour by its distance: a pale far range with snow on its peaks, a bluer middle
     // one and a dark green line of near hills. Their outline is a function of the heading
-    // alone (noise read round a circle, so it closes without a seam): they never come nearer.
+    // alone (whole waves round the circle, so it closes without a seam): they never come nearer.
     if (dir.y < 0.16 && dir.y > -0.05) {
-        vec2 ring = dir.xz / max(length(dir.xz), 1e-4);
-        float farRidge = 1.0 - abs(2.0 * Noise(ring * 4.0 + 11.0) - 1.0);
-        float farTop = 0.028 + 0.06 * farRidge * farRidge + 0.018 * Noise(ring * 11.0 + 3.0);
-        float midTop = 0.018 + 0.03 * Noise(ring * 6.0 + 27.0) + 0.012 * (1.0 - abs(2.0 * Noise(ring * 15.0 + 7.0) - 1.0));
-        float nearTop = 0.01 + 0.016 * Noise(ring * 9.0 + 41.0) + 0.006 * Noise(ring * 31.0 + 5.0);
+        float az = atan(dir.z, dir.x);
+        float peaks = 1.0 - abs(sin(az * 3.0 + 0.7) * 0.6 + sin(az * 8.0 + 2.1) * 0.4);
+        float farTop = 0.03 + 0.06 * peaks * peaks + 0.008 * sin(az * 23.0 + 1.3);
+        float midTop = 0.026 + 0.014 * sin(az * 5.0 + 4.0) + 0.01 * abs(sin(az * 13.0 + 0.5));
+        float nearTop = 0.016 + 0.007 * sin(az * 9.0 + 1.9) + 0.004 * sin(az * 29.0 + 0.2);
         vec3 hill = uHorizon * vec3(0.78, 0.84, 0.92);
         if (dir.y < farTop) {
-            float up = clamp(dir.y / farTop, 0.0, 1.0);
-            c = mix(uHorizon, hill, 0.3 + 0.2 * up);
-            if (farTop > 0.07 && dir.y > farTop - 0.018 * farRidge) c = mix(c, vec3(0.96, 0.97, 1.0), 0.7);
+            c = mix(uHorizon, hill, 0.3 + 0.2 * clamp(dir.y / farTop, 0.0, 1.0));
+            if (farTop > 0.072 && dir.y > farTop - 0.02 * peaks) c = mix(c, vec3(0.96, 0.97, 1.0), 0.7);
         }
         if (dir.y < midTop) c = mix(uHorizon, hill * vec3(0.86, 0.9, 0.96), 0.5 + 0.25 * clamp(dir.y / midTop, 0.0, 1.0));
         if (dir.y < nearTop) c = mix(uHorizon, vec3(0.30, 0.40, 0.34), 0.55 + 0.2 * clamp(dir.y / nearTop, 0.0, 1.0));
@@ -222,7 +231,7 @@ void main() {
 struct SceneUniforms {
     GLint model, normalMat, viewProj, lightViewProj, tiling, offset, colour, tex, shadow, shadows,
         shadowTexel, toLight, lightColour, ambient, groundBounce, cameraPos, fogOn, fogColour, fogRange, emissive, softShadows,
-        cover, coverMap, coverTex, coverRect, coverTiling;
+        cover, coverMap, coverTex, coverRect, coverTiling, coverDetail, coverFar;
 };
 
 // [SECTION] GPU meshes
@@ -375,7 +384,8 @@ struct Renderer::Impl {
               u("uOffset"), u("uColour"), u("uTex"), u("uShadow"), u("uShadows"),
               u("uShadowTexel"), u("uToLight"), u("uLightColour"), u("uAmbient"), u("uGroundBounce"),
               u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive"), u("uSoftShadows"),
-              u("uCover"), u("uCoverMap"), u("uCoverTex"), u("uCoverRect"), u("uCoverTiling")};
+              u("uCover"), u("uCoverMap"), u("uCoverTex"), u("uCoverRect"), u("uCoverTiling"),
+              u("uCoverDetail"), u("uCoverFar")};
         shadowModel = glGetUniformLocation(shadow.Get(), "uModel");
         shadowLvp = glGetUniformLocation(shadow.Get(), "uLightViewProj");
         skyInv = glGetUniformLocation(sky.Get(), "uInvViewProj");
@@ -677,8 +687,15 @@ struct Renderer::Impl {
             glUniform1f(su.coverTiling, mat.coverTiling);
             glActiveTexture(GL_TEXTURE2);
             glBindTexture(GL_TEXTURE_2D, textures.Get(mat.coverMap));
-            glActiveTexture(GL_TEXTURE3);
-            glBindTexture(GL_TEXTURE_2D, textures.Get(mat.coverTexture));
+            // Where the cover fades out near (Low) its map is never seen small: plain bilinear
+            // spares a software sampler the level of detail of every pixel.
+            const bool near = settings.groundCoverDistance < 1000.0f;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            near ? GL_LINEAR : (settings.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST));
+            if (settings.groundDetail) {
+                glActiveTexture(GL_TEXTURE3);
+                glBindTexture(GL_TEXTURE_2D, textures.Get(mat.coverTexture));
+            }
         }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures.Get(mat.texture));
@@ -784,6 +801,8 @@ struct Renderer::Impl {
         glUniform1i(su.shadow, 1);
         glUniform1i(su.coverMap, 2);
         glUniform1i(su.coverTex, 3);
+        glUniform1i(su.coverDetail, settings.groundDetail ? 1 : 0);
+        glUniform1f(su.coverFar, settings.groundCoverDistance);
         glUniform1i(su.shadows, shadows ? 1 : 0);
         glUniform1i(su.softShadows, settings.softShadows ? 1 : 0);
         glUniform1f(su.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)));
