@@ -518,7 +518,7 @@ def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, st
         rise = d / 2 * math.tan(math.radians(GABLE_PITCH))
         comps.append(sight_box([w, rise * 0.9, d], [0, h + rise * 0.45, 0]))
     elif top == "parapet":
-        comps += parapet(w, d, h, body, roof, floors, style)
+        comps += parapet(w, d, h, body, roof, floors, style, facade, wall)
     else:
         comps += [mesh("box", roof, size=r3([w + 0.4, 0.6, d + 0.4]), offset=r3([0, h + 0.3, 0])),
                   mesh("box", "#adb5bd", size=r3([w - 1.0, 0.1, d - 1.0]), offset=r3([0, h + 0.61, 0]), castShadow=False)]
@@ -580,15 +580,26 @@ def shop_signs(w, d, style):
     return out
 
 
-def parapet(w, d, h, wall, roof, floors, style):
-    """A flat roof inside a low wall, and what stands on it."""
+def parapet(w, d, h, wall, roof, floors, style, facade="map_facade", tone="#ffffff"):
+    """A flat roof inside a low wall, and what stands on it: on some tall blocks a storey set
+    back from the fronts (its bays of `facade` tinted `tone`), on others a plant room."""
     rim = shade(wall, 0.86)
     out = [mesh("box", "#8e9196", size=r3([w - 0.3, 0.2, d - 0.3]), offset=r3([0, h + 0.1, 0]), castShadow=False)]
     for sz in (-1, 1):
         out.append(mesh("box", rim, size=r3([w + 0.1, 1.0, 0.35]), offset=r3([0, h + 0.5, sz * (d / 2 - 0.12)])))
     for sx in (-1, 1):
         out.append(mesh("box", rim, size=r3([0.35, 1.0, d - 0.6]), offset=r3([sx * (w / 2 - 0.12), h + 0.5, 0])))
-    if floors >= 4 or style.random() < 0.5:
+    if floors >= 6 and style.random() < 0.5:
+        # A storey set back from the fronts under a roof of its own: the block steps in at the top.
+        pw, pd = bays(w - 5.0), bays(d - 5.0)
+        out.append(mesh("box", wall, size=r3([pw, STOREY, pd]), offset=r3([0, h + STOREY / 2, 0])))
+        out += [dict(m, fields=dict(m["fields"], offset=r3([m["fields"]["offset"][0], m["fields"]["offset"][1] + h,
+                                                              m["fields"]["offset"][2]])))
+                for m in fronts(pw, pd, 0.0, STOREY, facade, colour=tone)]
+        out.append(mesh("box", shade(wall, 0.7), size=r3([pw + 1.2, 0.35, pd + 1.2]), offset=r3([0, h + STOREY + 0.17, 0])))
+        out.append(mesh("box", "#7d8288", size=r3([min(5.0, pw / 3), 2.0, min(3.0, pd / 3)]),
+                        offset=r3([pw / 5, h + STOREY + 1.3, 0])))
+    elif floors >= 4 or style.random() < 0.5:
         # A plant room and a stair hut, offset from each other.
         pw, pd = min(6.0, w / 3), min(4.0, d / 3)
         px = style.uniform(-w / 4, w / 4)
