@@ -2,7 +2,6 @@
 
 #include "gameplay/AttachTriggerManager.h"
 #include "gameplay/CoinsManager.h"
-#include "gameplay/CouplingSign.h"
 #include "gameplay/FloatinhText.h"
 #include "gameplay/FuelGauge.h"
 #include "gameplay/NitroGauge.h"
@@ -26,7 +25,6 @@ void RegisterGameplayTypes() {
     RegisterType<CoinsManager>("CoinsManager");
     RegisterType<AttachTriggerManager>("AttachTriggerManager");
     RegisterType<TriggerEvent>("TriggerEvent");
-    RegisterType<CouplingSign>("CouplingSign");
     RegisterRecord<LevelData>("LevelData");
     RegisterType<LevelManager>("LevelManager");
 }

@@ -53,6 +53,7 @@ void GuidanceDisplay::Describe(TypeBuilder<GuidanceDisplay>& t) {
     t.Field("hint", &GuidanceDisplay::hint);
     t.Field("hintText", &GuidanceDisplay::hintText);
     t.Field("popup", &GuidanceDisplay::popup);
+    t.Field("covers", &GuidanceDisplay::covers);
     t.Field("hintMetres", &GuidanceDisplay::hintMetres);
     t.Field("cueMetres", &GuidanceDisplay::cueMetres);
     t.Field("aheadColour", &GuidanceDisplay::aheadColour);
@@ -117,10 +118,13 @@ void GuidanceDisplay::ShowHint() {
         foundTasks_ = true;
     }
     const GameObject* p = popup.Get();
+    bool covered = p && p->activeInHierarchy();
+    for (const Ref<GameObject>& ref : covers)
+        if (const GameObject* c = ref.Get(); c && c->activeInHierarchy()) covered = true;
     const GameObject* truck = task::PlayerTruckObject();
     const Behaviour* nearest = nullptr;
     const std::string* title = nullptr;
-    if (truck && !(p && p->activeInHierarchy())) {
+    if (truck && !covered) {
         const Vec3 at = truck->transform().position();
         float best = hintMetres;
         auto consider = [&](const Behaviour* task, const std::string& name) {

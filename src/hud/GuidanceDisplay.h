@@ -7,8 +7,9 @@
 // backwards ("Stop in 12 m, then back up", "Back up"). The arrow turns amber while
 // backing up or turning back for a missed gate.
 //
-// While no task runs and no popup is open, the same place tells a player near a task's start
-// volume how to take it ("Town Run: drive into the lit column and stop").
+// While no task runs and no popup or panel of `covers` is up, the same place tells a player near
+// a task's start volume how to take it ("Town Run: drive into the lit column and stop"). A
+// level's brief says what to do first: the hint waits until it is gone.
 //
 // Sits on an always-active play-screen object; `panel` and `hint` are its children it shows
 // and hides. The minimap and the route ribbon read the same reading through guidance().
@@ -47,6 +48,7 @@ public:
     Ref<GameObject> hint;   // shown near a task on offer while none runs
     Ref<Text> hintText;
     Ref<GameObject> popup;  // while it shows, the hint does not
+    std::vector<Ref<GameObject>> covers;  // nor while any of these does (a level's brief and end)
     float hintMetres = 80.0f;
     // The turnaround cue shows from this far ahead.
     float cueMetres = 45.0f;

@@ -1,5 +1,6 @@
 #include "hud/HudTypes.h"
 
+#include "hud/CouplingSign.h"
 #include "hud/GuidanceDisplay.h"
 #include "hud/Minimap.h"
 #include "hud/RouteRibbon.h"
@@ -12,6 +13,7 @@ void RegisterHudTypes() {
     RegisterType<GuidanceArrow>("GuidanceArrow");
     RegisterType<GuidanceDisplay>("GuidanceDisplay");
     RegisterType<RouteRibbon>("RouteRibbon");
+    RegisterType<CouplingSign>("CouplingSign");
 }
 
 }  // namespace hw

@@ -69,12 +69,14 @@ void PickableItems::PickItem() {
         gc->AllTriggerStatus(false);
     }
     Time::SetTimeScale(1.0f);
+    carrying_ = true;
     OnItemPicked.Invoke();
     task::RemoveStartListeners();
     LevelManager::TaskStarted(gameObject());
 }
 
 void PickableItems::DropItems() {
+    carrying_ = false;
     TriggerManager* triggers = task::PlayerTriggers();
     if (triggers) triggers->SetCamera(false);
     PlayerVehicle* truck = task::PlayerTruck();

@@ -42,6 +42,8 @@ public:
     void DisablePopUp();
     void PickItem();
     void DropItems();
+    // From the start button's loading of the cargo to its drop: the trolley is this task's.
+    bool carrying() const { return carrying_; }
 
     static void Describe(TypeBuilder<PickableItems>& t);
 
@@ -51,6 +53,7 @@ private:
     void SetPickupVolume(bool enabled);
 
     float slowmotime = 0;
+    bool carrying_ = false;
 };
 
 }  // namespace hw

@@ -187,16 +187,17 @@ def task_progress():
     return [checkpoints, parking]
 
 
-def guidance():
+def guidance(covers=()):
     """Top centre, under the progress: the way to the next gate while a task runs; the start hint
-    of a task nearby while none does."""
+    of a task nearby while none does and no panel of `covers` (a level's brief) is up."""
     return node("Guidance", fill(),
                 {"type": "GuidanceDisplay", "fields": {
                     "panel": {"ref": "Canvas/Guidance/Panel"}, "arrow": {"ref": "Canvas/Guidance/Panel/Arrow"},
                     "distanceText": {"ref": "Canvas/Guidance/Panel/Distance"},
                     "cueText": {"ref": "Canvas/Guidance/Panel/Cue"},
                     "hint": {"ref": "Canvas/Guidance/Hint"}, "hintText": {"ref": "Canvas/Guidance/Hint/Text"},
-                    "popup": {"ref": "Canvas/TaskPopup"}}},
+                    "popup": {"ref": "Canvas/TaskPopup"},
+                    "covers": [{"ref": "Canvas/" + name} for name in covers]}},
                 children=[
                     node("Panel", rect(470, 72, 340, 88), image("rounded", DARK), children=[
                         node("Arrow", local(4, 2, 84, 84), {"type": "GuidanceArrow", "fields": {"sprite": "hud_guide"}}),
@@ -305,8 +306,11 @@ def coupling_sign():
     return node("Coupling", {"type": "CouplingSign", "fields": {
         "sign": {"ref": "Canvas/Coupling/Sign"}, "label": {"ref": "Canvas/Coupling/Sign/Text"},
         "back": {"ref": "Canvas/Coupling/Sign"}}}, children=[
-        node("Sign", rect(380, 560, 520, 40, (0.5, 1)), image("rounded", "#2a9d8fe6"), children=[
-            node("Text", local(10, 0, 500, 40), text("", 19, WHITE))], active=False)])
+        # Wide enough for each line at 1280x720; a key bound to a long name ("Right Shift", a
+        # pad's "rightshoulder") wraps onto a second line inside the pill.
+        node("Sign", rect(370, 552, 540, 48, (0.5, 1)), image("rounded", "#2a9d8fe6"), children=[
+            node("Text", local(12, 0, 516, 48), dict(text("", 18, WHITE), fields={
+                **text("", 18, WHITE)["fields"], "wrap": True}))], active=False)])
 
 
 def loading_screen():
@@ -322,14 +326,14 @@ def loading_screen():
 def canvas(settings_template, layout):
     screen = status_rows() + task_progress() + right_column()
     screen[-1]["components"].append(minimap(layout))
-    screen.append(guidance())
+    screen.append(guidance([p["name"] for p in layout.extra.get("level_panels", [])]))
     # The controller starts each text at (-294, 74) from this spot: the texts rise in the free
     # column under the gauges, from y 330 to 170, clear of the controls below.
     screen.append(node("FloatTexts", rect(463, 251, 10, 10)))
-    # Where the window shows its notices (no trolley in reach, a link that did not open): between
-    # the task progress and the missed-gate notice, clear of the gauges, the right column, the
-    # popups and the on-screen controls.
-    screen.append(node("NoticeArea", rect(340, 70, 600, 58, (0.5, 0))))
+    # Where the window shows its notices (no trolley in reach, a link that did not open): top
+    # centre under the guidance, the level bar and the task notices (which end at 262),
+    # clear of the gauges, the right column, the popups and the on-screen controls.
+    screen.append(node("NoticeArea", rect(340, 268, 600, 58, (0.5, 0))))
     # The levels layer's bar (top centre, under the notices) and its brief and end panels.
     screen += layout.extra.get("level_bars", [])
     screen += [coupling_sign(), task_popup(), station_popup(), filling_overlay()] + layout.extra.get("level_panels", []) + [

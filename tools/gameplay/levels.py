@@ -140,14 +140,18 @@ def panel(name, w, h, children, top=None):
                 children=children, active=False)
 
 
+# The bar's top: under the guidance panel (72..160) with a gap, above the task notices (from 206).
+BAR_TOP = 168
+
+
 def level_bar():
-    return node("LevelBar", rect(440, 164, 400, 30, (0.5, 0)), image("rounded", DARK), children=[
+    return node("LevelBar", rect(440, BAR_TOP, 400, 30, (0.5, 0)), image("rounded", DARK), children=[
         node("Title", local(14, 0, 250, 30), text("", 18, WHITE, align="Start")),
         node("Clock", local(250, 0, 136, 30), text("", 20, GOLD, align="End"))], active=False)
 
 
 def goal_bar():
-    return node("GoalBar", rect(440, 164, 400, 30, (0.5, 0)), image("rounded", DARK), children=[
+    return node("GoalBar", rect(440, BAR_TOP, 400, 30, (0.5, 0)), image("rounded", DARK), children=[
         node("Text", local(10, 0, 380, 30), text("", 17, WHITE))], active=False)
 
 

@@ -665,18 +665,20 @@ def write_assets(assets):
 # ---- the layer
 
 def notices():
-    """A canvas of its own for the missed-gate notice, under the top-centre progress display."""
+    """A canvas of its own for the missed-gate notice, top centre under the progress, the
+    guidance panel (72..160) and the level or goal bar (168..198); the window's notices come
+    under it (from 268). Both fit between the gauges and the minimap at 1280 x 720."""
     return {"name": "TaskNotices", "components": [{"type": "Canvas"}], "children": [
         {"name": "Missed", "active": False, "components": [
             {"type": "UiLayout", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                            "anchoredPosition": [0, 168], "sizeDelta": [560, 48]}},
+                                            "anchoredPosition": [0, 206], "sizeDelta": [600, 46]}},
             {"type": "Image", "fields": {"sprite": "rounded", "colour": "#e63946dd", "raycastTarget": False}}],
          "children": [{"name": "Text", "components": [
-             {"type": "Text", "fields": {"text": "", "fontSize": 22, "bold": True, "colour": "#ffffff"}}]}]},
+             {"type": "Text", "fields": {"text": "", "fontSize": 20, "bold": True, "colour": "#ffffff", "wrap": True}}]}]},
         # A delivery's truck at the drop-off without its trolley.
         {"name": "Cargo", "active": False, "components": [
             {"type": "UiLayout", "fields": {"anchorMin": [0.5, 0], "anchorMax": [0.5, 0], "pivot": [0.5, 0],
-                                            "anchoredPosition": [0, 188], "sizeDelta": [720, 56]}},
+                                            "anchoredPosition": [0, 206], "sizeDelta": [620, 56]}},
             {"type": "Image", "fields": {"sprite": "rounded", "colour": "#e76f51ee", "raycastTarget": False}}],
          "children": [{"name": "Text", "components": [
              {"type": "Text", "fields": {"text": "", "fontSize": 21, "bold": True, "colour": "#ffffff", "wrap": True}}]}]}]}

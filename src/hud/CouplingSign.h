@@ -1,9 +1,12 @@
 #pragma once
 // The play screen's coupling sign: whether the trolley hangs on the truck, is within reach of
 // the tow bar (with the key that couples it) or stands uncoupled (how far back), read every
-// frame from TrailerCoupling. Hidden while no trolley is out. It writes its text only when what
-// it says changes.
+// frame from TrailerCoupling. Coupled and in reach show whenever they hold. An uncoupled trolley
+// is shown only while a delivery has it as its load (the player must go back for it); a trolley
+// merely standing in the yard, with no delivery taken, is no concern of the player's and shows
+// nothing. It writes its text only when what it says changes.
 #include <string>
+#include <vector>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
@@ -12,6 +15,7 @@
 namespace hw {
 
 class Image;
+class PickableItems;
 class Text;
 
 class CouplingSign final : public Behaviour {
@@ -19,13 +23,14 @@ public:
     Ref<GameObject> sign;   // shown while a trolley is out
     Ref<Text> label;
     Ref<Image> back;        // tinted by the state
-    float uncoupledRange = 60;  // metres: an uncoupled trolley farther away is not shown
     // "Coupled", "In reach" and "Uncoupled" tints of `back`.
     Color coupledColour{0.16f, 0.62f, 0.56f, 0.9f};
     Color reachColour{1.0f, 0.72f, 0.2f, 0.95f};
     Color uncoupledColour{0.9f, 0.22f, 0.27f, 0.9f};
 
     CouplingKind shown() const { return shownKind_; }
+    // Whether a delivery task has loaded the trolley and not yet dropped it.
+    bool Delivering();
 
     void OnEnable() override;
     void OnFrame() override;
@@ -38,6 +43,8 @@ private:
     bool shownJust_ = false;
     int shownMetres_ = -1;
     std::string line_;
+    bool foundTasks_ = false;
+    std::vector<Ref<PickableItems>> deliveries_;
 };
 
 }  // namespace hw

@@ -1,14 +1,16 @@
-#include "gameplay/CouplingSign.h"
+#include "hud/CouplingSign.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
 #include <cstdio>
 
+#include "hud/HudQueries.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "state/DrivingBindings.h"
+#include "tasks/PickableItems.h"
 
 namespace hw {
 
@@ -16,7 +18,6 @@ void CouplingSign::Describe(TypeBuilder<CouplingSign>& t) {
     t.Field("sign", &CouplingSign::sign);
     t.Field("label", &CouplingSign::label);
     t.Field("back", &CouplingSign::back);
-    t.Field("uncoupledRange", &CouplingSign::uncoupledRange);
     t.Field("coupledColour", &CouplingSign::coupledColour);
     t.Field("reachColour", &CouplingSign::reachColour);
     t.Field("uncoupledColour", &CouplingSign::uncoupledColour);
@@ -29,9 +30,19 @@ void CouplingSign::OnEnable() {
     if (GameObject* s = sign.Get()) s->SetActive(false);
 }
 
+bool CouplingSign::Delivering() {
+    if (!foundTasks_) {
+        hud::FindAll(world(), deliveries_);
+        foundTasks_ = true;
+    }
+    for (const Ref<PickableItems>& ref : deliveries_)
+        if (const PickableItems* task = ref.Get(); task && task->carrying()) return true;
+    return false;
+}
+
 void CouplingSign::OnFrame() {
     CouplingState s = TrailerCoupling::Read(world());
-    if (s.kind == CouplingKind::Uncoupled && !(s.distance <= uncoupledRange)) s.kind = CouplingKind::None;
+    if (s.kind == CouplingKind::Uncoupled && !Delivering()) s.kind = CouplingKind::None;
     const int metres = s.kind == CouplingKind::Uncoupled ? static_cast<int>(std::lround(std::min(s.distance, 9999.0f))) : -1;
     if (s.kind == shownKind_ && s.justCoupled == shownJust_ && metres == shownMetres_) return;
     Show(s);
@@ -64,7 +75,7 @@ void CouplingSign::Show(const CouplingState& s) {
             std::snprintf(buf, sizeof buf, "Trolley in reach: press %s (pad %s) to couple", key.c_str(), pad.c_str());
             break;
         default:
-            std::snprintf(buf, sizeof buf, "TROLLEY UNCOUPLED, %d m away: back the tow bar up to it",
+            std::snprintf(buf, sizeof buf, "TROLLEY UNCOUPLED, %d m away: back up to it",
                           static_cast<int>(std::lround(std::min(s.distance, 9999.0f))));
             break;
     }
