@@ -148,6 +148,7 @@ def flat_road_height(x, z):
 JUNCTION_FLAT = 28.0
 JUNCTION_BLEND = 110.0
 JUNCTIONS = []  # [(x, z, height)], filled by plan_roads
+CROSSINGS = []  # every place two roads meet, in the flat places too [(x, z, height)]
 
 
 def road_height(x, z):
@@ -278,12 +279,14 @@ def plan_roads():
     roads.append(Road("hill", "hill", catmull(HILL_CONTROLS), ROAD_WIDTH["hill"]))
     roads.append(Road("dirt", "dirt", catmull(DIRT_CONTROLS), ROAD_WIDTH["dirt"]))
     JUNCTIONS[:] = find_junctions(roads)
+    CROSSINGS[:] = find_junctions(roads, in_flats=True)
     return roads
 
 
-def find_junctions(roads):
+def find_junctions(roads, in_flats=False):
     """The places where two roads meet or cross (outside the flat places, which are level
-    already): the middle of each run of points of one road that come within reach of another."""
+    already, unless `in_flats`): the middle of each run of points of one road that come within
+    reach of another."""
     found = []
     for ai, a in enumerate(roads):
         for b in roads[ai + 1:]:
@@ -297,11 +300,20 @@ def find_junctions(roads):
                     x = sum(q[0] for q in run) / len(run)
                     z = sum(q[1] for q in run) / len(run)
                     run = []
-                    if flat_weight(x, z)[0] >= 0.999:
+                    if not in_flats and flat_weight(x, z)[0] >= 0.999:
                         continue
                     if all(math.hypot(x - fx, z - fz) > 10.0 for fx, fz, _ in found):
                         found.append((x, z, flat_road_height(x, z)))
     return found
+
+
+# Lamp posts and parked cars keep this far from the middle of a junction (m): a truck turning
+# into a side street swings its nose wide and cuts the inside corner with its rear wheels.
+CORNER_CLEAR = 14.0
+
+
+def near_junction(x, z, reach):
+    return any(math.hypot(x - jx, z - jz) < reach for jx, jz, _ in CROSSINGS)
 
 
 class RoadIndex:
@@ -1151,6 +1163,8 @@ class World:
                 x, z = a[0] + nx * off, a[1] + nz * off
                 if self.index.clearance(x, z) < 0.8:
                     continue  # at a junction: another road's verge
+                if near_junction(x, z, CORNER_CLEAR):
+                    continue  # a truck's rear wheels cut the inside of a corner
                 # The arm reaches over the road: the lamp's +z points back across it.
                 kids.append({"template": "LampPost", "name": f"Lamp{len(kids) + 1}", "static": True,
                              "transform": {"position": r3([x, self.ground.at(x, z), z]),
@@ -1192,8 +1206,8 @@ class World:
                 nx, nz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
                 off = road.width / 2 + 1.3
                 x, z = a[0] + nx * off, a[1] + nz * off
-                if self.index.clearance(x, z) < 0.6:
-                    continue
+                if self.index.clearance(x, z) < 0.6 or near_junction(x, z, CORNER_CLEAR + 6.0):
+                    continue  # a truck swings wide into a side street
                 kids.append(self.car(f"Car{len(kids) + 1}", x, z, self.ground.at(x, z), yaw, rng.choice(colours)))
         # Vans in the depot and the yard.
         for x, z, yaw in [(125.0, -145.0, 90.0), (125.0, -152.0, 90.0), (240.0, -120.0, 0.0),
@@ -1582,7 +1596,8 @@ def _edge_offset(p, roads):
 def keep_lamps_clear(objects, layout, frames):
     """Moves each lamp post standing too near a gate (`frames`: the segment between its posts
     and the way the route goes through it) along its road, the shortest way that clears every
-    gate and keeps it beside the road's edge as it was; a lamp with no such spot within 36 m goes."""
+    gate and keeps it beside the road's edge as it was, clear of junctions; a lamp with no such
+    spot within 36 m goes."""
     lamps = next((o for o in objects if o.get("name") == "Lamps"), None)
     if not lamps or not frames:
         return
@@ -1607,7 +1622,7 @@ def keep_lamps_clear(objects, layout, frames):
         for step in range(1, 37):
             for sign in (1, -1):
                 q = (x + along[0] * step * sign, z + along[1] * step * sign)
-                if clear(q) and abs(_edge_offset(q, layout.roads) - edge) < 0.4:
+                if clear(q) and abs(_edge_offset(q, layout.roads) - edge) < 0.4 and not near_junction(*q, CORNER_CLEAR):
                     spot = q
                     break
             if spot:
