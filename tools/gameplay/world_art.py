@@ -5,6 +5,9 @@ with it merges into one batch). Deterministic: the files regenerate byte for byt
 
     map_facade      one storey's bay of an office or flat block: wall, framed window, sill
                     (3.2 m square: the world lays it with uvMetres 3.2)
+    map_brick       one storey's bay of a brick block: courses of red brick round a tall white
+                    sash window under a stone lintel, on a stone sill (3.2 m square, as
+                    map_facade; in its own colours, a tint only shades it)
     map_shopfront   a ground-floor bay: a shop window over a low wall, under a fascia
     map_house       a house wall: brick courses and a small window with a cross bar
     map_roof        roof tiles in rows (one repeat 2 m)
@@ -97,6 +100,36 @@ def facade(size=64):
                 c = _grey(0.72)  # its shadow
             elif y >= size - 3:
                 c = _grey(0.84)  # a band between storeys
+            row.append(c)
+        rows.append(row)
+    return size, size, rows
+
+
+def brick(size=64):
+    """Unlike the other fronts, drawn in its own colours (red brick, pale mortar, white frames):
+    a tint only shades it, so the frames stay white on every brick block."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            course = y // 3
+            shift = 3 if course % 2 else 0
+            mortar = y % 3 == 2 or (x + shift) % 6 == 5
+            n = _noise((x + shift) // 6, course, 8) - 0.5
+            c = (0.84, 0.81, 0.76) if mortar else (0.7 + 0.14 * n, 0.36 + 0.08 * n, 0.27 + 0.05 * n)
+            if _inside(x, y, 17, 8, 47, 12):
+                c = _grey(0.9 - 0.04 * _noise(x, y, 9))  # the stone lintel
+            elif _inside(x, y, 19, 12, 45, 51):
+                if not _inside(x, y, 21, 14, 43, 49) or 31 <= x < 33 or 30 <= y < 32:
+                    c = _grey(0.95)  # the white sash frame and its bars
+                else:
+                    c = _glass(x, y, 21, 14, 43, 49)
+                    if y < 17 or x < 24:
+                        c = _mix(c, (0.08, 0.09, 0.1), 0.45)  # the deep reveal's shadow
+            elif _inside(x, y, 17, 51, 47, 54):
+                c = _grey(0.9)  # the stone sill
+            elif _inside(x, y, 19, 54, 45, 55):
+                c = (0.4, 0.22, 0.17)  # its shadow
             row.append(c)
         rows.append(row)
     return size, size, rows
@@ -268,6 +301,7 @@ def sign_repair():
 
 TEXTURES = {
     "map_facade": facade,
+    "map_brick": brick,
     "map_shopfront": shopfront,
     "map_house": house,
     "map_roof": roof,
