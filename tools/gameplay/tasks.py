@@ -103,7 +103,9 @@ GATE_COLOURS = {"Armed": "#38b000", "Waiting": "#ffb703", "Passed": "#6c757d"}
 SPACING = 8.0          # metres between a path's control points
 LAST_GATE_BEFORE_END = 7.0    # metres; in a parking bay 4.5, so the task ends with the truck in it
 LAST_BAY_GATE_BEFORE_END = 4.5
-FIRST_GATE_AFTER = 28.0
+# The first gate stands past the far end of the start volume with a truck's length to spare, so
+# a truck that stops late in the volume still has it ahead when the task starts.
+FIRST_GATE_AFTER = START_SIZE[2] - START_BEHIND + 10.0
 
 
 def r3(v):
