@@ -28,6 +28,7 @@
 #include "platform/physics/TerrainCollider.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/scene/SceneLibrary.h"
+#include "platform/spline/PathGate.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/vehicle/TrailerHitch.h"
 
@@ -91,6 +92,33 @@ protected:
     static inline World* world_ = nullptr;
     static inline bool loaded_ = false;
 };
+
+// Each task's gate stands clear: no lamp post within 10 m of its frame (the line between its
+// posts), so no lamp stands beside a gate post or reaches its arm over the banner.
+TEST_F(GamePlayMap, NoLampPostStandsBesideAGate) {
+    GameObject* lamps = world().Find("Lamps");
+    ASSERT_NE(lamps, nullptr);
+    ASSERT_GT(lamps->children().size(), 100u);
+    int gates = 0;
+    for (GameObject* root : world().Roots())
+        for (PathGate* gate : root->GetComponentsInChildren<PathGate>(true)) {
+            const Transform& t = gate->transform();
+            // The posts are the gate's own boxes either side of it.
+            std::vector<Vec3> posts;
+            for (MeshRenderer* m : gate->gameObject().GetComponents<MeshRenderer>())
+                if (std::abs(m->offset.x) > 1) posts.push_back(t.TransformPoint(Vec3(m->offset.x, 0, 0)));
+            ASSERT_EQ(posts.size(), 2u) << gate->gameObject().Path();
+            ++gates;
+            const Vec2 a(posts[0].x, posts[0].z), b(posts[1].x, posts[1].z);
+            for (GameObject* lamp : lamps->children()) {
+                const Vec2 p(lamp->transform().position().x, lamp->transform().position().z);
+                const float along = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                EXPECT_GE(glm::length(p - (a + (b - a) * along)), 10.0f)
+                    << lamp->name << " stands beside " << gate->gameObject().Path();
+            }
+        }
+    EXPECT_GT(gates, 60);
+}
 
 // Every road is drawn just above the ground along its centre and both edges: never buried
 // (the ground would hide it), never floating (the truck would seem to sink into it).

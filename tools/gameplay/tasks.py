@@ -387,6 +387,14 @@ def task_object(t, layout):
         a, b = pts[max(0, k - 1)], pts[min(last, k + 1)]
         gates.append(gate_object(i, pts[k], heading(a, b), H(*pts[k]), t["widths"][k], along[k] / total, aim, path,
                                  i + 1 == len(gate_k)))
+        # Where its posts stand and the way the route goes through it, for the world to keep
+        # its lamps clear of (gen_gameplay.py).
+        yaw = math.radians(heading(a, b))
+        half = t["widths"][k] / 2 + 1.2
+        across = (math.cos(yaw) * half, -math.sin(yaw) * half)
+        layout.extra.setdefault("gate_posts", []).append(
+            ((pts[k][0] - across[0], pts[k][1] - across[1]), (pts[k][0] + across[0], pts[k][1] + across[1]),
+             (math.sin(yaw), math.cos(yaw))))
     end = pts[-1]
     # Facing the way the truck arrives (backwards into a dock: the way its rear goes).
     end_yaw = heading(pts[-2], pts[-1])

@@ -1876,6 +1876,73 @@ class World:
         return self.objects, self.layout
 
 
+# A lamp stands at least this far (metres, on the ground) from a gate's frame, so a gate stands
+# clear: no post beside its post, no arm over its banner. On the side the route comes from it
+# stands farther still: clear of the truck under the gate and the follow camera behind it.
+LAMP_GATE_CLEARANCE = 10.0
+LAMP_GATE_CLEARANCE_BEFORE = 22.0
+
+
+def _to_segment(p, a, b):
+    ax, az = a
+    vx, vz = b[0] - ax, b[1] - az
+    l2 = vx * vx + vz * vz
+    t = 0.0 if l2 <= 0 else max(0.0, min(1.0, ((p[0] - ax) * vx + (p[1] - az) * vz) / l2))
+    return math.dist(p, (ax + vx * t, az + vz * t))
+
+
+def _edge_offset(p, roads):
+    """How far p lies outside the nearest road's edge (negative on a road)."""
+    best = math.inf
+    for r in roads:
+        pts = r.points
+        for a, b in zip(pts, pts[1:]):
+            if abs(a[0] - p[0]) > 40 or abs(a[1] - p[1]) > 40:
+                continue
+            best = min(best, _to_segment(p, a, b) - r.width / 2)
+    return best
+
+
+def keep_lamps_clear(objects, layout, frames):
+    """Moves each lamp post standing too near a gate (`frames`: the segment between its posts
+    and the way the route goes through it) along its road, the shortest way that clears every
+    gate and keeps it beside the road's edge as it was, clear of junctions; a lamp with no such
+    spot within 36 m goes."""
+    lamps = next((o for o in objects if o.get("name") == "Lamps"), None)
+    if not lamps or not frames:
+        return
+    def clear(p):
+        for a, b, way in frames:
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+            before = (p[0] - mid[0]) * way[0] + (p[1] - mid[1]) * way[1] < 0
+            if _to_segment(p, a, b) < (LAMP_GATE_CLEARANCE_BEFORE if before else LAMP_GATE_CLEARANCE):
+                return False
+        return True
+    kept = []
+    for lamp in lamps.get("children", []):
+        x, _, z = lamp["transform"]["position"]
+        if clear((x, z)):
+            kept.append(lamp)
+            continue
+        # The arm points across the road (the lamp's +z); the road runs square to it.
+        r = math.radians(lamp["transform"]["rotation"][1])
+        along = (math.cos(r), -math.sin(r))
+        edge = _edge_offset((x, z), layout.roads)
+        spot = None
+        for step in range(1, 37):
+            for sign in (1, -1):
+                q = (x + along[0] * step * sign, z + along[1] * step * sign)
+                if clear(q) and abs(_edge_offset(q, layout.roads) - edge) < 0.4 and not near_junction(*q, CORNER_CLEAR):
+                    spot = q
+                    break
+            if spot:
+                break
+        if spot:
+            lamp["transform"]["position"] = [round(spot[0], 3), round(layout.height(*spot), 3), round(spot[1], 3)]
+            kept.append(lamp)
+    lamps["children"] = kept
+
+
 def write_assets(assets):
     """The map's textures (assets/textures/map_*.png)."""
     world_art.write(os.path.join(assets, "textures"))
