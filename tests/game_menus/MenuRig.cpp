@@ -1,6 +1,7 @@
 #include "MenuRig.h"
 
 #include "app/Session.h"
+#include "menus/MenuScreen.h"
 #include "platform/core/Random.h"
 
 namespace hw::menutest {
@@ -11,6 +12,13 @@ MenuRig::MenuRig(bool fixtures)
                .assets = fixtures ? std::filesystem::path() : SceneLibrary::DefaultAssetDir()}) {
     RegisterAllTypes();  // the play scene too: free mode and the levels load it
     Random::Seed(1);
+}
+
+void MenuRig::OpenSettingsPage(const std::string& page) {
+    Get<MenuScreen>("Canvas/Settings").Open();
+    Frame();
+    Find("Canvas/Settings/Panel/Sound").SetActive(false);
+    Find("Canvas/Settings/Panel/" + page).SetActive(true);
 }
 
 int MenuRig::Clicks() const {

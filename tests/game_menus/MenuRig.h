@@ -23,6 +23,9 @@ public:
     bool Load(const std::string& name) { return LoadScene(name, 2) && world->ActiveSceneName() == name; }
 
     GameObject& Find(const std::string& path) { return Object(path); }
+    // Opens the loaded menu's settings screen and turns from the sound page it shows first to
+    // `page` (an object under "Canvas/Settings/Panel"); that page's start runs in the next frame.
+    void OpenSettingsPage(const std::string& page);
 
     std::vector<std::string> Events() const { return services->analytics.Events(); }
     int Clicks() const;  // interface clicks played so far

@@ -8,7 +8,6 @@
 // The menu, play-scene, task and sound rigs extend it with their scenes and their own reads.
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -94,7 +93,7 @@ public:
     const std::filesystem::path& musicDir() const { return musicDir_; }
     const std::filesystem::path& assetDir() const { return assetDir_; }
 
-    // Destroyed in the reverse order: the world first, the store last.
+    // Made in the order the game makes them; destroyed the world first, the store last.
     std::filesystem::path dir;
     std::unique_ptr<KeyValueStore> store;
     std::unique_ptr<Services> services;

@@ -55,6 +55,12 @@ void TaskRig::SlideTruck(float x, float z, float step) {
     }
 }
 
+void TaskRig::EnterStartVolume(float x, float step) {
+    PlaceTruck(x, -20);
+    SlideTruck(x, 10, step);
+    Frame(2);
+}
+
 void TaskRig::PressStart() {
     Button* start = controller().task_StartButton.Get();
     if (!start || !start->gameObject().activeInHierarchy()) throw std::runtime_error("the start button is not shown");

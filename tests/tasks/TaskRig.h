@@ -15,6 +15,10 @@ namespace tasktest {
 
 inline constexpr double kDt = 1.0 / 64.0;
 inline constexpr int kFramesPerSecond = 64;
+// The fixture's start volumes lie across z = 10: the town run's at x = 0, the gas bottles'
+// pick-up at x = 120.
+inline constexpr float kTownRunX = 0;
+inline constexpr float kPickUpX = 120;
 
 class TaskRig : public test::GameRig {
 public:
@@ -37,6 +41,14 @@ public:
     void SlideTruck(float x, float z, float step = 0.5f);
     // Clicks the popup's start button (its listeners, as the UI would call them).
     void PressStart();
+    // Drives from 30 m south into the start volume at x, `step` metres a frame, and runs the
+    // frames that bring its offer (the contact report comes after the next fixed step).
+    void EnterStartVolume(float x, float step = 2.0f);
+    // Enters the start volume at x and presses the offer's start.
+    void StartTask(float x) {
+        EnterStartVolume(x);
+        PressStart();
+    }
 };
 
 }  // namespace tasktest
