@@ -518,7 +518,7 @@ def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, st
         rise = d / 2 * math.tan(math.radians(GABLE_PITCH))
         comps.append(sight_box([w, rise * 0.9, d], [0, h + rise * 0.45, 0]))
     elif top == "parapet":
-        comps += parapet(w, d, h, body, roof, floors, style)
+        comps += parapet(w, d, h, body, roof, floors, style, facade, wall)
     else:
         comps += [mesh("box", roof, size=r3([w + 0.4, 0.6, d + 0.4]), offset=r3([0, h + 0.3, 0])),
                   mesh("box", "#adb5bd", size=r3([w - 1.0, 0.1, d - 1.0]), offset=r3([0, h + 0.61, 0]), castShadow=False)]
@@ -580,15 +580,26 @@ def shop_signs(w, d, style):
     return out
 
 
-def parapet(w, d, h, wall, roof, floors, style):
-    """A flat roof inside a low wall, and what stands on it."""
+def parapet(w, d, h, wall, roof, floors, style, facade="map_facade", tone="#ffffff"):
+    """A flat roof inside a low wall, and what stands on it: on some tall blocks a storey set
+    back from the fronts (its bays of `facade` tinted `tone`), on others a plant room."""
     rim = shade(wall, 0.86)
     out = [mesh("box", "#8e9196", size=r3([w - 0.3, 0.2, d - 0.3]), offset=r3([0, h + 0.1, 0]), castShadow=False)]
     for sz in (-1, 1):
         out.append(mesh("box", rim, size=r3([w + 0.1, 1.0, 0.35]), offset=r3([0, h + 0.5, sz * (d / 2 - 0.12)])))
     for sx in (-1, 1):
         out.append(mesh("box", rim, size=r3([0.35, 1.0, d - 0.6]), offset=r3([sx * (w / 2 - 0.12), h + 0.5, 0])))
-    if floors >= 4 or style.random() < 0.5:
+    if floors >= 6 and style.random() < 0.5:
+        # A storey set back from the fronts under a roof of its own: the block steps in at the top.
+        pw, pd = bays(w - 5.0), bays(d - 5.0)
+        out.append(mesh("box", wall, size=r3([pw, STOREY, pd]), offset=r3([0, h + STOREY / 2, 0])))
+        out += [dict(m, fields=dict(m["fields"], offset=r3([m["fields"]["offset"][0], m["fields"]["offset"][1] + h,
+                                                              m["fields"]["offset"][2]])))
+                for m in fronts(pw, pd, 0.0, STOREY, facade, colour=tone)]
+        out.append(mesh("box", shade(wall, 0.7), size=r3([pw + 1.2, 0.35, pd + 1.2]), offset=r3([0, h + STOREY + 0.17, 0])))
+        out.append(mesh("box", "#7d8288", size=r3([min(5.0, pw / 3), 2.0, min(3.0, pd / 3)]),
+                        offset=r3([pw / 5, h + STOREY + 1.3, 0])))
+    elif floors >= 4 or style.random() < 0.5:
         # A plant room and a stair hut, offset from each other.
         pw, pd = min(6.0, w / 3), min(4.0, d / 3)
         px = style.uniform(-w / 4, w / 4)
@@ -683,7 +694,8 @@ def relief(w, d, h, wall, low, floors, door):
 
 
 def house(name, x, z, base, w, d, wall, roof, yaw=0.0, static=True):
-    """A two-storey house with brick walls and a gable roof (a square beam turned on its edge,
+    """A two-storey house with brick walls (map_brick, `wall` its tint) and a gable roof (a
+    square beam turned on its edge,
     half sunk into the walls and no longer than them, so only its upper half shows; the tiles
     overhang the gables)."""
     h = 2 * STOREY
@@ -696,7 +708,7 @@ def house(name, x, z, base, w, d, wall, roof, yaw=0.0, static=True):
     for side in (1, -1):
         comps.append(mesh("plane", roof, size=r3([beam, 1, d + 0.6]), texture="map_roof", uvMetres=2.0,
                           offset=r3([side * reach, h + reach, 0]), rotation=[0, 0, -45 * side], castShadow=False))
-    comps += fronts(w, d, 0.0, h, "map_house", colour=wall)
+    comps += fronts(w, d, 0.0, h, "map_brick", colour=wall)
     comps.append(mesh("box", "#6f4518", size=[1.1, 2.1, 0.12], offset=r3([0, 1.05, d / 2 + 0.07]), castShadow=False))
     return obj(name, (x, base, z), comps, yaw=yaw, static=static)
 
@@ -731,7 +743,7 @@ FIELD_TINTS = ["#f2d27a", "#ffffff"]  # ripe wheat, ploughed earth
 
 def barn(w=14.0, d=22.0, wall_h=5.0, wall="#9b2226", roof="#50565c"):
     """A barn with its gable end and big doors to the front (+z): red plank walls, a steep gable
-    roof of corrugated sheet with eaves all round, white doors braced with an X, a hayloft door
+    roof of slates with eaves all round, white doors braced with an X, a hayloft door
     in the gable, white corner boards and small windows along the sides; solid."""
     trim = "#f1ece2"
     b = w / math.sqrt(2.0)
@@ -751,7 +763,7 @@ def barn(w=14.0, d=22.0, wall_h=5.0, wall="#9b2226", roof="#50565c"):
         cx = mx + nx * (t / 2 + 0.02) + dx * eave * math.sqrt(2.0) / 2
         cy = my + ny * (t / 2 + 0.02) + dy * eave * math.sqrt(2.0) / 2
         out.append(mesh("box", roof, size=r3([slope, t, d + 1.2]), offset=r3([cx, cy, 0]), rotation=[0, 0, -45 * side]))
-        out.append(mesh("plane", roof, size=r3([slope, 1, d + 1.2]), texture="map_shutter", uvMetres=2.0,
+        out.append(mesh("plane", roof, size=r3([slope, 1, d + 1.2]), texture="map_roof", uvMetres=2.0,
                         offset=r3([cx + nx * (t / 2 + 0.01), cy + ny * (t / 2 + 0.01), 0]),
                         rotation=[0, 0, -45 * side], castShadow=False))
     out.append(mesh("box", shade(roof, 0.8), size=r3([0.6, 0.35, d + 1.3]), offset=r3([0, wall_h + w / 2 + 0.3, 0]),
@@ -1048,7 +1060,7 @@ class World:
                                      static=False, facade=facade, top=top, style=style,
                                      balconies=not shop and facade == "map_facade" and style.random() < 0.6))
             # A house in the block's yard, and trees along the streets east and west.
-            kids.append(house(f"House{bi}", cx, cz, base, 9.6, 12.8, WALLS[bi % len(WALLS)], ROOFS[bi % 2 + 1],
+            kids.append(house(f"House{bi}", cx, cz, base, 9.6, 12.8, BRICK_SHADES[bi % len(BRICK_SHADES)], ROOFS[bi % 2 + 1],
                               90 * (bi % 2), static=False))
             for tz in (cz - 12.0, cz, cz + 12.0):
                 tree(x0 + 8.0, tz, scale=0.8)
@@ -1292,7 +1304,7 @@ class World:
         a tractor and hay bales, and the fields (none of them on a road)."""
         base = FLAT_HEIGHT["farm"]
         kids = [obj("Barn", (-562.0, base, -298.0), barn(), yaw=90),
-                house("Farmhouse", -574.0, -268.0, base, bays(12), bays(10), "#f1e3c6", "#6b2c1f", 180),
+                house("Farmhouse", -574.0, -268.0, base, bays(12), bays(10), "#f2e6dc", "#6b2c1f", 180),
                 obj("Silo", (-538.0, base, -317.0), silo(2.8, 15.0, "#c9ced3", "#7a8b99")),
                 obj("Silo2", (-531.0, base, -309.5), silo(2.2, 11.5, "#d8dcdf", "#9b2226")),
                 obj("Tractor", (-546.0, base, -283.0), tractor(), yaw=-60)]

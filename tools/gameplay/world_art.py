@@ -9,7 +9,6 @@ with it merges into one batch). Deterministic: the files regenerate byte for byt
                     sash window under a stone lintel, on a stone sill (3.2 m square, as
                     map_facade; in its own colours, a tint only shades it)
     map_shopfront   a ground-floor bay: a shop window over a low wall, under a fascia
-    map_house       a house wall: brick courses and a small window with a cross bar
     map_roof        roof tiles in rows (one repeat 2 m)
     map_shutter     a ribbed roller door, a workshop's or a warehouse's
     map_arrows      yellow chevrons on dark paint, pointing along the texture's second axis
@@ -155,28 +154,6 @@ def shopfront(size=64):
     return size, size, rows
 
 
-def house(size=64):
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            course = y // 4
-            shift = 4 if course % 2 else 0
-            mortar = y % 4 == 3 or (x + shift) % 8 == 7
-            brick = 0.86 + 0.1 * (_noise((x + shift) // 8, course, 4) - 0.5)
-            c = _grey(0.98 if mortar else brick)
-            if _inside(x, y, 18, 14, 46, 46):
-                if not _inside(x, y, 20, 16, 44, 44) or 31 <= x < 33 or 28 <= y < 30:
-                    c = _grey(0.97)
-                else:
-                    c = _glass(x, y, 20, 16, 44, 44)
-            elif _inside(x, y, 16, 46, 48, 49):
-                c = _grey(0.75)
-            row.append(c)
-        rows.append(row)
-    return size, size, rows
-
-
 def roof(size=64):
     rows = []
     for y in range(size):
@@ -303,7 +280,6 @@ TEXTURES = {
     "map_facade": facade,
     "map_brick": brick,
     "map_shopfront": shopfront,
-    "map_house": house,
     "map_roof": roof,
     "map_shutter": shutter,
     "map_arrows": arrows,
