@@ -480,11 +480,12 @@ def fronts(w, d, bottom, height, texture, sides=(0, 90, 180, 270), tile=STOREY, 
 
 
 def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, static=True, facade="map_facade",
-             top="flat", style=None, balconies=False):
+             top="flat", style=None, balconies=False, awnings=True):
     """A block of `floors` storeys, solid, on a plinth that reaches a metre into the ground (a
     slope never shows a gap under it). Its fronts are windowed bays of `facade` (rendered walls
     of map_facade or brick of map_brick), with shop fronts on the ground floor when `shop`
-    (awnings and signs over them on the street side, +z). Its top is one of:
+    (awnings and signs over them on the street side, +z, unless not `awnings`: then one canopy
+    in the roof's colour). Its top is one of:
 
         flat     a flat roof behind a cornice
         parapet  a flat roof inside a parapet, with the plant on it (a plant room, a water tank,
@@ -505,7 +506,7 @@ def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, st
     if shop:
         comps += fronts(w, d, 0.0, STOREY, "map_shopfront", sides=(0, 180))
         comps += fronts(w, d, 0.0, STOREY, facade, sides=(90, 270), colour=wall)
-        comps += shop_signs(w, d, style) if style else [
+        comps += shop_signs(w, d, style) if style and awnings else [
             mesh("box", roof, size=r3([w + 0.2, 0.25, 1.4]), offset=r3([0, STOREY - 0.05, d / 2 + 0.7]))]
         low = STOREY
     if floors * STOREY > low:
@@ -1122,7 +1123,16 @@ class World:
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         kids = [obj("Apron", (cx, base + 0.05, cz), [
             mesh("plane", "#ffffff", size=[x1 - x0, 1, z1 - z0], texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)])]
-        kids.append(building("Office", x0 + 22, z0 + 14, base, bays(30), bays(16), 2, "#f8f9fa", "#1d3557", 0, shop=True))
+        ow, od = bays(30), bays(16)
+        kids.append(building("Office", x0 + 22, z0 + 14, base, ow, od, 2, "#f8f9fa", "#1d3557", 0, shop=True,
+                             top="parapet", style=random.Random(SEED + 2), awnings=False))
+        # The depot's board on the office roof, lit, facing the apron.
+        kids.append(obj("Board", (x0 + 22, base + 2 * STOREY, z0 + 14 + od / 2 - 1.5), [
+            mesh("box", "#495057", size=[0.3, 2.2, 0.3], offset=[-3.2, 1.1, -0.2]),
+            mesh("box", "#495057", size=[0.3, 2.2, 0.3], offset=[3.2, 1.1, -0.2]),
+            mesh("box", "#1d3557", size=[8.4, 3.2, 0.4], offset=[0, 3.2, 0]),
+            mesh("plane", "#ffffff", size=[8.0, 1, 3.0], texture="map_sign_depot", offset=[0, 3.2, 0.21],
+                 rotation=[90, 0, 0], emissive=True, castShadow=False)]))
         kids.append(hall("Shed", x1 - 24, z0 + 18, base, 36, 24, 9.0, "#d6ccc2", "#868e96", 3, 0))
         self.objects.append(obj("Depot", (0, 0, 0), children=kids))
         self.claim(cx, cz, 70)
@@ -1477,6 +1487,14 @@ class World:
                     mesh("box", GLASS, size=[1.64, 0.4, 2.0], offset=[0, 1.32, -0.2]),
                     box_collider([1.8, 1.6, 4.3], [0, 0.8, 0])]
             wz, wx = 1.35, 0.8
+        # Bumpers, head and tail lights: the car's ends read from behind the wheel.
+        half = 2.6 if kind == "van" else 2.15
+        for end, lamp in ((1, "#f1f3f5"), (-1, "#b3261e")):
+            body.append(mesh("box", "#2b2d30", size=[1.86 if kind != "van" else 2.06, 0.24, 0.16],
+                             offset=r3([0, 0.42, end * (half + 0.04)]), castShadow=False))
+            for sx in (-1, 1):
+                body.append(mesh("box", lamp, size=[0.34, 0.16, 0.05], offset=r3([sx * 0.62, 0.78, end * (half + 0.01)]),
+                                 castShadow=False))
         for sx in (-wx, wx):
             for sz in (-wz, wz):
                 body.append(mesh("cylinder", "#1b1b1e", radius=0.34, height=0.22, segments=8, offset=[sx, 0.34, sz],

@@ -16,6 +16,7 @@ with it merges into one batch). Deterministic: the files regenerate byte for byt
                     falling offset moves the pattern that way, so the arrows run forwards
     map_sign_fuel   a fuel station's board: a pump on red, "FUEL" below it
     map_sign_repair a workshop's board: a spanner on blue, "REPAIR" below it
+    map_sign_depot  the depot's board: a box truck on dark blue, "DEPOT" below it
 """
 import math
 import os
@@ -213,6 +214,9 @@ _FONT = {
     "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
     "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
 }
 
 
@@ -268,12 +272,24 @@ def _spanner(u, v):
     return (handle or head or tail) and not jaw
 
 
+def _truck(u, v):
+    """A box truck seen from the side, facing left, in a unit box round (0, 0)."""
+    box = -0.35 <= u <= 0.95 and -0.75 <= v <= 0.35
+    cab = -0.95 <= u <= -0.4 and -0.35 <= v <= 0.35 and not (-0.85 <= u <= -0.55 and -0.25 <= v <= 0.0)
+    wheel = any(math.hypot(u - wx, v - 0.5) < 0.2 for wx in (-0.65, 0.2, 0.65))
+    return box or cab or wheel
+
+
 def sign_fuel():
     return _sign(128, 96, (0.8, 0.13, 0.14), "FUEL", _pump)
 
 
 def sign_repair():
     return _sign(128, 96, (0.15, 0.33, 0.6), "REPAIR", _spanner)
+
+
+def sign_depot():
+    return _sign(128, 96, (0.11, 0.21, 0.34), "DEPOT", _truck)
 
 
 TEXTURES = {
@@ -285,6 +301,7 @@ TEXTURES = {
     "map_arrows": arrows,
     "map_sign_fuel": sign_fuel,
     "map_sign_repair": sign_repair,
+    "map_sign_depot": sign_depot,
 }
 
 
