@@ -450,6 +450,7 @@ WALLS = ["#e9d8a6", "#d6ccc2", "#94d2bd", "#f4a261", "#f8f9fa", "#cdb4db"]
 ROOFS = ["#868e96", "#9b2226", "#495057"]
 GLASS = "#2b3a4a"
 BRICK_SHADES = ["#ffffff", "#e6d3c8", "#ffd6a8", "#c9b5ab", "#f2c4b0"]  # tints of map_brick's red
+GLAZING = ["#d4e0ea", "#c4d3cf", "#e0dcd2", "#b8c7d9"]  # tints of an office block's glass and frames
 BRICK_RED = "#b35c45"  # map_brick's bricks, as they read from the street
 GABLE_PITCH = 35.0  # degrees: the town's pitched roofs
 TILES = ["#a63d2a", "#8c3b2a", "#5c636e", "#6b4f3f", "#b5563b"]  # pitched roofs: clay and slate
@@ -1049,8 +1050,12 @@ class World:
                 front = (z1 - 5.0 - 2.0) if yaw == 0 else (z0 + 5.0 + 2.0)
                 sz = front - bd / 2 if yaw == 0 else front + bd / 2
                 facade = "map_facade"
-                if style.random() < 0.4:
+                kind = style.random()
+                if kind < 0.4:
                     facade, wall = "map_brick", style.choice(BRICK_SHADES)
+                elif floors >= 5 and kind < 0.65:
+                    # An office block glazed from top to bottom: the shop fronts' panes on every floor.
+                    facade, wall = "map_shopfront", style.choice(GLAZING)
                 if floors <= 4 and style.random() < 0.6:
                     top, roof = "gable", style.choice(TILES)
                 else:
