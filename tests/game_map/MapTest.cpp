@@ -20,6 +20,7 @@
 #include "tasks/TrollyItems.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -146,6 +147,59 @@ TEST_F(GamePlayMap, RoadsLieOnTheGroundAcrossTheirWholeWidth) {
         }
     }
     EXPECT_GT(checked, 1000);
+}
+
+// The farm stands off the roads: every field (its ground and the fence 2 m round it) lies clear
+// of every road, and no farm building's footprint reaches onto one.
+TEST_F(GamePlayMap, TheFarmsFieldsAndBuildingsStandOffTheRoads) {
+    GameObject* farm = world().Find("Farm");
+    ASSERT_NE(farm, nullptr);
+    int fields = 0, solids = 0;
+    for (GameObject* part : farm->children()) {
+        const MeshRenderer* m = part->GetComponent<MeshRenderer>();
+        if (m != nullptr && m->shape == MeshShape::HeightField) {
+            ++fields;
+            const Vec3 c = part->transform().position();
+            for (int i = 0; i <= 12; ++i)
+                for (int j = 0; j <= 12; ++j) {
+                    const float x = c.x + (static_cast<float>(i) / 12.0f - 0.5f) * (m->size.x + 4.0f);
+                    const float z = c.z + (static_cast<float>(j) / 12.0f - 0.5f) * (m->size.z + 4.0f);
+                    EXPECT_GT(OffRoad(x, z), 0.5f) << part->name << " reaches onto a road at " << x << ", " << z;
+                }
+            continue;
+        }
+        for (const BoxCollider* box : part->GetComponents<BoxCollider>()) {
+            if (box->isTrigger() || box->sightOnly()) continue;
+            ++solids;
+            const Vec3 half = box->size() * 0.5f;
+            for (float sx : {-1.0f, 0.0f, 1.0f})
+                for (float sz : {-1.0f, 0.0f, 1.0f}) {
+                    const Vec3 p = part->transform().TransformPoint(box->center() + Vec3(sx * half.x, 0, sz * half.z));
+                    EXPECT_GT(OffRoad(p.x, p.z), 1.0f) << part->name << " stands on a road at " << p.x << ", " << p.z;
+                }
+        }
+    }
+    EXPECT_EQ(fields, 2);
+    EXPECT_GE(solids, 4);  // the barn, the silos, the farmhouse, the tractor and the bales
+}
+
+// A car parked in a town street stands in the lane beside the kerb: its kerb side on the road,
+// within a metre of the road's edge (not up on the pavement, not out in the middle).
+TEST_F(GamePlayMap, StreetCarsParkInTheLaneBesideTheKerb) {
+    GameObject* parked = world().Find("Parked");
+    ASSERT_NE(parked, nullptr);
+    int cars = 0;
+    for (GameObject* car : parked->children()) {
+        if (car->name.rfind("Car", 0) != 0) continue;
+        ++cars;
+        const BoxCollider* body = car->GetComponent<BoxCollider>();
+        ASSERT_NE(body, nullptr) << car->name;
+        const Vec3 p = car->transform().position();
+        const float kerbSide = OffRoad(p.x, p.z) + body->size().x / 2;
+        EXPECT_LE(kerbSide, 0.0f) << car->name << " stands on the kerb";
+        EXPECT_GE(kerbSide, -1.0f) << car->name << " stands out in the street";
+    }
+    EXPECT_GE(cars, 10);
 }
 
 // Driving out in any direction ends at a wall before the map's edge, and the ground goes on

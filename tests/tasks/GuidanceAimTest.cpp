@@ -16,10 +16,7 @@ namespace {
 TEST(GuidanceAim, AnAimOutsideThePathCountsTheGateAndAimsAtTheNearestEnd) {
     TaskRig rig;
     rig.StartPlay();
-    rig.PlaceTruck(0, -20);
-    rig.SlideTruck(0, 10, 2.0f);
-    rig.Frame(2);
-    rig.PressStart();
+    rig.StartTask(kTownRunX);
     rig.Frame();
     auto& guide = rig.Get<ArrowFollowTargetManager>("CheckPath");
     const PathSpline& path = rig.Get<PathSpline>("CheckPath");
