@@ -97,6 +97,7 @@ START_BEHIND = 8.0     # metres of the volume behind the start point, the rest a
 COMPLETE_SIZE = (12.0, 5.0, 14.0)
 BAY_SIZE = (5.0, 5.0, 12.0)   # a parking task's complete point: the bay itself
 BEACON_HEIGHT = 18.0
+COLUMN_HIDE_RADIUS = 18.0  # metres from the camera, over the ground
 COLOURS = {"checkpoint": "#2ec4b6", "parking": "#4361ee", "delivery": "#ff9f1c"}
 # The gates' looks: the gate to drive through next, the ones still to come, the ones passed.
 GATE_COLOURS = {"Armed": "#38b000", "Waiting": "#ffb703", "Passed": "#6c757d"}
@@ -287,9 +288,13 @@ def beacon(kind, icon):
     colour = COLOURS[kind]
     return [
         {"name": "Beacon", "static": True, "components": [
+            mesh("cylinder", colour, radius=6.5, height=0.06, offset=[0, -2.45, 0], emissive=True, castShadow=False)]},
+        # The column marks the start from afar; once the camera is this close the truck is in it
+        # and the column would stand between the camera and the truck.
+        {"name": "Column", "components": [
             mesh("cylinder", colour, radius=0.5, height=BEACON_HEIGHT, offset=[0, BEACON_HEIGHT / 2 - 2.5, 0],
                  emissive=True, castShadow=False),
-            mesh("cylinder", colour, radius=6.5, height=0.06, offset=[0, -2.45, 0], emissive=True, castShadow=False)]},
+            {"type": "HideNearCamera", "fields": {"radius": COLUMN_HIDE_RADIUS}}]},
         {"name": "Sign", "transform": {"position": [0, BEACON_HEIGHT - 1.0, 0]}, "components": [
             mesh("box", "#ffffff", size=[5, 5, 5], texture="task_" + icon, emissive=True, castShadow=False),
             {"type": "TweenAnimation", "fields": {"kind": "Rotate", "relative": True, "to": [0, 360, 0], "duration": 6,
