@@ -35,6 +35,7 @@ def generate(assets):
     names = trucks.write_templates(template_dir, park) if park else trucks.write_templates(template_dir)
     world.write_assets(assets)
     task_objects = tasks.build(layout, template_dir)  # first: it tells the play screen its template
+    world.keep_lamps_clear(objects, layout, layout.extra.get("gate_posts", []))
     tasks.write_assets(assets)
     hud.write_assets(assets)
     level_objects = levels.build(layout)  # before the play screen: it hands it the level panels

@@ -6,6 +6,7 @@
 #include "effects/FlickerEffect.h"
 #include "effects/GeneralScript.h"
 #include "effects/HeadLightsOnOff.h"
+#include "effects/HideNearCamera.h"
 #include "effects/KillMe.h"
 #include "effects/SplineAnimationHandler.h"
 #include "effects/sizedemo.h"
@@ -21,6 +22,7 @@ void RegisterEffectsTypes() {
     RegisterType<FlickerEffect>("FlickerEffect");
     RegisterType<ChangeImageColor>("ChangeImageColor");
     RegisterType<HeadLightsOnOff>("HeadLightsOnOff");
+    RegisterType<HideNearCamera>("HideNearCamera");
     RegisterType<CameraAnimation>("CameraAnimation");
     RegisterType<GeneralScript>("GeneralScript");
     RegisterType<KillMe>("KillMe");

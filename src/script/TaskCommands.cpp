@@ -49,6 +49,36 @@ void StandStill(Rigidbody* body) {
     body->SetAngularVelocity(Vec3(0));
 }
 
+// Puts the truck, standing still, at `place` (its height taken from the ground there) facing
+// `along` (level, unit). A coupled trailer comes along, where it was behind the truck, so the
+// coupling does not yank the truck back across the map.
+void PlaceTruck(ScriptEnv& env, Vec3 place, Vec3 along) {
+    PlayerVehicle& truck = Truck();
+    Transform& t = truck.transform();
+    // On the ground there: a ray down from well above (the truck's own colliders left out), so a
+    // slope never buries the wheels.
+    RaycastHit hit;
+    QueryFilter filter;
+    filter.ignoreBody = truck.body();
+    const Vec3 above(place.x, std::max(place.y, t.position().y) + 200.0f, place.z);
+    if (PhysicsWorld::Of(*env.world).Raycast(above, Vec3(0, -1, 0), 1000.0f, hit, filter)) place.y = hit.point.y;
+    place.y += 1.2f;
+    const Vec3 fromPosition = t.position();
+    const Quat fromRotation = t.rotation();
+    const Quat rotation = QuatFromEulerDegrees({0, glm::degrees(std::atan2(along.x, along.z)), 0});
+    t.SetPosition(place);
+    t.SetRotation(rotation);
+    StandStill(truck.body());
+    for (GameObject* o : env.world->FindAllWithTag("Trailer")) {
+        TrailerHitch* hitch = o->GetComponent<TrailerHitch>();
+        if (!hitch || hitch->vehicle() != &truck) continue;
+        const Quat turn = rotation * glm::inverse(fromRotation);
+        o->transform().SetPosition(place + turn * (o->transform().position() - fromPosition));
+        o->transform().SetRotation(turn * o->transform().rotation());
+        StandStill(o->GetComponent<Rigidbody>());
+    }
+}
+
 struct Leg {
     std::vector<Vec2> points;
     bool reverse = false;
@@ -209,43 +239,31 @@ void AddTaskCommands() {
                          "coupled trailer (tag Trailer) comes along behind it",
                          2, 2,
                          [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
-                             PlayerVehicle& truck = Truck();
                              const Transform& at = ObjectAt(env, l.args[1]).transform();
                              Vec3 along = at.forward();
                              along.y = 0;
                              along = glm::length(along) < 1e-3f ? Vec3(0, 0, 1) : glm::normalize(along);
-                             const auto metres = static_cast<float>(ParseNumber(l, 2));
-                             Transform& t = truck.transform();
-                             Vec3 place = at.position() - along * metres;
-                             // On the ground there: a ray down from well above (the truck's own
-                             // colliders left out), so a slope never buries the wheels.
-                             RaycastHit hit;
-                             QueryFilter filter;
-                             filter.ignoreBody = truck.body();
-                             const Vec3 above(place.x, std::max(place.y, t.position().y) + 200.0f, place.z);
-                             if (PhysicsWorld::Of(*env.world).Raycast(above, Vec3(0, -1, 0), 1000.0f, hit, filter))
-                                 place.y = hit.point.y;
-                             place.y += 1.2f;
-                             const Vec3 fromPosition = t.position();
-                             const Quat fromRotation = t.rotation();
-                             const Quat rotation = QuatFromEulerDegrees({0, glm::degrees(std::atan2(along.x, along.z)), 0});
-                             t.SetPosition(place);
-                             t.SetRotation(rotation);
-                             StandStill(truck.body());
-                             // A coupled trailer comes along, where it was behind the truck, so the
-                             // coupling does not yank the truck back across the map.
-                             for (GameObject* o : env.world->FindAllWithTag("Trailer")) {
-                                 TrailerHitch* hitch = o->GetComponent<TrailerHitch>();
-                                 if (!hitch || hitch->vehicle() != &truck) continue;
-                                 const Quat turn = rotation * glm::inverse(fromRotation);
-                                 o->transform().SetPosition(place + turn * (o->transform().position() - fromPosition));
-                                 o->transform().SetRotation(turn * o->transform().rotation());
-                                 StandStill(o->GetComponent<Rigidbody>());
-                             }
+                             PlaceTruck(env, at.position() - along * static_cast<float>(ParseNumber(l, 2)), along);
                              return nullptr;
                          },
                          [](const ScriptLine& l) {
                              if (ParseNumber(l, 2) < 0) throw ScriptFailure("the distance cannot be negative");
+                         }});
+    ScriptCommands::Add({"put-truck-at", "put-truck-at X Z HEADING",
+                         "puts the player's truck, standing still, at (X, Z) on the ground there, heading HEADING "
+                         "degrees (0 north, 90 east). A coupled trailer (tag Trailer) comes along behind it",
+                         3, 3,
+                         [](const ScriptLine& l, ScriptEnv& env) -> ScriptWait {
+                             const float heading = glm::radians(static_cast<float>(ParseNumber(l, 3)));
+                             const Vec3 place(static_cast<float>(ParseNumber(l, 1)), Truck().transform().position().y,
+                                              static_cast<float>(ParseNumber(l, 2)));
+                             PlaceTruck(env, place, Vec3(std::sin(heading), 0, std::cos(heading)));
+                             return nullptr;
+                         },
+                         [](const ScriptLine& l) {
+                             for (std::size_t i = 1; i <= 2; ++i)
+                                 if (std::abs(ParseNumber(l, i)) > 10000) throw ScriptFailure("a place within 10 km, please");
+                             ParseNumber(l, 3);
                          }});
     ScriptCommands::Add({"drive-into", "drive-into PATH [KMH]",
                          "the autopilot drives the truck to the object at PATH (a start volume, say) and stops there "

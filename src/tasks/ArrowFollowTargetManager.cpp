@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <limits>
+#include <optional>
 #include <string>
 
 #include "audio/SoundManager.h"
@@ -29,22 +30,51 @@ std::string FloatText(float v) {
     return std::string(buf, r.ptr);
 }
 
+// The control points of the path a manager's scene fields name in `_splineComputer`, as the
+// file gives them; nothing when the file does not show that path (no reference, a path filled
+// by code) or it has no points (the path's own check says so).
+std::optional<std::int64_t> PathPointsNamed(const JsonValue& fields, const LoadContext& ctx) {
+    const JsonValue ref = fields["_splineComputer"];
+    if (!ref.IsObject() || !ref["ref"].IsString()) return std::nullopt;
+    const auto path = ctx.FieldsOf(ref["ref"].AsString(), typeid(PathSpline));
+    if (!path) return std::nullopt;
+    const std::size_t n = PathSpline::ControlPointsGiven(path->fields);
+    if (n == 0) return std::nullopt;
+    return static_cast<std::int64_t>(n);
+}
+
+// A control point number `v` (an integer) of a path of `points` control points, or the problem.
+CheckResult PointWithin(const JsonValue& v, std::optional<std::int64_t> points) {
+    const std::int64_t no = v.AsInt64();
+    if (no < 0) return Problem("a control point number is 0 or more, found " + v.Dump());
+    if (points && no >= *points)
+        return Problem("the path has control points 0 to " + std::to_string(*points - 1) + ", found " + v.Dump());
+    return std::nullopt;
+}
+
 }  // namespace
 
 void ArrowFollowTargetManager::Describe(TypeBuilder<ArrowFollowTargetManager>& t) {
     t.Field("_isCheckPoint", &ArrowFollowTargetManager::_isCheckPoint);
     t.Field("_startFollowPointNo", &ArrowFollowTargetManager::_startFollowPointNo);
-    t.Check([](const JsonValue& fields) -> CheckResult {
+    // The first aim and every gate's next aim are control points of the manager's own path.
+    t.Check([](const JsonValue& fields, const LoadContext& ctx) -> CheckResult {
         const JsonValue start = fields["_startFollowPointNo"];
-        if (start.IsInteger() && start.AsInt64() < 0)
-            return Problem("a control point number is 0 or more, found " + start.Dump(), "/_startFollowPointNo");
+        if (!start.IsInteger()) return std::nullopt;
+        if (auto p = PointWithin(start, PathPointsNamed(fields, ctx))) {
+            p->where = "/_startFollowPointNo";
+            return p;
+        }
         return std::nullopt;
     });
     t.Field("_splineProjector", &ArrowFollowTargetManager::_splineProjector);
     t.Field("_splineComputer", &ArrowFollowTargetManager::_splineComputer);
     t.Field("_CompletePoint", &ArrowFollowTargetManager::_CompletePoint);
     t.Method("SetTargetStart", &ArrowFollowTargetManager::SetTargetStart);
-    t.Method("SetTarget", &ArrowFollowTargetManager::SetTarget);
+    t.Method("SetTarget", &ArrowFollowTargetManager::SetTarget)
+        .ArgCheck([](const JsonValue& arg, const JsonValue& manager, const LoadContext& ctx) {
+            return PointWithin(arg, PathPointsNamed(manager, ctx));
+        });
 }
 
 std::int32_t ArrowFollowTargetManager::gateCount() const {

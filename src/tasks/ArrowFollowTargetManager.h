@@ -36,6 +36,11 @@ public:
 
     void OnEnable() override;
     void SetTargetStart(int pointNo);
+    // A gate crossed: counts it and aims the arrow at control point `pointNo`. A scene binding's
+    // constant and `_startFollowPointNo` are checked against the path when the file loads; a
+    // number out of range that comes at run time (a script's call, the path changed by code,
+    // 2147483647 or -1 alike) still counts the gate and aims at the nearest end point, which the
+    // path logs: nothing breaks.
     void SetTarget(int pointNo);
 
     // ---- read by the missed-gate help

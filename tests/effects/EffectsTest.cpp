@@ -14,6 +14,7 @@
 #include "support/TempDir.h"
 #include "effects/GeneralScript.h"
 #include "effects/HeadLightsOnOff.h"
+#include "effects/HideNearCamera.h"
 #include "effects/KillMe.h"
 #include "effects/SplineAnimationHandler.h"
 #include "effects/Static_Batching.h"
@@ -367,6 +368,35 @@ TEST_F(Effects, StaticBatchingMarksEachChildAndAllUnderIt) {
     EXPECT_TRUE(block.isStatic);
     EXPECT_TRUE(house.isStatic);
     EXPECT_TRUE(park.isStatic);
+}
+
+TEST_F(Effects, ColumnHidesWhileTheCameraIsNearAndShowsAgainAsItLeaves) {
+    GameObject& eye = world.CreateObject("Camera");
+    eye.AddComponent<SceneCamera>();
+    eye.transform().SetPosition({0, 4, -60});
+    GameObject& column = world.CreateObject("Column");
+    auto* own = column.AddComponent<MeshRenderer>();
+    GameObject& cap = world.CreateObject("Cap");
+    cap.SetParent(&column);
+    auto* child = cap.AddComponent<MeshRenderer>();
+    auto* hide = column.AddComponent<HideNearCamera>();
+    hide->radius = 16.0f;
+    // Far, then within the radius over the ground (the camera's height does not count), then out.
+    struct Case { Vec3 at; bool shown; };
+    for (const Case& c : {Case{{0, 4, -60}, true}, Case{{3, 40, -15}, false}, Case{{0, 4, 0}, false},
+                          Case{{11, 4, 11}, false}, Case{{0, 4, 17}, true}}) {
+        eye.transform().SetPosition(c.at);
+        world.Step();
+        EXPECT_EQ(own->enabled(), c.shown) << c.at.x << ", " << c.at.z;
+        EXPECT_EQ(child->enabled(), c.shown) << c.at.x << ", " << c.at.z;
+    }
+    // Switched off while hidden, the column shows again.
+    eye.transform().SetPosition({0, 4, 0});
+    world.Step();
+    ASSERT_FALSE(own->enabled());
+    hide->SetEnabled(false);
+    EXPECT_TRUE(own->enabled());
+    EXPECT_TRUE(child->enabled());
 }
 
 }  // namespace

@@ -1,22 +1,14 @@
 #pragma once
-// A running game for the sound tests: a real preferences store in a temporary folder, the audio
-// platform on a recording back end (with one track of "player's music" in a temporary music
-// folder), and a World stepped with a manual clock that loads scene files written by the test.
-// The audio platform is updated after each frame, as the front ends do.
+// A running game for the sound tests: the game rig (support/GameRig.h) on a manual clock of
+// 1/16 s, with one track of "player's music" in its music folder, loading scene files written by
+// the test. The audio platform is updated after each frame, as the front ends do.
 #include <cstdint>
-#include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "audio/AudioTestSupport.h"
 #include "audio/SoundManager.h"
-#include "platform/audio/AudioPlatform.h"
-#include "platform/audio/RecordingBackend.h"
-#include "platform/core/World.h"
-#include "platform/scene/SceneLibrary.h"
-#include "platform/store/KeyValueStore.h"
+#include "support/GameRig.h"
 
 namespace hw {
 
@@ -40,37 +32,20 @@ struct ManagerScene {
     std::string Json() const;
 };
 
-class SoundRig {
+class SoundRig : public test::GameRig {
 public:
     SoundRig();
-    ~SoundRig();
-    SoundRig(const SoundRig&) = delete;
-    SoundRig& operator=(const SoundRig&) = delete;
+    ~SoundRig() override = default;
 
-    void WriteScene(const std::string& name, const std::string& json);
     // Asks for the scene and runs the frame that builds it. False when it cannot be loaded.
-    bool Load(const std::string& name);
-    void Frame(int frames = 1);
+    bool Load(const std::string& name) { return LoadScene(name, 1); }
 
-    RecordingBackend& recording() { return *audio->recording(); }
-    AudioMixer& mixer() { return audio->mixer(); }
-    float Decibels(const std::string& parameter);
     SoundManager& manager();
 
     // The voice of the music source's clip, if one plays.
     std::optional<RecordingBackend::VoiceState> MusicVoice();
-    // One-shots started on the effects source since the last ClearEvents, by clip name.
-    std::vector<std::string> EffectStarts();
     // The song title text of the loaded scene.
-    std::string Title();
-
-    test::TempDir dataDir;
-    test::TempDir assetDir;
-    test::TempDir musicDir;
-    std::unique_ptr<KeyValueStore> store;
-    std::unique_ptr<AudioPlatform> audio;
-    std::unique_ptr<World> world;
-    std::unique_ptr<SceneLibrary> scenes;
+    std::string Title() { return TextOf("Title"); }
 };
 
 }  // namespace soundtest

@@ -20,6 +20,7 @@
 #include "tasks/TrollyItems.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/BoxCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -30,6 +31,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/PixelImage.h"
 #include "platform/scene/SceneLibrary.h"
+#include "platform/spline/PathGate.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/vehicle/TrailerHitch.h"
 
@@ -93,6 +95,33 @@ protected:
     static inline World* world_ = nullptr;
     static inline bool loaded_ = false;
 };
+
+// Each task's gate stands clear: no lamp post within 10 m of its frame (the line between its
+// posts), so no lamp stands beside a gate post or reaches its arm over the banner.
+TEST_F(GamePlayMap, NoLampPostStandsBesideAGate) {
+    GameObject* lamps = world().Find("Lamps");
+    ASSERT_NE(lamps, nullptr);
+    ASSERT_GT(lamps->children().size(), 100u);
+    int gates = 0;
+    for (GameObject* root : world().Roots())
+        for (PathGate* gate : root->GetComponentsInChildren<PathGate>(true)) {
+            const Transform& t = gate->transform();
+            // The posts are the gate's own boxes either side of it.
+            std::vector<Vec3> posts;
+            for (MeshRenderer* m : gate->gameObject().GetComponents<MeshRenderer>())
+                if (std::abs(m->offset.x) > 1) posts.push_back(t.TransformPoint(Vec3(m->offset.x, 0, 0)));
+            ASSERT_EQ(posts.size(), 2u) << gate->gameObject().Path();
+            ++gates;
+            const Vec2 a(posts[0].x, posts[0].z), b(posts[1].x, posts[1].z);
+            for (GameObject* lamp : lamps->children()) {
+                const Vec2 p(lamp->transform().position().x, lamp->transform().position().z);
+                const float along = std::clamp(glm::dot(p - a, b - a) / glm::dot(b - a, b - a), 0.0f, 1.0f);
+                EXPECT_GE(glm::length(p - (a + (b - a) * along)), 10.0f)
+                    << lamp->name << " stands beside " << gate->gameObject().Path();
+            }
+        }
+    EXPECT_GT(gates, 60);
+}
 
 // Every road is drawn just above the ground along its centre and both edges: never buried
 // (the ground would hide it), never floating (the truck would seem to sink into it).
@@ -170,6 +199,59 @@ TEST_F(GamePlayMap, TheGroundsCoverMapPutsGravelAndEarthBesideTheRoadsAndGrassBe
         }
     }
     for (const char* name : {"ring", "highway", "hill", "dirt"}) EXPECT_GT(checked[name], 10) << name;
+}
+
+// The farm stands off the roads: every field (its ground and the fence 2 m round it) lies clear
+// of every road, and no farm building's footprint reaches onto one.
+TEST_F(GamePlayMap, TheFarmsFieldsAndBuildingsStandOffTheRoads) {
+    GameObject* farm = world().Find("Farm");
+    ASSERT_NE(farm, nullptr);
+    int fields = 0, solids = 0;
+    for (GameObject* part : farm->children()) {
+        const MeshRenderer* m = part->GetComponent<MeshRenderer>();
+        if (m != nullptr && m->shape == MeshShape::HeightField) {
+            ++fields;
+            const Vec3 c = part->transform().position();
+            for (int i = 0; i <= 12; ++i)
+                for (int j = 0; j <= 12; ++j) {
+                    const float x = c.x + (static_cast<float>(i) / 12.0f - 0.5f) * (m->size.x + 4.0f);
+                    const float z = c.z + (static_cast<float>(j) / 12.0f - 0.5f) * (m->size.z + 4.0f);
+                    EXPECT_GT(OffRoad(x, z), 0.5f) << part->name << " reaches onto a road at " << x << ", " << z;
+                }
+            continue;
+        }
+        for (const BoxCollider* box : part->GetComponents<BoxCollider>()) {
+            if (box->isTrigger() || box->sightOnly()) continue;
+            ++solids;
+            const Vec3 half = box->size() * 0.5f;
+            for (float sx : {-1.0f, 0.0f, 1.0f})
+                for (float sz : {-1.0f, 0.0f, 1.0f}) {
+                    const Vec3 p = part->transform().TransformPoint(box->center() + Vec3(sx * half.x, 0, sz * half.z));
+                    EXPECT_GT(OffRoad(p.x, p.z), 1.0f) << part->name << " stands on a road at " << p.x << ", " << p.z;
+                }
+        }
+    }
+    EXPECT_EQ(fields, 2);
+    EXPECT_GE(solids, 4);  // the barn, the silos, the farmhouse, the tractor and the bales
+}
+
+// A car parked in a town street stands in the lane beside the kerb: its kerb side on the road,
+// within a metre of the road's edge (not up on the pavement, not out in the middle).
+TEST_F(GamePlayMap, StreetCarsParkInTheLaneBesideTheKerb) {
+    GameObject* parked = world().Find("Parked");
+    ASSERT_NE(parked, nullptr);
+    int cars = 0;
+    for (GameObject* car : parked->children()) {
+        if (car->name.rfind("Car", 0) != 0) continue;
+        ++cars;
+        const BoxCollider* body = car->GetComponent<BoxCollider>();
+        ASSERT_NE(body, nullptr) << car->name;
+        const Vec3 p = car->transform().position();
+        const float kerbSide = OffRoad(p.x, p.z) + body->size().x / 2;
+        EXPECT_LE(kerbSide, 0.0f) << car->name << " stands on the kerb";
+        EXPECT_GE(kerbSide, -1.0f) << car->name << " stands out in the street";
+    }
+    EXPECT_GE(cars, 10);
 }
 
 // Driving out in any direction ends at a wall before the map's edge, and the ground goes on

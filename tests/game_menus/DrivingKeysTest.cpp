@@ -8,7 +8,6 @@
 #include "app/DrivingFrontEnd.h"
 #include "app/MenuKeys.h"
 #include "menus/ControlRemapPanel.h"
-#include "menus/MenuScreen.h"
 #include "platform/ui/KeyCapture.h"
 #include "platform/ui/Text.h"
 #include "state/DrivingBindings.h"
@@ -166,10 +165,7 @@ struct KeysPage {
     ControlRemapPanel* panel = nullptr;
     KeysPage() {
         EXPECT_TRUE(rig.Load("MainMenu"));
-        rig.Get<MenuScreen>("Canvas/Settings").Open();
-        rig.Frame();
-        rig.Find("Canvas/Settings/Panel/Sound").SetActive(false);
-        rig.Find(kKeys).SetActive(true);
+        rig.OpenSettingsPage("Keys");
         rig.Frame();
         panel = &rig.Get<ControlRemapPanel>(kKeys);
     }

@@ -12,7 +12,6 @@
 #include <sstream>
 
 #include "MenuRig.h"
-#include "menus/MenuScreen.h"
 #include "menus/LevelSelection.h"
 #include "menus/ProgressTransfer.h"
 #include "platform/ui/Button.h"
@@ -142,10 +141,7 @@ struct ProgressPage {
     ProgressTransfer* page = nullptr;
     ProgressPage() {
         EXPECT_TRUE(rig.Load("MainMenu"));
-        rig.Get<MenuScreen>("Canvas/Settings").Open();
-        rig.Frame();
-        rig.Find("Canvas/Settings/Panel/Sound").SetActive(false);
-        rig.Find(kPage).SetActive(true);
+        rig.OpenSettingsPage("Progress");
         page = &rig.Get<ProgressTransfer>(kPage);
     }
     std::filesystem::path File() const { return rig.store->File().parent_path() / progress::kFileName; }

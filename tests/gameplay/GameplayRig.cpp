@@ -1,36 +1,11 @@
 #include "GameplayRig.h"
 
-#include <fstream>
 #include <stdexcept>
-#include <unistd.h>
 
-#include "ads/AdsTypes.h"
-#include "audio/SoundManager.h"
-#include "audio/SoundTypes.h"
-#include "effects/EffectsTypes.h"
-#include "gameplay/GameplayTypes.h"
 #include "hud/HudTypes.h"
-#include "platform/audio/RecordingBackend.h"
-#include "platform/core/Log.h"
-#include "platform/core/Time.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/spline/SplineTypes.h"
-#include "platform/tween/TweenTypes.h"
-#include "platform/ui/UiTypes.h"
-#include "platform/vehicle/ControlScheme.h"
-#include "platform/vehicle/VehicleTypes.h"
-#include "state/PersistedKeys.h"
-#include "tasks/TaskTypes.h"
-#include "support/RigServices.h"
-#include "support/TempDir.h"
 
 namespace hw::playtest {
 namespace {
-
-void Write(const std::filesystem::path& file, const std::string& text) {
-    std::filesystem::create_directories(file.parent_path());
-    std::ofstream(file) << text;
-}
 
 // A small truck: a box body on four default wheels, tagged "Player", with its contacts.
 std::string TruckTemplate(int i) {
@@ -124,65 +99,20 @@ std::string PlayScene(const SceneOptions& o) {
 
 }  // namespace
 
-PlayRig::PlayRig() : dir(test::MakeTempDir("hw-gameplay")) {
-    Log::SetEcho(false);
-    Log::Clear();
-    RegisterUiTypes();
-    RegisterTweenTypes();
-    RegisterGraphicsTypes();
-    RegisterVehicleTypes();
-    RegisterSplineTypes();
-    RegisterSoundTypes();
-    RegisterAdsTypes();
-    RegisterTaskTypes();
-    RegisterEffectsTypes();
-    RegisterGameplayTypes();
+PlayRig::PlayRig() : GameRig({.folder = "hw-gameplay", .frameSeconds = kDt, .audioFollowsFrames = false}) {
+    test::RegisterPlaySceneTypes();
     RegisterHudTypes();
-    Selections::ResetToDefaults();
-    ControlScheme::Set(0);
-
-    test::StartRigServices(dir, store, services, audio);
-
-    for (int i = 0; i < 3; ++i) Write(dir / "assets" / "templates" / ("TestTruck" + std::to_string(i) + ".json"), TruckTemplate(i));
-    Write(dir / "assets" / "templates" / "FloatText.json", R"({"name": "FloatText", "components": [
+    for (int i = 0; i < 3; ++i) WriteAsset("templates/TestTruck" + std::to_string(i) + ".json", TruckTemplate(i));
+    WriteAsset("templates/FloatText.json", R"({"name": "FloatText", "components": [
         {"type": "UiLayout", "fields": {"sizeDelta": [300, 40]}},
         {"type": "FloatinhText"}], "children": [{"name": "Label", "components": [{"type": "Text"}]}]})");
-    Write(dir / "assets" / "scenes" / "MainMenu.scene.json", R"({"objects": [{"name": "Menu"}]})");
-    world = std::make_unique<World>(std::make_unique<ManualClock>(kDt));
-    scenes = std::make_unique<SceneLibrary>(dir / "assets");
-    world->SetSceneSource(scenes.get());
-}
-
-PlayRig::~PlayRig() {
-    SoundManager::songTitleText = nullptr;
-    world.reset();
-    scenes.reset();
-    test::StopRigServices(store, services, audio);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+    WriteScene("MainMenu", R"({"objects": [{"name": "Menu"}]})");
 }
 
 void PlayRig::StartPlay(const SceneOptions& options) {
-    Write(dir / "assets" / "scenes" / "GamePlay.scene.json", PlayScene(options));
-    if (!world->LoadScene("GamePlay")) throw std::runtime_error("the fixture play scene does not load");
-    Frame();  // builds the scene: creation code
-    Frame();  // first frame: OnStart
-}
-
-GameObject& PlayRig::Object(const std::string& path) {
-    GameObject* o = world->Find(path);
-    if (!o) throw std::runtime_error("no object " + path);
-    return *o;
-}
-
-std::vector<std::string> PlayRig::EffectStarts() {
-    std::vector<std::string> out;
-    SoundManager* sound = SoundManager::Instance.Get();
-    if (!sound) return out;
-    const AudioSourceHandle effects = sound->audio_SourceSFX->handle();
-    for (const AudioEvent& e : audio->recording()->EventsOf(AudioEvent::Kind::Start))
-        if (e.source == effects && e.oneShot) out.push_back(e.clip);
-    return out;
+    WriteScene("GamePlay", PlayScene(options));
+    // The first frame builds the scene (creation code), the second runs its starts.
+    if (!LoadScene("GamePlay", 2)) throw std::runtime_error("the fixture play scene does not load");
 }
 
 }  // namespace hw::playtest

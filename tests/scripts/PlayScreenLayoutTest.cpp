@@ -92,6 +92,16 @@ TEST(PlayScreenLayout, NothingOverlapsWhatCanShowWithIt) {
                 if (path.rfind(p.path, 0) != 0) {  // a piece's own buttons lie inside it
                     EXPECT_FALSE(Overlap(p.rect, rect)) << p.path << " lies over " << path;
                 }
+        // The popups cover the on-screen controls, not the bars above them nor the coupling sign.
+        for (const char* popup : {"Canvas/TaskPopup", "Canvas/StationPopup"}) {
+            GameObject* o = world.Find(popup);
+            ASSERT_NE(o, nullptr) << popup;
+            const UiRect r = rectOf(*o);
+            for (const Piece& p : pieces)
+                if (p.path.rfind("Canvas/", 0) == 0 && p.path != "Canvas/NoticeArea" && p.path != "Canvas/Guidance/Hint") {
+                    EXPECT_FALSE(Overlap(r, p.rect)) << popup << " covers " << p.path;
+                }
+        }
     }
     std::filesystem::remove_all(data);
 }

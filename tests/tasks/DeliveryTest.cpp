@@ -24,10 +24,7 @@ protected:
         rig.store->SetInt(keys::Coins, 100);
     }
     void PickUp() {
-        rig.PlaceTruck(120, -20);
-        rig.SlideTruck(120, 10, 2.0f);
-        rig.Frame(2);
-        rig.PressStart();
+        rig.StartTask(kPickUpX);
     }
     std::vector<std::string> CargoShown() {
         std::vector<std::string> out;

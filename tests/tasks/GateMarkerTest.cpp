@@ -17,10 +17,7 @@ class GateMarkerTest : public ::testing::Test {
 protected:
     void SetUp() override { rig.StartPlay(); }
     void StartCheckpointTask() {
-        rig.PlaceTruck(0, -20);
-        rig.SlideTruck(0, 10, 2.0f);
-        rig.Frame(2);
-        rig.PressStart();
+        rig.StartTask(kTownRunX);
         rig.Frame();
     }
     // For each gate the name of the one look shown ("?" when not exactly one is).
@@ -63,10 +60,7 @@ TEST_P(GateCueSwitchTest, CuesShowOnlyWhenSwitchedOn) {
     const auto [stored, shown] = GetParam();
     if (stored >= 0) rig.store->SetInt(keys::GateShapeCues, stored);
     rig.StartPlay();
-    rig.PlaceTruck(0, -20);
-    rig.SlideTruck(0, 10, 2.0f);
-    rig.Frame(2);
-    rig.PressStart();
+    rig.StartTask(kTownRunX);
     rig.Frame();
     for (int i = 0; i < 3; ++i) {
         const std::string g = "CheckPath/G" + std::to_string(i) + "/";

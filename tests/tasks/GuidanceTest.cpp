@@ -23,10 +23,7 @@ protected:
     void SetUp() override { rig.StartPlay(); }
     // Offers and starts the task whose volume is at (x, 10).
     void StartTask(float x) {
-        rig.PlaceTruck(x, -20);
-        rig.SlideTruck(x, 10, 2.0f);
-        rig.Frame(2);
-        rig.PressStart();
+        rig.StartTask(x);
         rig.Frame();
     }
     std::vector<bool> Armed(const std::string& path, int n) {

@@ -17,10 +17,7 @@ class MissedGateTest : public ::testing::Test {
 protected:
     void SetUp() override {
         rig.StartPlay();
-        rig.PlaceTruck(0, -20);
-        rig.SlideTruck(0, 10, 2.0f);
-        rig.Frame(2);
-        rig.PressStart();
+        rig.StartTask(kTownRunX);
         rig.Frame();
     }
     Vec3 AimedAt() {

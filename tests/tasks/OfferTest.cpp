@@ -28,9 +28,7 @@ protected:
     }
     // Drives the truck from the south into the start volume at (x, 10).
     void EnterVolume(float x) {
-        rig.PlaceTruck(x, -20);
-        rig.SlideTruck(x, 10);
-        rig.Frame(2);  // the contact report comes after the next fixed step
+        rig.EnterStartVolume(x, 0.5f);
     }
     Button& start() { return *rig.controller().task_StartButton; }
     CheckPointsManager& task(const std::string& name) { return rig.Get<CheckPointsManager>(name); }
@@ -156,9 +154,7 @@ TEST_F(OfferTest, TheVolumeIsOffDuringTheSequenceAndArmedAfterIt) {
     rig.PressStart();
     task("CheckTask").CheckpointLevelComplete();
     rig.RealSeconds(3.0);
-    rig.PlaceTruck(0, -20);
-    rig.SlideTruck(0, 10, 2.0f);
-    rig.Frame(2);
+    rig.EnterStartVolume(kTownRunX);
     EXPECT_EQ(rig.TextOf("Canvas/TaskPopup/Title"), "Task Complete");
     rig.RealSeconds(5.0);
     rig.SlideTruck(0, -20);

@@ -23,10 +23,7 @@ class Towing {
 public:
     Towing() {
         rig.StartPlay();
-        rig.PlaceTruck(120, -20);
-        rig.SlideTruck(120, 10, 2.0f);
-        rig.Frame(2);
-        rig.PressStart();
+        rig.StartTask(kPickUpX);
         rig.Frame(5);
         Drive(0.4f, 0, 64 * 3);  // straight ahead, so the rig starts in line
         Drive(0, 0, 64 * 3);

@@ -1,73 +1,24 @@
 #include "TaskRig.h"
 
-#include <unistd.h>
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
 
-#include "ads/AdsTypes.h"
-#include "audio/SoundManager.h"
-#include "audio/SoundTypes.h"
-#include "effects/EffectsTypes.h"
 #include "gameplay/GameController.h"
-#include "gameplay/GameplayTypes.h"
-#include "platform/audio/RecordingBackend.h"
-#include "platform/core/Log.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/MeshRenderer.h"
-#include "platform/spline/SplineTypes.h"
-#include "platform/tween/TweenTypes.h"
 #include "platform/ui/Button.h"
-#include "platform/ui/Text.h"
-#include "platform/ui/UiTypes.h"
-#include "platform/vehicle/ControlScheme.h"
 #include "platform/vehicle/PlayerVehicle.h"
-#include "platform/vehicle/VehicleTypes.h"
 #include "state/PersistedKeys.h"
-#include "tasks/TaskTypes.h"
-#include "support/RigServices.h"
-#include "support/TempDir.h"
 
 namespace hw::tasktest {
-TaskRig::TaskRig() : dir(test::MakeTempDir("hw-tasks")) {
-    Log::SetEcho(false);
-    Log::Clear();
-    RegisterUiTypes();
-    RegisterTweenTypes();
-    RegisterSplineTypes();
-    RegisterGraphicsTypes();
-    RegisterVehicleTypes();
-    RegisterSoundTypes();
-    RegisterAdsTypes();
-    RegisterTaskTypes();
-    RegisterEffectsTypes();
-    RegisterGameplayTypes();
-    Selections::ResetToDefaults();
-    ControlScheme::Set(0);
 
-    test::StartRigServices(dir, store, services, audio);
-    world = std::make_unique<World>(std::make_unique<ManualClock>(kDt));
-    scenes = std::make_unique<SceneLibrary>(TASKS_FIXTURE_DIR);
-    world->SetSceneSource(scenes.get());
-}
-
-TaskRig::~TaskRig() {
-    SoundManager::songTitleText = nullptr;
-    world.reset();
-    scenes.reset();
-    test::StopRigServices(store, services, audio);
-    std::error_code ec;
-    std::filesystem::remove_all(dir, ec);
+TaskRig::TaskRig() : GameRig({.folder = "hw-tasks", .frameSeconds = kDt, .assets = TASKS_FIXTURE_DIR, .audioFollowsFrames = false}) {
+    test::RegisterPlaySceneTypes();
 }
 
 void TaskRig::StartPlay() {
-    if (!world->LoadScene("GamePlay")) throw std::runtime_error("the fixture play scene does not load");
-    Frame();  // builds the scene: creation code
-    Frame();  // first frame: OnStart
-    Frame(32);  // the truck settles on its springs
-}
-
-GameController& TaskRig::controller() {
-    GameController* gc = GameController::_Instance.Get();
-    if (!gc) throw std::runtime_error("no play-scene controller");
-    return *gc;
+    // Builds the scene (creation code), runs its starts, then lets the truck settle on its springs.
+    if (!LoadScene("GamePlay", 2 + 32)) throw std::runtime_error("the fixture play scene does not load");
 }
 
 GameObject& TaskRig::truckObject() {
@@ -77,14 +28,6 @@ GameObject& TaskRig::truckObject() {
 }
 
 PlayerVehicle& TaskRig::truck() { return *truckObject().GetComponent<PlayerVehicle>(); }
-
-GameObject& TaskRig::Object(const std::string& path) {
-    GameObject* o = world->Find(path);
-    if (!o) throw std::runtime_error("no object " + path);
-    return *o;
-}
-
-std::string TaskRig::TextOf(const std::string& path) { return Get<Text>(path).text; }
 
 int TaskRig::Coins() const { return store->GetInt(keys::Coins, 0); }
 
@@ -112,26 +55,16 @@ void TaskRig::SlideTruck(float x, float z, float step) {
     }
 }
 
+void TaskRig::EnterStartVolume(float x, float step) {
+    PlaceTruck(x, -20);
+    SlideTruck(x, 10, step);
+    Frame(2);
+}
+
 void TaskRig::PressStart() {
     Button* start = controller().task_StartButton.Get();
     if (!start || !start->gameObject().activeInHierarchy()) throw std::runtime_error("the start button is not shown");
     start->onClick.Invoke();
-}
-
-std::vector<std::string> TaskRig::EffectStarts() {
-    std::vector<std::string> out;
-    SoundManager* sound = SoundManager::Instance.Get();
-    if (!sound) return out;
-    const AudioSourceHandle effects = sound->audio_SourceSFX->handle();
-    for (const AudioEvent& e : audio->recording()->EventsOf(AudioEvent::Kind::Start))
-        if (e.source == effects && e.oneShot) out.push_back(e.clip);
-    return out;
-}
-
-int TaskRig::LogCount(const std::string& text) const {
-    int n = 0;
-    for (const std::string& line : Log::Lines()) n += line.find(text) != std::string::npos ? 1 : 0;
-    return n;
 }
 
 }  // namespace hw::tasktest

@@ -18,11 +18,7 @@ namespace {
 constexpr float kTownRun = 0;
 constexpr float kPickUp = 120;
 
-void DriveIn(TaskRig& rig, float x) {
-    rig.PlaceTruck(x, -20);
-    rig.SlideTruck(x, 10, 2.0f);
-    rig.Frame(2);  // the contact report comes after the next fixed step
-}
+void DriveIn(TaskRig& rig, float x) { rig.EnterStartVolume(x); }
 
 // The pick-up's start brings the trolley to the truck's tow point and loads the truck.
 bool PickedUp(TaskRig& rig) {

@@ -425,6 +425,39 @@ TEST_F(TruckFeel, FourTrucksAloneAndTowingEachCargo) {
     }
 }
 
+// A full tank sees a slow new player through a task: with the throttle held down the whole time
+// (a key gives all or nothing) every truck runs 11 minutes or more on it, and idling costs
+// little; yet a tank runs out within half an hour of that, so filling up still matters.
+TEST_F(TruckFeel, AFullTankLastsElevenMinutesOfFullThrottle) {
+    for (const char* name : kTrucks) {
+        SCOPED_TRACE(name);
+        std::string error;
+        auto def = library.LoadTemplate(name, error);
+        ASSERT_TRUE(def) << error;
+        GameObject& truck = Instantiate(*def, Vec3(0, 1.0f, 0), Quat(1, 0, 0, 0));
+        auto* v = truck.GetComponent<PlayerVehicle>();
+        ASSERT_NE(v, nullptr);
+        v->SetBodyDrag(0.01f);
+        v->SetFuelTank(100);
+        const auto run = [&](VehicleInput in, int steps) {
+            const float before = v->fuelTank();
+            for (int i = 0; i < steps; ++i) {
+                v->SetInput(in);
+                Steps(1);
+            }
+            return before - v->fuelTank();
+        };
+        const float idlePerMinute = run({0, 0, 0, true}, 500) * 6;  // 10 s standing
+        const float fullPerMinute = run({1, 0, 0, false}, 500) * 6;  // 10 s flat out
+        EXPECT_LE(fullPerMinute * 11, 100.0f) << fullPerMinute << " a minute at full throttle";
+        EXPECT_GE(fullPerMinute * 30, 100.0f) << fullPerMinute << " a minute at full throttle";
+        EXPECT_GT(idlePerMinute, 0.0f);
+        EXPECT_LE(idlePerMinute * 60, 100.0f) << idlePerMinute << " a minute idling";
+        world->Destroy(truck);
+        Steps(1);
+    }
+}
+
 // A dry tank never strands the player: on the reserve every truck climbs a 12 % grade from a
 // standstill (the map's roads reach 11 % where the depot lane meets the highway), at a crawl.
 // The slope is the gravity tilted back along the truck's heading.

@@ -584,6 +584,26 @@ TEST_F(VehicleTest, FollowCameraSitsBehindAndAboveAndStaysOutOfTheGround) {
     EXPECT_LT(glm::length(cam.transform().position() - v.transform().position()), 7.0f);
 }
 
+// The truck put far away and turned (a level bringing it before its next task): the next frame
+// the camera stands behind it there, not off to the side swinging round.
+TEST_F(VehicleTest, FollowCameraStartsBehindATruckPutElsewhere) {
+    PlayerVehicle& v = Truck();
+    FollowCamera* follow = Camera(4, 10);
+    Steps(30);
+    for (const float degrees : {90.0f, 180.0f, -135.0f}) {
+        SCOPED_TRACE(degrees);
+        Transform& t = v.transform();
+        t.SetPosition(t.position() + Vec3(follow->snapDistance + 20, 0, 0));
+        t.SetRotation(QuatFromEulerDegrees({0, glm::degrees(std::atan2(t.forward().x, t.forward().z)) + degrees, 0}));
+        v.body()->SetVelocity(Vec3(0));
+        Steps(1);
+        const Vec3 fwd = glm::normalize(Vec3(t.forward().x, 0, t.forward().z));
+        const Vec3 to = follow->gameObject().transform().position() - t.position();
+        EXPECT_LT(glm::dot(glm::normalize(Vec3(to.x, 0, to.z)), fwd), -0.99f) << "the camera is not behind the truck";
+        Steps(30);
+    }
+}
+
 // How near the segment a..b comes to p.
 float SegmentDistance(Vec3 a, Vec3 b, Vec3 p) {
     const Vec3 d = b - a;

@@ -37,19 +37,21 @@ protected:
                 return "wait-real 0.6\nscreenshot " + (dir / (name + ".png")).string() + "\nframes 2\n" + hide +
                        "frames 1\nscreenshot " + (dir / (name + "_bare.png")).string() + "\nframes 2\n" + show;
             };
+            // Each spot lies far from the one before, so the camera starts behind the truck there
+            // at once; the truck is put in place, not driven, and settles for the shot's wait.
             return std::string("set-selection TruckSelected 0\nload-scene GamePlay\nframes 3\nset-active Coins false\n") +
-                   // Backed up to a block: its wall a few metres behind the truck.
-                   "put-truck Town/Block8 92.8 180\nframes 5\n" + shots("town") +
-                   // Round the corner, a lamp post and its arm beside and behind the cab.
-                   "drive-to -258 -179.5 45\n" + shots("lamp") +
-                   // The fuel station: drive in, stop under the canopy with the popup up, then fill
-                   // (from 97, so it is soon done and the truck free again).
-                   "put-truck StationVolumes/Fuel1 18 90\nframes 5\nset-control throttle 0.6\n"
-                   "wait-active Canvas/StationPopup true 20\nrelease-controls\nset-control brake 1\n" +
+                   // Round a corner in town, a lamp post and its arm beside and behind the cab.
+                   "put-truck-at -268 -179.5 270\nframes 5\n" + shots("lamp") +
+                   // The fuel station: in at its edge with the popup up, then fill (from 97, so
+                   // it is soon done and the truck free again).
+                   "put-truck StationVolumes/Fuel1 12 90\nframes 2\nwait-active Canvas/StationPopup true 5\n"
+                   "set-control brake 1\n" +
                    shots("fuel_popup") + "release-controls\nset-fuel 97\nclick Canvas/StationPopup/Buy\nframes 10\n" +
                    shots("fuel_filling") + "frames 30\n" +
+                   // Backed up to a block: its wall a few metres behind the truck.
+                   "put-truck Town/Block8 92.8 180\nframes 5\n" + shots("town") +
                    // Through the town run's second gate, a street tree close behind.
-                   "put-truck-behind AllPoints/TaskTownRun/Start 12\nframes 5\ndrive-into AllPoints/TaskTownRun/Start\n"
+                   "put-truck-behind AllPoints/TaskTownRun/Start 0\nframes 2\nwait-active Canvas/TaskPopup true 5\n"
                    "click Canvas/TaskPopup/Start\nframes 3\nput-truck AllPoints/TaskTownRun/Path/G1 3\n"
                    "set-control throttle 0.4\nwait-real 0.6\nrelease-controls\n" +
                    shots("gate");

@@ -138,9 +138,14 @@ def bar(name, layout, colour, back="#00000088"):
         node("Fill", local(3, 3, w - 6, h - 6), image(None, colour, fillMethod="Horizontal"))])
 
 
-def panel(name, w, h, children, active=False, colour=PANEL):
-    """A centred modal panel."""
-    return node(name, rect((REF_W - w) / 2, (REF_H - h) / 2, w, h, (0.5, 0.5)), image("rounded", colour, raycast=True),
+# The top of the play screen's popups: under the goal or level bar (which ends at 198).
+POPUP_TOP = 202
+
+
+def panel(name, w, h, children, active=False, colour=PANEL, top=None):
+    """A centred modal panel (or centred across and from `top` down)."""
+    y = (REF_H - h) / 2 if top is None else top
+    return node(name, rect((REF_W - w) / 2, y, w, h, (0.5, 0.5)), image("rounded", colour, raycast=True),
                 children=children, active=active)
 
 
@@ -246,7 +251,7 @@ def task_popup():
         node("Reward", local(180, 206, 200, 44), children=[
             node("Coin", local(0, 4, 36, 36), image("coin", "#ffffff")),
             node("Value", local(44, 0, 156, 44), text("", 28, GOLD, align="Start"))]),
-        button("Start", local(210, 264, 140, 64), "hud_play", GREEN, [])])
+        button("Start", local(210, 264, 140, 64), "hud_play", GREEN, [])], top=POPUP_TOP)
 
 
 def priced(b, caption):
@@ -266,7 +271,7 @@ def station_popup():
         node("FuelItems", local(200, 72, 120, 120), image("icon_fuel", "#e9c46a")),
         node("RepairItems", local(200, 72, 120, 120), image("icon_repair", "#f4a261"), active=False),
         priced(button("Buy", local(40, 230, 200, 72), "hud_check", GREEN, []), "FREE"),
-        priced(button("WatchVideo", local(280, 230, 200, 72), "hud_video", "#7b2cbf", []), "FREE")])
+        priced(button("WatchVideo", local(280, 230, 200, 72), "hud_video", "#7b2cbf", []), "FREE")], top=POPUP_TOP)
 
 
 def filling_overlay():

@@ -97,13 +97,16 @@ START_BEHIND = 8.0     # metres of the volume behind the start point, the rest a
 COMPLETE_SIZE = (12.0, 5.0, 14.0)
 BAY_SIZE = (5.0, 5.0, 12.0)   # a parking task's complete point: the bay itself
 BEACON_HEIGHT = 18.0
+COLUMN_HIDE_RADIUS = 18.0  # metres from the camera, over the ground
 COLOURS = {"checkpoint": "#2ec4b6", "parking": "#4361ee", "delivery": "#ff9f1c"}
 # The gates' looks: the gate to drive through next, the ones still to come, the ones passed.
 GATE_COLOURS = {"Armed": "#38b000", "Waiting": "#ffb703", "Passed": "#6c757d"}
 SPACING = 8.0          # metres between a path's control points
 LAST_GATE_BEFORE_END = 7.0    # metres; in a parking bay 4.5, so the task ends with the truck in it
 LAST_BAY_GATE_BEFORE_END = 4.5
-FIRST_GATE_AFTER = 28.0
+# The first gate stands past the far end of the start volume with a truck's length to spare, so
+# a truck that stops late in the volume still has it ahead when the task starts.
+FIRST_GATE_AFTER = START_SIZE[2] - START_BEHIND + 10.0
 
 
 def r3(v):
@@ -285,9 +288,13 @@ def beacon(kind, icon):
     colour = COLOURS[kind]
     return [
         {"name": "Beacon", "static": True, "components": [
+            mesh("cylinder", colour, radius=6.5, height=0.06, offset=[0, -2.45, 0], emissive=True, castShadow=False)]},
+        # The column marks the start from afar; once the camera is this close the truck is in it
+        # and the column would stand between the camera and the truck.
+        {"name": "Column", "components": [
             mesh("cylinder", colour, radius=0.5, height=BEACON_HEIGHT, offset=[0, BEACON_HEIGHT / 2 - 2.5, 0],
                  emissive=True, castShadow=False),
-            mesh("cylinder", colour, radius=6.5, height=0.06, offset=[0, -2.45, 0], emissive=True, castShadow=False)]},
+            {"type": "HideNearCamera", "fields": {"radius": COLUMN_HIDE_RADIUS}}]},
         {"name": "Sign", "transform": {"position": [0, BEACON_HEIGHT - 1.0, 0]}, "components": [
             mesh("box", "#ffffff", size=[5, 5, 5], texture="task_" + icon, emissive=True, castShadow=False),
             {"type": "TweenAnimation", "fields": {"kind": "Rotate", "relative": True, "to": [0, 360, 0], "duration": 6,
@@ -385,6 +392,14 @@ def task_object(t, layout):
         a, b = pts[max(0, k - 1)], pts[min(last, k + 1)]
         gates.append(gate_object(i, pts[k], heading(a, b), H(*pts[k]), t["widths"][k], along[k] / total, aim, path,
                                  i + 1 == len(gate_k)))
+        # Where its posts stand and the way the route goes through it, for the world to keep
+        # its lamps clear of (gen_gameplay.py).
+        yaw = math.radians(heading(a, b))
+        half = t["widths"][k] / 2 + 1.2
+        across = (math.cos(yaw) * half, -math.sin(yaw) * half)
+        layout.extra.setdefault("gate_posts", []).append(
+            ((pts[k][0] - across[0], pts[k][1] - across[1]), (pts[k][0] + across[0], pts[k][1] + across[1]),
+             (math.sin(yaw), math.cos(yaw))))
     end = pts[-1]
     # Facing the way the truck arrives (backwards into a dock: the way its rear goes).
     end_yaw = heading(pts[-2], pts[-1])

@@ -78,26 +78,29 @@ class TruckDesign:
 
 
 # Garage order. Figures measured on flat ground are checked by tests/vehicle/TruckFeelTest.cpp.
+# Fuel (tank units a second, idling and at full throttle; the tank holds 100): a tank lasts 11 to
+# 17 minutes with the throttle held down, enough for a new player's slow first task with the
+# throttle on a key, and some 45 minutes of smooth driving, so the fuel stations still matter.
 TRUCKS = [
     TruckDesign(name="Truck0", title="City box truck", colour="#c1121f", trim="#9d0208", body="box",
          cab="flat", width=2.45, cab_len=2.0, cab_h=2.1, front=3.8, rear=-3.8, axles=[2.4, -1.3, -2.5],
          wheel=0.55, mass=5200, torque=700, gears=[2.8, 2.1, 1.6, 1.3, 1.08, 0.92], final=4.4,
-         top=125, brake=26000, fuel=(0.02, 0.22), air=4.6, box_colour="#eef0f2",
+         top=125, brake=26000, fuel=(0.01, 0.1), air=4.6, box_colour="#eef0f2",
          power=110, steer=28, nitro=(0.4, 4.0)),
     TruckDesign(name="Truck1", title="Fuel tanker", colour="#1d4e89", trim="#163d6b", body="tank",
          cab="flat", width=2.5, cab_len=2.1, cab_h=2.3, front=4.3, rear=-4.5, axles=[2.9, -1.9, -3.2],
          wheel=0.56, mass=7600, torque=1000, gears=[3.0, 2.2, 1.7, 1.35, 1.1, 0.95], final=4.4,
-         top=125, brake=41000, fuel=(0.025, 0.3), air=5.6, box_colour="#dfe3e8",
+         top=125, brake=41000, fuel=(0.012, 0.13), air=5.6, box_colour="#dfe3e8",
          power=172, steer=36, nitro=(0.45, 5.0)),
     TruckDesign(name="Truck2", title="Long-nose flatbed", colour="#f4a300", trim="#c77d00", body="flatbed",
          cab="bonnet", width=2.4, cab_len=1.8, cab_h=1.9, front=4.4, rear=-3.9, axles=[3.2, -1.6, -2.8],
          wheel=0.55, mass=6400, torque=850, gears=[2.9, 2.15, 1.65, 1.32, 1.08, 0.93], final=4.4,
-         top=125, brake=37100, fuel=(0.02, 0.26), air=4.45, box_colour="#6b4f3a",
+         top=125, brake=37100, fuel=(0.01, 0.115), air=4.45, box_colour="#6b4f3a",
          power=160, steer=40, nitro=(0.5, 6.0)),
     TruckDesign(name="Truck3", title="Sleeper tractor", colour="#2f855a", trim="#1e5c3c", body="tractor",
          cab="sleeper", width=2.45, cab_len=2.6, cab_h=2.5, front=3.2, rear=-3.3, axles=[2.0, -1.9],
          wheel=0.58, mass=5400, torque=800, gears=[2.7, 2.0, 1.55, 1.25, 1.02, 0.86], final=4.3,
-         top=125, brake=33500, fuel=(0.03, 0.34), air=3.5, box_colour="#1b4332",
+         top=125, brake=33500, fuel=(0.014, 0.15), air=3.5, box_colour="#1b4332",
          power=151, steer=40, nitro=(0.6, 7.0)),
 ]
 

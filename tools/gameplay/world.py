@@ -449,6 +449,13 @@ def heading(a, b):
 WALLS = ["#e9d8a6", "#d6ccc2", "#94d2bd", "#f4a261", "#f8f9fa", "#cdb4db"]
 ROOFS = ["#868e96", "#9b2226", "#495057"]
 GLASS = "#2b3a4a"
+BRICK_SHADES = ["#ffffff", "#e6d3c8", "#ffd6a8", "#c9b5ab", "#f2c4b0"]  # tints of map_brick's red
+GLAZING = ["#d4e0ea", "#c4d3cf", "#e0dcd2", "#b8c7d9"]  # tints of an office block's glass and frames
+BRICK_RED = "#b35c45"  # map_brick's bricks, as they read from the street
+GABLE_PITCH = 35.0  # degrees: the town's pitched roofs
+TILES = ["#a63d2a", "#8c3b2a", "#5c636e", "#6b4f3f", "#b5563b"]  # pitched roofs: clay and slate
+KERB_FACE = 4.6  # from a town street's centre line: the face of the kerb of the block beside it
+CAR_WIDTH = 1.8
 STOREY = 3.2  # one storey, and one bay of a front (the facade textures' square)
 
 
@@ -472,29 +479,183 @@ def fronts(w, d, bottom, height, texture, sides=(0, 90, 180, 270), tile=STOREY, 
     return out
 
 
-def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, static=True):
-    """A block of `floors` storeys with windowed fronts (a shop front on the ground floor when
-    `shop`), a flat roof behind a parapet and a plant room on the taller ones; solid. It stands
-    on a plinth that reaches a metre into the ground, so a slope never shows a gap under it.
+def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, static=True, facade="map_facade",
+             top="flat", style=None, balconies=False, awnings=True):
+    """A block of `floors` storeys, solid, on a plinth that reaches a metre into the ground (a
+    slope never shows a gap under it). Its fronts are windowed bays of `facade` (rendered walls
+    of map_facade or brick of map_brick), with shop fronts on the ground floor when `shop`
+    (awnings and signs over them on the street side, +z, unless not `awnings`: then one canopy
+    in the roof's colour). Its top is one of:
+
+        flat     a flat roof behind a cornice
+        parapet  a flat roof inside a parapet, with the plant on it (a plant room, a water tank,
+                 air units) drawn by `style`, a random.Random
+        gable    a pitched roof of tiles with eaves all round, its ridge along the block, a
+                 chimney or two
+
+    With `balconies`, every other bay of its front has a balcony from the first floor up.
     `w` and `d` should be whole bays (`bays`)."""
     h = floors * STOREY
+    # What shows of the wall itself (the plinth, the gables, the parapet): a brick block's own
+    # brick, shaded as its fronts are.
+    body = tint(BRICK_RED, wall) if facade == "map_brick" else wall
     comps = [box_collider([w, h + 1.0, d], [0, (h - 1.0) / 2, 0]),
-             mesh("box", wall, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0])),
-             mesh("box", roof, size=r3([w + 0.4, 0.6, d + 0.4]), offset=r3([0, h + 0.3, 0])),
-             mesh("box", "#adb5bd", size=r3([w - 1.0, 0.1, d - 1.0]), offset=r3([0, h + 0.61, 0]), castShadow=False)]
+             mesh("box", body, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0]))]
+    children = []
     low = 0.0
     if shop:
         comps += fronts(w, d, 0.0, STOREY, "map_shopfront", sides=(0, 180))
-        comps += fronts(w, d, 0.0, STOREY, "map_facade", sides=(90, 270), colour=wall)
-        comps.append(mesh("box", roof, size=r3([w + 0.2, 0.25, 1.4]), offset=r3([0, STOREY - 0.05, d / 2 + 0.7])))
+        comps += fronts(w, d, 0.0, STOREY, facade, sides=(90, 270), colour=wall)
+        comps += shop_signs(w, d, style) if style and awnings else [
+            mesh("box", roof, size=r3([w + 0.2, 0.25, 1.4]), offset=r3([0, STOREY - 0.05, d / 2 + 0.7]))]
         low = STOREY
     if floors * STOREY > low:
-        comps += fronts(w, d, low, h - low, "map_facade", colour=wall)
-    if floors >= 4:
-        comps.append(mesh("box", "#6c757d", size=r3([min(6.0, w / 3), 2.0, min(4.0, d / 3)]),
-                          offset=r3([w / 6, h + 1.6, -d / 8])))
+        comps += fronts(w, d, low, h - low, facade, colour=wall)
     comps += relief(w, d, h, wall, low, floors, door=not shop)
-    return obj(name, (x, base, z), comps, yaw=yaw, static=static)
+    if balconies:
+        comps += balcony_rows(w, d, floors, wall)
+    if top == "gable":
+        children += gable_roof(w, d, h, body, roof, style)
+        # The camera's sight line meets the roof as it meets the walls.
+        rise = d / 2 * math.tan(math.radians(GABLE_PITCH))
+        comps.append(sight_box([w, rise * 0.9, d], [0, h + rise * 0.45, 0]))
+    elif top == "parapet":
+        comps += parapet(w, d, h, body, roof, floors, style, facade, wall)
+    else:
+        comps += [mesh("box", roof, size=r3([w + 0.4, 0.6, d + 0.4]), offset=r3([0, h + 0.3, 0])),
+                  mesh("box", "#adb5bd", size=r3([w - 1.0, 0.1, d - 1.0]), offset=r3([0, h + 0.61, 0]), castShadow=False)]
+        if floors >= 4:
+            comps.append(mesh("box", "#6c757d", size=r3([min(6.0, w / 3), 2.0, min(4.0, d / 3)]),
+                              offset=r3([w / 6, h + 1.6, -d / 8])))
+    return obj(name, (x, base, z), comps, yaw=yaw, static=static, children=children or None)
+
+
+def balcony_rows(w, d, floors, wall):
+    """Balconies under every other window of the front (+z), from the first floor up: a slab and
+    a railing standing out from the wall."""
+    out = []
+    n = round(w / STOREY)
+    for k in range(1, floors):
+        y = k * STOREY + 0.5
+        for i in range(1 if n % 2 == 0 else 0, n, 2):
+            bx = -w / 2 + STOREY * (i + 0.5)
+            out.append(mesh("box", shade(wall, 0.75), size=[2.3, 0.16, 1.1], offset=r3([bx, y, d / 2 + 0.55])))
+            out.append(mesh("box", "#3d4348", size=[2.3, 0.9, 0.06], offset=r3([bx, y + 0.5, d / 2 + 1.07]),
+                            castShadow=False))
+    return out
+
+
+AWNINGS = ["#c1121f", "#2a9d8f", "#1d3557", "#e9c46a", "#f4f1de", "#6a994e", "#bc6c25", "#8d5a97"]
+SIGNS = ["#1b263b", "#780000", "#283618", "#f8f9fa", "#003049", "#3d405b"]
+
+
+def shop_signs(w, d, style):
+    """The street side of a row of shops: each shop a bay or two wide under its own awning
+    (some without), its name board over it and now and then a sign standing out from the
+    wall."""
+    out = []
+    n = max(1, round(w / 8.0))
+    uw = w / n
+    front = d / 2
+    tilt = 20.0
+    for i in range(n):
+        ux = -w / 2 + uw * (i + 0.5)
+        colour = style.choice(AWNINGS)
+        if style.random() < 0.8:
+            depth = 1.7
+            a = math.radians(tilt)
+            out.append(mesh("box", colour, size=r3([uw - 0.7, 0.1, depth]),
+                            offset=r3([ux, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
+                            rotation=[tilt, 0, 0], castShadow=False))
+            out.append(mesh("box", shade(colour, 0.78), size=r3([uw - 0.7, 0.35, 0.06]),
+                            offset=r3([ux, STOREY - 0.3 - depth * math.sin(a) - 0.15, front + depth * math.cos(a)]),
+                            castShadow=False))
+        board = style.choice(SIGNS)
+        letters = "#f8f9fa" if board != "#f8f9fa" else style.choice(["#c1121f", "#1d3557"])
+        out.append(mesh("box", board, size=r3([uw * 0.7, 0.55, 0.14]), offset=r3([ux, STOREY + 0.32, front + 0.07]),
+                        castShadow=False))
+        out.append(mesh("box", letters, size=r3([uw * 0.46, 0.2, 0.04]), offset=r3([ux, STOREY + 0.32, front + 0.16]),
+                        castShadow=False))
+        if style.random() < 0.3:
+            out.append(mesh("box", colour, size=[0.1, 0.9, 0.9], offset=r3([ux + uw / 2 - 0.5, STOREY + 1.4, front + 0.55]),
+                            castShadow=False))
+    return out
+
+
+def parapet(w, d, h, wall, roof, floors, style, facade="map_facade", tone="#ffffff"):
+    """A flat roof inside a low wall, and what stands on it: on some tall blocks a storey set
+    back from the fronts (its bays of `facade` tinted `tone`), on others a plant room."""
+    rim = shade(wall, 0.86)
+    out = [mesh("box", "#8e9196", size=r3([w - 0.3, 0.2, d - 0.3]), offset=r3([0, h + 0.1, 0]), castShadow=False)]
+    for sz in (-1, 1):
+        out.append(mesh("box", rim, size=r3([w + 0.1, 1.0, 0.35]), offset=r3([0, h + 0.5, sz * (d / 2 - 0.12)])))
+    for sx in (-1, 1):
+        out.append(mesh("box", rim, size=r3([0.35, 1.0, d - 0.6]), offset=r3([sx * (w / 2 - 0.12), h + 0.5, 0])))
+    if floors >= 6 and style.random() < 0.5:
+        # A storey set back from the fronts under a roof of its own: the block steps in at the top.
+        pw, pd = bays(w - 5.0), bays(d - 5.0)
+        out.append(mesh("box", wall, size=r3([pw, STOREY, pd]), offset=r3([0, h + STOREY / 2, 0])))
+        out += [dict(m, fields=dict(m["fields"], offset=r3([m["fields"]["offset"][0], m["fields"]["offset"][1] + h,
+                                                              m["fields"]["offset"][2]])))
+                for m in fronts(pw, pd, 0.0, STOREY, facade, colour=tone)]
+        out.append(mesh("box", shade(wall, 0.7), size=r3([pw + 1.2, 0.35, pd + 1.2]), offset=r3([0, h + STOREY + 0.17, 0])))
+        out.append(mesh("box", "#7d8288", size=r3([min(5.0, pw / 3), 2.0, min(3.0, pd / 3)]),
+                        offset=r3([pw / 5, h + STOREY + 1.3, 0])))
+    elif floors >= 4 or style.random() < 0.5:
+        # A plant room and a stair hut, offset from each other.
+        pw, pd = min(6.0, w / 3), min(4.0, d / 3)
+        px = style.uniform(-w / 4, w / 4)
+        out.append(mesh("box", "#7d8288", size=r3([pw, 2.4, pd]), offset=r3([px, h + 1.2, -d / 8])))
+        out.append(mesh("box", shade(wall, 0.8), size=[2.6, 2.8, 2.6], offset=r3([-px * 0.6 - w / 6, h + 1.4, d / 6])))
+    if style.random() < 0.45:
+        # A water tank on legs.
+        tx, tz = style.uniform(-w / 3, w / 3), style.uniform(-d / 5, d / 5)
+        out.append(mesh("cylinder", "#8d6e63", radius=1.3, height=2.2, segments=10, offset=r3([tx, h + 2.6, tz])))
+        out.append(mesh("box", "#495057", size=[2.0, 1.5, 2.0], offset=r3([tx, h + 0.8, tz]), castShadow=False))
+    for k in range(style.randint(1, 3)):
+        out.append(mesh("box", "#ced4da", size=[1.2, 0.8, 1.0],
+                        offset=r3([style.uniform(-w / 2.6, w / 2.6), h + 0.6, style.uniform(-d / 3, d / 3)]), castShadow=False))
+    return out
+
+
+def gable_roof(w, d, h, wall, roof, style, pitch=None):
+    """A pitched roof over a `w` by `d` block, its ridge along x: a square beam on its edge in
+    the walls' colour (its upper half the gables), flattened to `pitch` degrees by the roof's
+    scale, under tiled slopes that overhang the walls; and a chimney or two. Two child objects
+    of its block: the roof (scaled) and the chimneys (not, so they keep their shape)."""
+    sy = math.tan(math.radians(GABLE_PITCH if pitch is None else pitch))
+    b = d / math.sqrt(2.0)
+    s = math.sqrt(0.5)
+    eave, gable = 0.7, 0.5
+    parts = [mesh("box", wall, size=r3([w, b, b]), rotation=[45, 0, 0])]
+    for side in (1, -1):
+        # The slope's middle, lifted off it and moved down it by half the eave (before the scale).
+        cy, cz = d / 4 + s * 0.03 - s * eave / 2, side * (d / 4 + s * 0.03 + s * eave / 2)
+        parts.append(mesh("box", shade(roof, 0.7), size=r3([w + 2 * gable, 0.2, b + eave]),
+                          offset=r3([0, cy - s * 0.12, cz - side * s * 0.12]), rotation=[45 * side, 0, 0]))
+        parts.append(mesh("plane", roof, size=r3([w + 2 * gable, 1, b + eave]), texture="map_roof", uvMetres=2.0,
+                          offset=r3([0, cy, cz]), rotation=[45 * side, 0, 0], castShadow=False))
+    parts.append(mesh("box", shade(roof, 0.75), size=r3([w + 2 * gable + 0.1, 0.35, 0.35]), offset=r3([0, d / 2, 0]),
+                      rotation=[45, 0, 0], castShadow=False))
+    roof_obj = obj("Roof", (0, h, 0), parts)
+    roof_obj["transform"]["scale"] = [1, round(sy, 4), 1]
+    # Chimneys stand on the block itself (not in the flattened roof), so they keep their shape.
+    rise = d / 2 * sy
+    chimneys = []
+    for k in range(style.randint(1, 2)):
+        cx = style.uniform(-w / 2 + 1.5, w / 2 - 1.5)
+        cz = style.choice([-1, 1]) * d / 5
+        top = h + rise * (1 - abs(cz) / (d / 2)) + 1.0
+        chimneys.append(mesh("box", "#8c4a3a", size=r3([0.8, top - h, 0.9]), offset=r3([cx, h + (top - h) / 2, cz])))
+        chimneys.append(mesh("box", "#5c3a2e", size=r3([1.0, 0.2, 1.1]), offset=r3([cx, top, cz]), castShadow=False))
+    return [roof_obj, obj("Chimneys", (0, 0, 0), chimneys)]
+
+
+def tint(colour, by):
+    """`colour` (#rrggbb) multiplied by the tint `by`, as the renderer tints a texture."""
+    a = [int(colour[i:i + 2], 16) for i in (1, 3, 5)]
+    b = [int(by[i:i + 2], 16) for i in (1, 3, 5)]
+    return "#" + "".join(f"{round(x * y / 255):02x}" for x, y in zip(a, b))
 
 
 def shade(colour, f):
@@ -535,7 +696,8 @@ def relief(w, d, h, wall, low, floors, door):
 
 
 def house(name, x, z, base, w, d, wall, roof, yaw=0.0, static=True):
-    """A two-storey house with brick walls and a gable roof (a square beam turned on its edge,
+    """A two-storey house with brick walls (map_brick, `wall` its tint) and a gable roof (a
+    square beam turned on its edge,
     half sunk into the walls and no longer than them, so only its upper half shows; the tiles
     overhang the gables)."""
     h = 2 * STOREY
@@ -548,7 +710,7 @@ def house(name, x, z, base, w, d, wall, roof, yaw=0.0, static=True):
     for side in (1, -1):
         comps.append(mesh("plane", roof, size=r3([beam, 1, d + 0.6]), texture="map_roof", uvMetres=2.0,
                           offset=r3([side * reach, h + reach, 0]), rotation=[0, 0, -45 * side], castShadow=False))
-    comps += fronts(w, d, 0.0, h, "map_house", colour=wall)
+    comps += fronts(w, d, 0.0, h, "map_brick", colour=wall)
     comps.append(mesh("box", "#6f4518", size=[1.1, 2.1, 0.12], offset=r3([0, 1.05, d / 2 + 0.07]), castShadow=False))
     return obj(name, (x, base, z), comps, yaw=yaw, static=static)
 
@@ -574,6 +736,114 @@ def hall(name, x, z, base, w, d, h, wall, roof, doors=2, yaw=0.0):
         comps.append(mesh("box", "#ffd60a", size=r3([door_w + 0.4, 0.3, 0.2]), offset=r3([dx, 5.15, d / 2 + 0.1]),
                           castShadow=False))
     return obj(name, (x, base, z), comps, yaw=yaw)
+
+
+# The farm's fields (x0, z0, x1, z1): clear of every road, the fences 2 m outside them.
+FIELDS = [(-588.0, -245.0, -525.0, -150.0), (-700.0, -430.0, -610.0, -330.0)]
+FIELD_TINTS = ["#f2d27a", "#ffffff"]  # ripe wheat, ploughed earth
+
+
+def barn(w=14.0, d=22.0, wall_h=5.0, wall="#9b2226", roof="#50565c"):
+    """A barn with its gable end and big doors to the front (+z): red plank walls, a steep gable
+    roof of slates with eaves all round, white doors braced with an X, a hayloft door
+    in the gable, white corner boards and small windows along the sides; solid."""
+    trim = "#f1ece2"
+    b = w / math.sqrt(2.0)
+    s = math.sqrt(0.5)
+    out = [box_collider([w, wall_h + 1.0, d], [0, (wall_h - 1.0) / 2, 0]),
+           sight_box([w, w / 2, d], [0, wall_h + w / 4, 0]),
+           mesh("box", wall, size=r3([w, wall_h + 1.0, d]), offset=r3([0, (wall_h - 1.0) / 2, 0])),
+           # The gables: a square beam on its edge, its upper half above the walls.
+           mesh("box", wall, size=r3([b, b, d]), offset=r3([0, wall_h, 0]), rotation=[0, 0, 45])]
+    eave, t = 0.7, 0.25
+    slope = b + eave * math.sqrt(2.0)
+    for side in (1, -1):
+        # The face's middle, lifted off it by half the sheet and moved down the slope by half the eave.
+        mx, my = side * w / 4, wall_h + w / 4
+        nx, ny = side * s, s
+        dx, dy = side * s, -s
+        cx = mx + nx * (t / 2 + 0.02) + dx * eave * math.sqrt(2.0) / 2
+        cy = my + ny * (t / 2 + 0.02) + dy * eave * math.sqrt(2.0) / 2
+        out.append(mesh("box", roof, size=r3([slope, t, d + 1.2]), offset=r3([cx, cy, 0]), rotation=[0, 0, -45 * side]))
+        out.append(mesh("plane", roof, size=r3([slope, 1, d + 1.2]), texture="map_roof", uvMetres=2.0,
+                        offset=r3([cx + nx * (t / 2 + 0.01), cy + ny * (t / 2 + 0.01), 0]),
+                        rotation=[0, 0, -45 * side], castShadow=False))
+    out.append(mesh("box", shade(roof, 0.8), size=r3([0.6, 0.35, d + 1.3]), offset=r3([0, wall_h + w / 2 + 0.3, 0]),
+                    castShadow=False))
+    front = d / 2
+    # The big doors: two leaves in a white frame, each braced with an X.
+    dw, dh = 5.2, 4.4
+    out.append(mesh("box", shade(wall, 0.72), size=r3([dw, dh, 0.12]), offset=r3([0, dh / 2, front + 0.06]), castShadow=False))
+    for part in ([dw + 0.5, 0.3, 0.2, 0, dh + 0.1], [0.3, dh, 0.2, -dw / 2 - 0.1, dh / 2],
+                 [0.3, dh, 0.2, dw / 2 + 0.1, dh / 2], [0.16, dh, 0.2, 0, dh / 2]):
+        sx, sy, sz, ox, oy = part
+        out.append(mesh("box", trim, size=r3([sx, sy, sz]), offset=r3([ox, oy, front + 0.1]), castShadow=False))
+    leaf = dw / 2
+    diag = math.hypot(leaf, dh)
+    angle = math.degrees(math.atan2(dh, leaf))
+    for cx in (-leaf / 2, leaf / 2):
+        for a in (angle, -angle):
+            out.append(mesh("box", trim, size=r3([diag, 0.16, 0.06]), offset=r3([cx, dh / 2, front + 0.15]),
+                            rotation=[0, 0, a], castShadow=False))
+    # The hayloft door high in the gable, a beam for the hoist over it.
+    loft = wall_h + 2.0
+    out.append(mesh("box", trim, size=[2.3, 2.3, 0.14], offset=r3([0, loft, front + 0.05]), castShadow=False))
+    out.append(mesh("box", shade(wall, 0.6), size=[1.8, 1.8, 0.1], offset=r3([0, loft, front + 0.1]), castShadow=False))
+    out.append(mesh("box", trim, size=[0.25, 0.25, 1.4], offset=r3([0, loft + 1.7, front + 0.6])))
+    # Corner boards, and the white line where the walls meet the gables.
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            out.append(mesh("box", trim, size=r3([0.3, wall_h + 1.0, 0.3]),
+                            offset=r3([sx * (w / 2 - 0.1), (wall_h - 1.0) / 2, sz * (d / 2 - 0.1)]), castShadow=False))
+    for sz in (-1, 1):
+        out.append(mesh("box", trim, size=r3([w + 0.2, 0.25, 0.2]), offset=r3([0, wall_h - 0.1, sz * (d / 2 + 0.02)]),
+                        castShadow=False))
+    # Small windows along both sides.
+    for sx in (-1, 1):
+        for k in (-1, 0, 1):
+            out.append(mesh("box", trim, size=[0.16, 1.2, 1.5], offset=r3([sx * (w / 2 + 0.04), 3.0, k * d / 3.5]),
+                            castShadow=False))
+            out.append(mesh("box", GLASS, size=[0.16, 0.9, 1.2], offset=r3([sx * (w / 2 + 0.07), 3.0, k * d / 3.5]),
+                            castShadow=False))
+    return out
+
+
+def silo(radius, height, body, cap):
+    """A round silo on a concrete foot, ringed by hoops, a ladder up its side and a domed cap."""
+    out = [box_collider([2 * radius, height + 1.0, 2 * radius], [0, (height - 1.0) / 2, 0]),
+           mesh("cylinder", "#9a958c", radius=radius + 0.4, height=0.8, segments=16, offset=[0, 0.0, 0]),
+           mesh("cylinder", body, radius=radius, height=height + 1.0, segments=16, offset=r3([0, (height - 1.0) / 2, 0])),
+           mesh("sphere", cap, radius=radius * 1.03, segments=16, rings=8, offset=r3([0, height, 0])),
+           mesh("cylinder", shade(cap, 0.8), radius=0.35, height=0.7, segments=8, offset=r3([0, height + radius, 0]),
+                castShadow=False)]
+    for k in range(1, 5):
+        out.append(mesh("cylinder", shade(body, 0.78), radius=radius + 0.05, height=0.2, segments=16,
+                        offset=r3([0, height * k / 5, 0]), castShadow=False))
+    out.append(mesh("box", "#3d4348", size=r3([0.55, height, 0.08]), offset=r3([0, height / 2, radius + 0.1]),
+                    castShadow=False))
+    return out
+
+
+def tractor(colour="#2d7a3e"):
+    """A farm tractor facing +z: a long bonnet, a cab of posts under a roof, big rear wheels."""
+    out = [box_collider([2.2, 2.8, 4.0], [0, 1.4, 0]),
+           mesh("box", colour, size=[1.0, 1.0, 2.2], offset=[0, 1.25, 0.9]),
+           mesh("box", "#2b2b2b", size=[1.3, 0.5, 3.4], offset=[0, 0.75, 0.1]),
+           mesh("box", colour, size=[1.5, 0.3, 1.5], offset=[0, 1.45, -0.9]),
+           mesh("box", "#e9ecef", size=[1.7, 0.1, 1.7], offset=[0, 2.85, -0.9]),
+           mesh("box", GLASS, size=[1.4, 1.0, 0.05], offset=[0, 2.2, -0.15], castShadow=False),
+           mesh("cylinder", "#343a40", radius=0.07, height=1.2, segments=6, offset=[0.35, 2.2, 1.6], castShadow=False)]
+    for sx in (-1, 1):
+        for sz in (-1, 1):
+            out.append(mesh("box", "#343a40", size=[0.08, 1.3, 0.08], offset=r3([sx * 0.78, 2.2, -0.9 + sz * 0.78]),
+                            castShadow=False))
+        out.append(mesh("cylinder", "#1b1b1e", radius=0.8, height=0.5, segments=12, offset=r3([sx * 0.95, 0.8, -0.9]),
+                        rotation=[0, 0, 90]))
+        out.append(mesh("cylinder", "#ffd60a", radius=0.42, height=0.52, segments=8, offset=r3([sx * 0.95, 0.8, -0.9]),
+                        rotation=[0, 0, 90], castShadow=False))
+        out.append(mesh("cylinder", "#1b1b1e", radius=0.45, height=0.35, segments=10, offset=r3([sx * 0.8, 0.45, 1.5]),
+                        rotation=[0, 0, 90]))
+    return out
 
 
 def kerbs(w, d):
@@ -735,6 +1005,9 @@ class World:
         park = {5, 10}
         n = 0
         trees = 0
+        # The blocks' looks (brick or render, their roofs, the shops' awnings and signs) come
+        # from a random stream of their own, so the rest of the map is placed as before.
+        style = random.Random(SEED * 101 + 7)
 
         def tree(x, z, kind="Oak", scale=1.0):
             nonlocal trees
@@ -773,10 +1046,23 @@ class World:
                 # Pulled back so the front stands 2 m behind the pavement's edge.
                 front = (z1 - 5.0 - 2.0) if yaw == 0 else (z0 + 5.0 + 2.0)
                 sz = front - bd / 2 if yaw == 0 else front + bd / 2
-                kids.append(building(f"Block{n}", sx, sz, base, bw, bd, floors, wall, roof, yaw,
-                                     shop=middle or floors >= 5, static=False))
+                facade = "map_facade"
+                kind = style.random()
+                if kind < 0.4:
+                    facade, wall = "map_brick", style.choice(BRICK_SHADES)
+                elif floors >= 5 and kind < 0.65:
+                    # An office block glazed from top to bottom: the shop fronts' panes on every floor.
+                    facade, wall = "map_shopfront", style.choice(GLAZING)
+                if floors <= 4 and style.random() < 0.6:
+                    top, roof = "gable", style.choice(TILES)
+                else:
+                    top = "parapet" if style.random() < 0.7 else "flat"
+                shop = middle or floors >= 5
+                kids.append(building(f"Block{n}", sx, sz, base, bw, bd, floors, wall, roof, yaw, shop=shop,
+                                     static=False, facade=facade, top=top, style=style,
+                                     balconies=not shop and facade == "map_facade" and style.random() < 0.6))
             # A house in the block's yard, and trees along the streets east and west.
-            kids.append(house(f"House{bi}", cx, cz, base, 9.6, 12.8, WALLS[bi % len(WALLS)], ROOFS[bi % 2 + 1],
+            kids.append(house(f"House{bi}", cx, cz, base, 9.6, 12.8, BRICK_SHADES[bi % len(BRICK_SHADES)], ROOFS[bi % 2 + 1],
                               90 * (bi % 2), static=False))
             for tz in (cz - 12.0, cz, cz + 12.0):
                 tree(x0 + 8.0, tz, scale=0.8)
@@ -833,7 +1119,16 @@ class World:
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         kids = [obj("Apron", (cx, base + 0.05, cz), [
             mesh("plane", "#ffffff", size=[x1 - x0, 1, z1 - z0], texture="concrete", uvMetres=CONCRETE_METRES, castShadow=False)])]
-        kids.append(building("Office", x0 + 22, z0 + 14, base, bays(30), bays(16), 2, "#f8f9fa", "#1d3557", 0, shop=True))
+        ow, od = bays(30), bays(16)
+        kids.append(building("Office", x0 + 22, z0 + 14, base, ow, od, 2, "#f8f9fa", "#1d3557", 0, shop=True,
+                             top="parapet", style=random.Random(SEED + 2), awnings=False))
+        # The depot's board on the office roof, lit, facing the apron.
+        kids.append(obj("Board", (x0 + 22, base + 2 * STOREY, z0 + 14 + od / 2 - 1.5), [
+            mesh("box", "#495057", size=[0.3, 2.2, 0.3], offset=[-3.2, 1.1, -0.2]),
+            mesh("box", "#495057", size=[0.3, 2.2, 0.3], offset=[3.2, 1.1, -0.2]),
+            mesh("box", "#1d3557", size=[8.4, 3.2, 0.4], offset=[0, 3.2, 0]),
+            mesh("plane", "#ffffff", size=[8.0, 1, 3.0], texture="map_sign_depot", offset=[0, 3.2, 0.21],
+                 rotation=[90, 0, 0], emissive=True, castShadow=False)]))
         kids.append(hall("Shed", x1 - 24, z0 + 18, base, 36, 24, 9.0, "#d6ccc2", "#868e96", 3, 0))
         self.objects.append(obj("Depot", (0, 0, 0), children=kids))
         self.claim(cx, cz, 70)
@@ -1015,25 +1310,26 @@ class World:
 
     # ---- farm, fences, lamps, parked vehicles
     def farm(self):
-        x0, z0, x1, z1, _ = FLATS["farm"]
+        """A farmyard between the ring and the dirt track, north of the road west out of town:
+        a red barn with a gable roof and white doors, two silos with domed caps, the farmhouse,
+        a tractor and hay bales, and the fields (none of them on a road)."""
         base = FLAT_HEIGHT["farm"]
-        kids = []
-        # A red barn with a gable roof (a square beam turned 45 degrees), a house, two fields.
-        barn = [box_collider([14, 7, 22], [0, 3.0, 0]),
-                mesh("box", "#9b2226", size=[14, 7.0, 22], offset=[0, 2.5, 0]),
-                mesh("box", "#868e96", size=[10.3, 10.3, 22.0], offset=[0, 6.0, 0], rotation=[0, 0, 45]),
-                mesh("box", "#f8f9fa", size=[5.0, 4.5, 0.2], offset=[0, 2.25, 11.1])]
-        kids.append(obj("Barn", (x0 + 20, base, z0 + 25), barn, yaw=0))
-        kids.append(house("Farmhouse", x0 + 24, z1 - 20, base, bays(12), bays(10), "#e9d8a6", "#9b2226", 90))
-        kids.append(obj("Silo", (x0 + 36, base, z0 + 12), [
-            box_collider([5, 14, 5], [0, 6, 0]),
-            mesh("cylinder", "#adb5bd", radius=2.6, height=14.0, segments=12, offset=[0, 6.0, 0]),
-            mesh("sphere", "#adb5bd", radius=2.6, segments=12, rings=5, offset=[0, 13.0, 0])]))
-        for k, (fx0, fz0, fx1, fz1) in enumerate([(-620.0, -250.0, -540.0, -140.0), (-700.0, -430.0, -610.0, -330.0)]):
+        kids = [obj("Barn", (-562.0, base, -298.0), barn(), yaw=90),
+                house("Farmhouse", -574.0, -268.0, base, bays(12), bays(10), "#f2e6dc", "#6b2c1f", 180),
+                obj("Silo", (-538.0, base, -317.0), silo(2.8, 15.0, "#c9ced3", "#7a8b99")),
+                obj("Silo2", (-531.0, base, -309.5), silo(2.2, 11.5, "#d8dcdf", "#9b2226")),
+                obj("Tractor", (-546.0, base, -283.0), tractor(), yaw=-60)]
+        for k, (bx, bz, yaw) in enumerate(((-586.0, -312.0, 0), (-586.0, -308.8, 0), (-583.0, -310.4, 0),
+                                            (-578.0, -318.0, 90), (-527.0, -290.0, 30))):
+            kids.append(obj(f"Bale{k + 1}", (bx, base, bz), [
+                mesh("cylinder", "#d9b45a", radius=0.75, height=1.3, segments=10, offset=[0, 0.75, 0], rotation=[0, 0, 90]),
+                box_collider([1.3, 1.5, 1.5], [0, 0.75, 0])], yaw=yaw))
+        for k, (fx0, fz0, fx1, fz1) in enumerate(FIELDS):
             w, d = fx1 - fx0, fz1 - fz0
             cx, cz = (fx0 + fx1) / 2, (fz0 + fz1) / 2
-            # Fields follow the ground: a small height field of their own just above it.
-            n = 6
+            # Fields follow the ground: a small height field of their own just above it, a sample
+            # every 8 m or so, so the ground's bumps do not show through.
+            n = int(max(w, d) / 8.0) + 1
             hs = []
             for j in range(n):
                 for i in range(n):
@@ -1041,11 +1337,18 @@ class World:
                     z = fz0 + d * j / (n - 1)
                     hs.append(round(self.ground.at(x, z) + 0.12, 2))
             kids.append(obj(f"Field{k + 1}", (cx, 0, cz), [
-                mesh("heightField", "#ffffff", size=r3([w, 1, d]), samplesX=n, samplesZ=n, heights=hs,
-                     texture="dirt", uvMetres=10.0, castShadow=False)]))
-            self.claim(cx, cz, min(w, d) / 2)
+                mesh("heightField", FIELD_TINTS[k % len(FIELD_TINTS)], size=r3([w, 1, d]), samplesX=n, samplesZ=n,
+                     heights=hs, texture="dirt", uvMetres=10.0, castShadow=False)]))
+            edge = min(self.index.clearance(fx0 + w * i / 12, fz0 + d * j / 12, 120.0) for i in range(13) for j in range(13))
+            if edge < 3.0:
+                raise ValueError(f"field {k + 1} reaches within {edge:.1f} m of a road")
+            self.claim(cx, cz, math.hypot(w, d) / 2)
+        for o in kids:
+            x, _, z = o["transform"]["position"]
+            if self.index.clearance(x, z, 120.0) < 4.0:
+                raise ValueError(f"the farm's {o['name']} stands on a road")
         self.objects.append(obj("Farm", (0, 0, 0), children=kids))
-        self.claim((x0 + x1) / 2, (z0 + z1) / 2, 55)
+        self.claim(-558.0, -295.0, 42)
 
     def fence_line(self, kids, a, b, colour="#8d6e4f", post_every=4.0, height=1.2, name="Fence", rails=2,
                    shadow=True, solids=None, open_at=None):
@@ -1127,7 +1430,8 @@ class World:
         self.objects.append(obj("EdgeWall", (0, 0, 0), children=stones))
         # Round the farm's fields.
         solids = []
-        for fx0, fz0, fx1, fz1 in [(-622.0, -252.0, -538.0, -138.0), (-702.0, -432.0, -608.0, -328.0)]:
+        for fx0, fz0, fx1, fz1 in FIELDS:
+            fx0, fz0, fx1, fz1 = fx0 - 2.0, fz0 - 2.0, fx1 + 2.0, fz1 + 2.0
             ring = [(fx0, fz0), (fx1, fz0), (fx1, fz1), (fx0, fz1), (fx0, fz0)]
             for a, b in zip(ring, ring[1:]):
                 self.fence_line(kids, a, b, post_every=6.0, solids=solids)
@@ -1179,6 +1483,14 @@ class World:
                     mesh("box", GLASS, size=[1.64, 0.4, 2.0], offset=[0, 1.32, -0.2]),
                     box_collider([1.8, 1.6, 4.3], [0, 0.8, 0])]
             wz, wx = 1.35, 0.8
+        # Bumpers, head and tail lights: the car's ends read from behind the wheel.
+        half = 2.6 if kind == "van" else 2.15
+        for end, lamp in ((1, "#f1f3f5"), (-1, "#b3261e")):
+            body.append(mesh("box", "#2b2d30", size=[1.86 if kind != "van" else 2.06, 0.24, 0.16],
+                             offset=r3([0, 0.42, end * (half + 0.04)]), castShadow=False))
+            for sx in (-1, 1):
+                body.append(mesh("box", lamp, size=[0.34, 0.16, 0.05], offset=r3([sx * 0.62, 0.78, end * (half + 0.01)]),
+                                 castShadow=False))
         for sx in (-wx, wx):
             for sz in (-wz, wz):
                 body.append(mesh("cylinder", "#1b1b1e", radius=0.34, height=0.22, segments=8, offset=[sx, 0.34, sz],
@@ -1186,10 +1498,13 @@ class World:
         return obj(name, (x, base, z), body, yaw=yaw)
 
     def parked(self):
+        """Cars at the kerb of the town's streets, now and then, and vans in the depot and the
+        yard. A street's car stands in the lane beside the kerb, clear of the crossings; those
+        that would stand by a coin, an obstacle or a task's start or end are left out once those
+        are placed (`keep_lanes_clear`)."""
         rng = self.rng
         kids = []
         colours = ["#d62828", "#f8f9fa", "#457b9d", "#1d3557", "#ffd60a", "#868e96"]
-        # Along the town's streets, by the kerb, now and then.
         for road in self.roads:
             if not road.name.startswith("town-ew") and not road.name.startswith("town-ns"):
                 continue
@@ -1200,16 +1515,45 @@ class World:
                 a, b = pts[k], pts[k + 1]
                 yaw = heading(a, b)
                 nx, nz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
-                off = road.width / 2 + 1.3
-                x, z = a[0] + nx * off, a[1] + nz * off
+                # Where the kerbs stand, 5 m out: the places a car is considered at.
+                x, z = a[0] + nx * (road.width / 2 + 1.3), a[1] + nz * (road.width / 2 + 1.3)
                 if self.index.clearance(x, z) < 0.6 or near_junction(x, z, CORNER_CLEAR + 6.0):
                     continue  # a truck swings wide into a side street
-                kids.append(self.car(f"Car{len(kids) + 1}", x, z, self.ground.at(x, z), yaw, rng.choice(colours)))
+                colour = rng.choice(colours)
+                # In the lane: the car's side a hand's width from the kerb's face.
+                off = KERB_FACE - 0.2 - CAR_WIDTH / 2
+                x, z = a[0] + nx * off, a[1] + nz * off
+                kids.append(self.car(f"Car{len(kids) + 1}", x, z, self.ground.at(x, z) + ROAD_LIFT["town"], yaw, colour))
         # Vans in the depot and the yard.
         for x, z, yaw in [(125.0, -145.0, 90.0), (125.0, -152.0, 90.0), (240.0, -120.0, 0.0),
                           (305.0, -300.0, 0.0), (312.0, -300.0, 0.0), (319.0, -300.0, 0.0), (480.0, -410.0, 90.0)]:
             kids.append(self.car(f"Van{len(kids) + 1}", x, z, self.ground.at(x, z), yaw, rng.choice(colours), "van"))
         self.objects.append(obj("Parked", (0, 0, 0), children=kids))
+
+    def keep_lanes_clear(self):
+        """Takes away the street cars that would stand within reach of a coin or an obstacle on
+        the road, or of where a task starts or ends (its start volume reaches 32 m on, and a
+        delivery's trolley comes in behind the truck)."""
+        from . import tasks
+        ends = []
+        for t in tasks.CHECKPOINTS + tasks.DELIVERIES:
+            ends += [t[-1][0], t[-1][-1]]
+        for t in tasks.PARKING:
+            ends += [t[3][0], t[4][-1]]
+        spots = [(x, z) for x, z, _ in self.layout.extra.get("coins", [])]
+        for o in next(o for o in self.objects if o["name"] == "Obstacles")["children"]:
+            spots.append((o["transform"]["position"][0], o["transform"]["position"][2]))
+        parked = next(o for o in self.objects if o["name"] == "Parked")
+        kept = []
+        for car in parked["children"]:
+            x, _, z = car["transform"]["position"]
+            if not car["name"].startswith("Car"):
+                kept.append(car)
+            elif all(math.hypot(x - sx, z - sz) > 9.0 for sx, sz in spots) and \
+                    all(math.hypot(x - ex, z - ez) > 45.0 for ex, ez in ends):
+                car["name"] = f"Car{sum(1 for c in kept if c['name'].startswith('Car')) + 1}"
+                kept.append(car)
+        parked["children"] = kept
 
     # ---- trees
     def trees(self):
@@ -1578,10 +1922,78 @@ class World:
         self.trees()
         self.coins()
         self.obstacles()
+        self.keep_lanes_clear()
         self.trolley()
         self.hints()
         self.sky_life()
         return self.objects, self.layout
+
+
+# A lamp stands at least this far (metres, on the ground) from a gate's frame, so a gate stands
+# clear: no post beside its post, no arm over its banner. On the side the route comes from it
+# stands farther still: clear of the truck under the gate and the follow camera behind it.
+LAMP_GATE_CLEARANCE = 10.0
+LAMP_GATE_CLEARANCE_BEFORE = 22.0
+
+
+def _to_segment(p, a, b):
+    ax, az = a
+    vx, vz = b[0] - ax, b[1] - az
+    l2 = vx * vx + vz * vz
+    t = 0.0 if l2 <= 0 else max(0.0, min(1.0, ((p[0] - ax) * vx + (p[1] - az) * vz) / l2))
+    return math.dist(p, (ax + vx * t, az + vz * t))
+
+
+def _edge_offset(p, roads):
+    """How far p lies outside the nearest road's edge (negative on a road)."""
+    best = math.inf
+    for r in roads:
+        pts = r.points
+        for a, b in zip(pts, pts[1:]):
+            if abs(a[0] - p[0]) > 40 or abs(a[1] - p[1]) > 40:
+                continue
+            best = min(best, _to_segment(p, a, b) - r.width / 2)
+    return best
+
+
+def keep_lamps_clear(objects, layout, frames):
+    """Moves each lamp post standing too near a gate (`frames`: the segment between its posts
+    and the way the route goes through it) along its road, the shortest way that clears every
+    gate and keeps it beside the road's edge as it was, clear of junctions; a lamp with no such
+    spot within 36 m goes."""
+    lamps = next((o for o in objects if o.get("name") == "Lamps"), None)
+    if not lamps or not frames:
+        return
+    def clear(p):
+        for a, b, way in frames:
+            mid = ((a[0] + b[0]) / 2, (a[1] + b[1]) / 2)
+            before = (p[0] - mid[0]) * way[0] + (p[1] - mid[1]) * way[1] < 0
+            if _to_segment(p, a, b) < (LAMP_GATE_CLEARANCE_BEFORE if before else LAMP_GATE_CLEARANCE):
+                return False
+        return True
+    kept = []
+    for lamp in lamps.get("children", []):
+        x, _, z = lamp["transform"]["position"]
+        if clear((x, z)):
+            kept.append(lamp)
+            continue
+        # The arm points across the road (the lamp's +z); the road runs square to it.
+        r = math.radians(lamp["transform"]["rotation"][1])
+        along = (math.cos(r), -math.sin(r))
+        edge = _edge_offset((x, z), layout.roads)
+        spot = None
+        for step in range(1, 37):
+            for sign in (1, -1):
+                q = (x + along[0] * step * sign, z + along[1] * step * sign)
+                if clear(q) and abs(_edge_offset(q, layout.roads) - edge) < 0.4 and not near_junction(*q, CORNER_CLEAR):
+                    spot = q
+                    break
+            if spot:
+                break
+        if spot:
+            lamp["transform"]["position"] = [round(spot[0], 3), round(layout.height(*spot), 3), round(spot[1], 3)]
+            kept.append(lamp)
+    lamps["children"] = kept
 
 
 def write_assets(assets):

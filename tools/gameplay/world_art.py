@@ -5,8 +5,10 @@ with it merges into one batch). Deterministic: the files regenerate byte for byt
 
     map_facade      one storey's bay of an office or flat block: wall, framed window, sill
                     (3.2 m square: the world lays it with uvMetres 3.2)
+    map_brick       one storey's bay of a brick block: courses of red brick round a tall white
+                    sash window under a stone lintel, on a stone sill (3.2 m square, as
+                    map_facade; in its own colours, a tint only shades it)
     map_shopfront   a ground-floor bay: a shop window over a low wall, under a fascia
-    map_house       a house wall: brick courses and a small window with a cross bar
     map_roof        roof tiles in rows (one repeat 2 m)
     map_shutter     a ribbed roller door, a workshop's or a warehouse's
     map_arrows      yellow chevrons on dark paint, pointing along the texture's second axis
@@ -14,6 +16,7 @@ with it merges into one batch). Deterministic: the files regenerate byte for byt
                     falling offset moves the pattern that way, so the arrows run forwards
     map_sign_fuel   a fuel station's board: a pump on red, "FUEL" below it
     map_sign_repair a workshop's board: a spanner on blue, "REPAIR" below it
+    map_sign_depot  the depot's board: a box truck on dark blue, "DEPOT" below it
 """
 import math
 import os
@@ -102,6 +105,36 @@ def facade(size=64):
     return size, size, rows
 
 
+def brick(size=64):
+    """Unlike the other fronts, drawn in its own colours (red brick, pale mortar, white frames):
+    a tint only shades it, so the frames stay white on every brick block."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            course = y // 3
+            shift = 3 if course % 2 else 0
+            mortar = y % 3 == 2 or (x + shift) % 6 == 5
+            n = _noise((x + shift) // 6, course, 8) - 0.5
+            c = (0.84, 0.81, 0.76) if mortar else (0.7 + 0.14 * n, 0.36 + 0.08 * n, 0.27 + 0.05 * n)
+            if _inside(x, y, 17, 8, 47, 12):
+                c = _grey(0.9 - 0.04 * _noise(x, y, 9))  # the stone lintel
+            elif _inside(x, y, 19, 12, 45, 51):
+                if not _inside(x, y, 21, 14, 43, 49) or 31 <= x < 33 or 30 <= y < 32:
+                    c = _grey(0.95)  # the white sash frame and its bars
+                else:
+                    c = _glass(x, y, 21, 14, 43, 49)
+                    if y < 17 or x < 24:
+                        c = _mix(c, (0.08, 0.09, 0.1), 0.45)  # the deep reveal's shadow
+            elif _inside(x, y, 17, 51, 47, 54):
+                c = _grey(0.9)  # the stone sill
+            elif _inside(x, y, 19, 54, 45, 55):
+                c = (0.4, 0.22, 0.17)  # its shadow
+            row.append(c)
+        rows.append(row)
+    return size, size, rows
+
+
 def shopfront(size=64):
     rows = []
     for y in range(size):
@@ -117,28 +150,6 @@ def shopfront(size=64):
                     c = _glass(x, y, 5, 14, 59, 52)
             elif y >= 54:
                 c = _grey(0.55 + 0.05 * _noise(x, y, 3))  # the low wall
-            row.append(c)
-        rows.append(row)
-    return size, size, rows
-
-
-def house(size=64):
-    rows = []
-    for y in range(size):
-        row = []
-        for x in range(size):
-            course = y // 4
-            shift = 4 if course % 2 else 0
-            mortar = y % 4 == 3 or (x + shift) % 8 == 7
-            brick = 0.86 + 0.1 * (_noise((x + shift) // 8, course, 4) - 0.5)
-            c = _grey(0.98 if mortar else brick)
-            if _inside(x, y, 18, 14, 46, 46):
-                if not _inside(x, y, 20, 16, 44, 44) or 31 <= x < 33 or 28 <= y < 30:
-                    c = _grey(0.97)
-                else:
-                    c = _glass(x, y, 20, 16, 44, 44)
-            elif _inside(x, y, 16, 46, 48, 49):
-                c = _grey(0.75)
             row.append(c)
         rows.append(row)
     return size, size, rows
@@ -203,6 +214,9 @@ _FONT = {
     "P": ["11110", "10001", "10001", "11110", "10000", "10000", "10000"],
     "A": ["01110", "10001", "10001", "11111", "10001", "10001", "10001"],
     "I": ["11111", "00100", "00100", "00100", "00100", "00100", "11111"],
+    "D": ["11110", "10001", "10001", "10001", "10001", "10001", "11110"],
+    "O": ["01110", "10001", "10001", "10001", "10001", "10001", "01110"],
+    "T": ["11111", "00100", "00100", "00100", "00100", "00100", "00100"],
 }
 
 
@@ -258,6 +272,14 @@ def _spanner(u, v):
     return (handle or head or tail) and not jaw
 
 
+def _truck(u, v):
+    """A box truck seen from the side, facing left, in a unit box round (0, 0)."""
+    box = -0.35 <= u <= 0.95 and -0.75 <= v <= 0.35
+    cab = -0.95 <= u <= -0.4 and -0.35 <= v <= 0.35 and not (-0.85 <= u <= -0.55 and -0.25 <= v <= 0.0)
+    wheel = any(math.hypot(u - wx, v - 0.5) < 0.2 for wx in (-0.65, 0.2, 0.65))
+    return box or cab or wheel
+
+
 def sign_fuel():
     return _sign(128, 96, (0.8, 0.13, 0.14), "FUEL", _pump)
 
@@ -266,15 +288,20 @@ def sign_repair():
     return _sign(128, 96, (0.15, 0.33, 0.6), "REPAIR", _spanner)
 
 
+def sign_depot():
+    return _sign(128, 96, (0.11, 0.21, 0.34), "DEPOT", _truck)
+
+
 TEXTURES = {
     "map_facade": facade,
+    "map_brick": brick,
     "map_shopfront": shopfront,
-    "map_house": house,
     "map_roof": roof,
     "map_shutter": shutter,
     "map_arrows": arrows,
     "map_sign_fuel": sign_fuel,
     "map_sign_repair": sign_repair,
+    "map_sign_depot": sign_depot,
 }
 
 

@@ -248,6 +248,12 @@ CheckResult CheckBindings(const JsonValue& v, const LoadContext& ctx, ArgKind dy
                 return Problem(std::string("method \"") + method + "\" takes " + ArgKindName(m->argKind) + ", found " +
                                    JsonKindName(a),
                                at + "/arg");
+            if (m->checkArg)
+                if (const auto linked = ctx.FieldsOf(target, type->type))
+                    if (auto p = m->checkArg(a, linked->fields, *linked->context)) {
+                        p->where = at + "/arg" + p->where;
+                        return p;
+                    }
         } else if (m->argKind != ArgKind::None && m->argKind != dynamicArg) {
             return Problem(std::string("method \"") + method + "\" takes " + ArgKindName(m->argKind) +
                                ": give a constant \"arg\"",

@@ -87,6 +87,21 @@ public:
     virtual std::string WhyNoTemplate(std::string_view name) const {
         return "no template named \"" + std::string(name) + "\"";
     }
+    // Validation: the fields the file gives the component of `type` (or a type derived from it)
+    // on the object at `path`, for a check that weighs a value against another component (a
+    // control point number against the points of the path it names). `context` reads the
+    // references made inside those fields (they may be another file's: a template copy's).
+    // Nothing when the file does not show it: a handle, no such object or component, or while
+    // building. The fields may not have passed their own checks yet: read them defensively.
+    struct LinkedFields {
+        JsonValue fields;  // null when the component is given no fields
+        const LoadContext* context = nullptr;
+    };
+    virtual std::optional<LinkedFields> FieldsOf(std::string_view path, std::type_index type) const {
+        (void)path;
+        (void)type;
+        return std::nullopt;
+    }
     // Building.
     virtual GameObject* Object(std::string_view path) = 0;
     virtual std::shared_ptr<const SceneTemplate> Template(std::string_view name) = 0;
@@ -116,6 +131,10 @@ struct MethodInfo {
     std::string name;
     ArgKind argKind = ArgKind::None;
     std::function<void(Component&, const EventArg&)> call;
+    // Null, or what a scene binding's constant "arg" must satisfy (TypeBuilder::ArgCheck): sees
+    // the argument (already of the method's kind), the target component's fields as the file
+    // gives them, and the context that reads their references.
+    std::function<CheckResult(const JsonValue& arg, const JsonValue& targetFields, const LoadContext& ctx)> checkArg;
 };
 
 struct FieldInfo {
@@ -137,8 +156,9 @@ struct TypeInfo {
     std::vector<FieldInfo> fields;
     std::vector<MethodInfo> methods;
     // Conditions on the component's fields together (TypeBuilder::Check), run once every field
-    // has passed its own check; each sees the "fields" object (null when there is none).
-    std::vector<std::function<CheckResult(const JsonValue& fields)>> fieldRules;
+    // has passed its own check; each sees the "fields" object (null when there is none) and the
+    // file's context (LoadContext::FieldsOf reaches the components its references name).
+    std::vector<std::function<CheckResult(const JsonValue& fields, const LoadContext& ctx)>> fieldRules;
     const FieldInfo* FindField(std::string_view n) const;
     const MethodInfo* FindMethod(std::string_view n) const;
     bool IsA(std::type_index t) const;
@@ -247,7 +267,21 @@ public:
     // the component has none, and returns a problem whose `where` is a path inside it
     // ("/points"). Values not given in the file keep their defaults: check those too.
     TypeBuilder& Check(std::function<CheckResult(const JsonValue& fields)> rule) {
+        info_.fieldRules.push_back([rule = std::move(rule)](const JsonValue& fields, const LoadContext&) { return rule(fields); });
+        return *this;
+    }
+    // The same for a condition that involves another component the fields name, read through
+    // ctx.FieldsOf (a start point within the path that a reference names).
+    TypeBuilder& Check(std::function<CheckResult(const JsonValue& fields, const LoadContext& ctx)> rule) {
         info_.fieldRules.push_back(std::move(rule));
+        return *this;
+    }
+    // What a scene binding's constant argument of the method registered last must satisfy,
+    // given the target component's fields (a control point number within its path); `rule`'s
+    // problem is placed under the binding's "arg". Arguments given at run time are not checked.
+    TypeBuilder& ArgCheck(std::function<CheckResult(const JsonValue& arg, const JsonValue& targetFields, const LoadContext& ctx)> rule) {
+        if (info_.methods.empty()) throw std::logic_error("ArgCheck follows the Method it checks, on " + info_.name);
+        info_.methods.back().checkArg = std::move(rule);
         return *this;
     }
     // Inherits the fields and methods of a registered base type.

@@ -4,6 +4,7 @@
 #include "platform/scene/SceneDocument.h"
 
 #include <cmath>
+#include <optional>
 #include <stdexcept>
 
 #include "platform/core/JsonAccess.h"
@@ -118,6 +119,71 @@ bool DocHasComponentNamed(const SceneDocument& doc, std::string_view path, std::
     return DocObjectHas(doc, path, [wanted](const TypeInfo& t) { return IsA(t, wanted->type); });
 }
 
+// ---- what a check sees of another component's fields (LoadContext::FieldsOf)
+
+class DocumentFields;
+// The views of other files that one validation has made, by file.
+using FieldViews = std::map<const SceneDocument*, std::unique_ptr<DocumentFields>>;
+
+std::optional<LoadContext::LinkedFields> DocFieldsOf(const SceneDocument& doc, const LoadContext& self, std::string_view path,
+                                                     std::type_index type, FieldViews& views);
+
+// A file validated before (the template a copy stands for) as the checks of a file that copies
+// it read it: its objects, components and fields, nothing built.
+class DocumentFields final : public LoadContext {
+public:
+    DocumentFields(const SceneDocument& doc, FieldViews& views) : doc_(doc), views_(views) {}
+    bool HasObject(std::string_view path) const override { return DocHasObject(doc_, path); }
+    std::string WhyNoObject(std::string_view path) const override { return DocWhyNoObject(doc_, path); }
+    bool ObjectHasComponent(std::string_view path, std::type_index type) const override {
+        return DocHasComponent(doc_, path, type);
+    }
+    bool ObjectHasComponentNamed(std::string_view path, std::string_view typeName) const override {
+        return DocHasComponentNamed(doc_, path, typeName);
+    }
+    bool HasTemplate(std::string_view name) const override { return doc_.templates.count(name) > 0; }
+    std::optional<LinkedFields> FieldsOf(std::string_view path, std::type_index type) const override {
+        return DocFieldsOf(doc_, *this, path, type, views_);
+    }
+    GameObject* Object(std::string_view) override { return nullptr; }
+    std::shared_ptr<const SceneTemplate> Template(std::string_view) override { return nullptr; }
+
+private:
+    const SceneDocument& doc_;
+    FieldViews& views_;
+};
+
+std::optional<LoadContext::LinkedFields> DocFieldsOf(const SceneDocument& doc, const LoadContext& self, std::string_view path,
+                                                     std::type_index type, FieldViews& views) {
+    if (path.empty() || path[0] == '@') return std::nullopt;
+    const SceneDocument::Location at = doc.Locate(path);
+    if (at.index < 0) return std::nullopt;
+    const SceneDocument* in = at.doc;
+    std::size_t index = static_cast<std::size_t>(at.index);
+    // A template copy carries its template root's components (templates do not copy themselves,
+    // so this ends).
+    while (in->objects[index].copyOf) {
+        in = &in->objects[index].copyOf->document();
+        index = 0;
+    }
+    const ObjectEntry& s = in->objects[index];
+    for (std::uint32_t c = s.firstComponent; c < s.firstComponent + s.componentCount; ++c) {
+        const ComponentEntry& comp = in->components[c];
+        if (!IsA(*comp.type, type)) continue;
+        LoadContext::LinkedFields out;
+        if (comp.fields) out.fields = JsonAccess::View(*comp.fields);
+        if (in == &doc) {
+            out.context = &self;
+        } else {
+            std::unique_ptr<DocumentFields>& view = views[in];
+            if (!view) view = std::make_unique<DocumentFields>(*in, views);
+            out.context = view.get();
+        }
+        return out;
+    }
+    return std::nullopt;
+}
+
 // ---- world poses
 
 bool FiniteMatrix(const Mat4& m) {
@@ -197,7 +263,8 @@ public:
                 static const Json kNone;
                 const Json* fields = componentFields_[c] ? componentFields_[c] : &kNone;
                 for (const auto& rule : comp.type->fieldRules)
-                    if (auto p = rule(JsonAccess::View(*fields))) return Fail(componentPointers_[c] + "/fields" + p->where, p->what);
+                    if (auto p = rule(JsonAccess::View(*fields), *this))
+                        return Fail(componentPointers_[c] + "/fields" + p->where, p->what);
             }
         }
         return true;
@@ -216,6 +283,9 @@ public:
 
     bool HasObject(std::string_view path) const override { return DocHasObject(*doc_, path); }
     std::string WhyNoObject(std::string_view path) const override { return DocWhyNoObject(*doc_, path); }
+    std::optional<LinkedFields> FieldsOf(std::string_view path, std::type_index type) const override {
+        return DocFieldsOf(*doc_, *this, path, type, views_);
+    }
     bool ObjectHasComponent(std::string_view path, std::type_index type) const override {
         return DocHasComponent(*doc_, path, type);
     }
@@ -312,10 +382,11 @@ private:
                 }
             }
             comp.fieldCount = static_cast<std::uint32_t>(doc_->fields.size()) - comp.firstField;
+            const auto fieldsAt = c.find("fields");
+            comp.fields = fieldsAt != c.end() ? &*fieldsAt : nullptr;
             doc_->components.push_back(comp);
             componentPointers_.push_back(at);
-            const auto fieldsAt = c.find("fields");
-            componentFields_.push_back(fieldsAt != c.end() ? &*fieldsAt : nullptr);
+            componentFields_.push_back(comp.fields);
         }
         doc_->objects[object].componentCount =
             static_cast<std::uint32_t>(doc_->components.size()) - doc_->objects[object].firstComponent;
@@ -418,6 +489,7 @@ private:
     std::vector<std::string> componentPointers_;
     std::vector<const Json*> componentFields_;  // each component's "fields", null when absent
     mutable std::map<std::string, std::string, std::less<>> templateProblems_;
+    mutable FieldViews views_;
 };
 
 }  // namespace

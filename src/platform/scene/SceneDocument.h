@@ -36,6 +36,7 @@ struct FieldEntry {
 
 struct ComponentEntry {
     const TypeInfo* type = nullptr;
+    const Json* fields = nullptr;  // its "fields" object in the document, null when it has none
     std::uint32_t firstField = 0;
     std::uint32_t fieldCount = 0;
 };

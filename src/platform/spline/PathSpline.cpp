@@ -158,6 +158,14 @@ void PathSpline::PieceAtFraction(float fraction, int& piece, float& t) const {
 
 // ---- queries
 
+std::size_t PathSpline::ControlPointsGiven(const JsonValue& fields) {
+    const JsonValue objects = fields["pointObjects"];
+    if (objects.Size() == 0) return fields["points"].Size();
+    std::size_t named = 0;
+    for (std::size_t i = 0; i < objects.Size(); ++i) named += objects[i].IsNull() ? 0 : 1;
+    return named;
+}
+
 int PathSpline::ControlPointCount() const {
     Refresh();
     return static_cast<int>(controls_.size());
@@ -338,12 +346,10 @@ void PathSpline::Describe(TypeBuilder<PathSpline>& t) {
     // A curve needs two control points; fewer give a path of no length that every query
     // answers with its one point.
     t.Check([](const JsonValue& fields) -> CheckResult {
-        const std::size_t objects = fields["pointObjects"].Size();
-        const std::size_t points = fields["points"].Size();
-        if (objects >= 2 || (objects == 0 && points >= 2)) return std::nullopt;
-        const bool byObjects = objects > 0;
-        return Problem("a path needs at least 2 control points, found " + std::to_string(byObjects ? objects : points),
-                       byObjects ? "/pointObjects" : "/points");
+        const std::size_t points = ControlPointsGiven(fields);
+        if (points >= 2) return std::nullopt;
+        return Problem("a path needs at least 2 control points, found " + std::to_string(points),
+                       fields["pointObjects"].Size() > 0 ? "/pointObjects" : "/points");
     });
     t.Field("closed", &PathSpline::closed);
     t.Field("samplesPerSegment", &PathSpline::samplesPerSegment);

@@ -20,6 +20,7 @@ namespace hw {
 template <class T>
 class TypeBuilder;
 class GameObject;
+class JsonValue;
 class PathGate;
 
 struct PathTriggerGroup {
@@ -49,6 +50,9 @@ public:
     std::vector<PathTriggerGroup> triggerGroups;
 
     int ControlPointCount() const;
+    // The control points a path's scene fields give it (a "fields" object of a scene file): the
+    // entries of "pointObjects" that name an object when that list is given, otherwise "points".
+    static std::size_t ControlPointsGiven(const JsonValue& fields);
     // An index out of range is logged and the nearest end point is returned.
     Vec3 GetControlPointWorldPosition(int index) const;
     // An index out of range is logged and an empty group is returned.

@@ -139,6 +139,9 @@ void FollowCamera::OnLateFrame() {
     const float wanted = level ? std::atan2(fwd.x, fwd.z) : heading_;
     const float dt = Time::deltaTime();
     if (lastTarget_ != Ref<GameObject>(t)) placed_ = false;
+    // The target put somewhere else (a level bringing the truck before its next task): the
+    // camera starts behind it there, its heading too, rather than swinging round from the side.
+    if (placed_ && glm::length(targetPos - lastTargetPos_) > snapDistance) placed_ = false;
     if (placed_ && dt <= 0) return;  // game time stands still, so does the camera
 
     if (!placed_) {
@@ -156,6 +159,7 @@ void FollowCamera::OnLateFrame() {
         position_ += (desired - position_) * Approach(positionDamping, dt);
     placed_ = true;
     lastTarget_ = Ref<GameObject>(t);
+    lastTargetPos_ = targetPos;
 
     PhysicsWorld& physics = PhysicsWorld::Of(world());
     QueryFilter filter;

@@ -12,7 +12,8 @@
 // fieldOfView; the renderer reads them after OnLateFrame.
 //
 // Moves with game time: it holds still while the time scale is 0. The first frame, a new target
-// or a jump of more than `snapDistance` puts it in place at once.
+// or a jump (of the target, or of the place wanted) of more than `snapDistance` puts it in place
+// at once, its heading too.
 #include "platform/core/Component.h"
 #include "platform/core/Handle.h"
 #include "platform/core/Math.h"
@@ -64,6 +65,7 @@ private:
     GameObject* CurrentTarget() const;
     bool placed_ = false;
     Ref<GameObject> lastTarget_;
+    Vec3 lastTargetPos_{0};
     float heading_ = 0;  // radians about up, 0 = +Z
     Vec3 position_{0};
     Vec3 look_{0};
