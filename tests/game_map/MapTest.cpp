@@ -152,8 +152,9 @@ TEST_F(GamePlayMap, RoadsLieOnTheGroundAcrossTheirWholeWidth) {
 }
 
 // The ground's cover map lays gravel on the shoulders of the paved roads outside the town and
-// bare earth beside the dirt track, thinning out within a few metres, and leaves the meadow
-// between the roads grass. Read beside each road, a few metres past its edge and well away.
+// round the yards and pads, bare earth beside the dirt track, thinning out within a few metres,
+// and leaves the meadow between the roads grass. Read beside each road, a few metres past its
+// edge and well away, and just outside each pad.
 TEST_F(GamePlayMap, TheGroundsCoverMapPutsGravelAndEarthBesideTheRoadsAndGrassBeyond) {
     const MeshRenderer* ground = world().Find("Ground")->GetComponent<MeshRenderer>();
     ASSERT_NE(ground, nullptr);
@@ -176,6 +177,19 @@ TEST_F(GamePlayMap, TheGroundsCoverMapPutsGravelAndEarthBesideTheRoadsAndGrassBe
         }
     }
     auto inTown = [&](Vec3 p) { return p.x > townMin.x && p.x < townMax.x && p.z > townMin.y && p.z < townMax.y; };
+    // The paved yards and station pads, which are edged with gravel too.
+    std::vector<const GameObject*> pads = {world().Find("Depot/Apron"), world().Find("Yard/Concrete")};
+    for (const char* station : {"Fuel1", "Fuel2", "Repair1", "Repair2"})
+        pads.push_back(world().Find(std::string("Stations/") + station + "/Pad"));
+    for (const GameObject* pad : pads) ASSERT_NE(pad, nullptr);
+    auto nearPad = [&](Vec3 p) {
+        for (const GameObject* pad : pads) {
+            const Vec3 c = pad->transform().position();
+            const Vec3 half = pad->GetComponent<MeshRenderer>()->size * 0.5f;
+            if (std::abs(p.x - c.x) < half.x + 15.0f && std::abs(p.z - c.z) < half.z + 15.0f) return true;
+        }
+        return false;
+    };
     std::map<std::string, int> checked;
     for (const char* name : {"ring", "highway", "hill", "dirt"}) {
         const GameObject* road = world().Find(std::string("Roads/") + name);
@@ -189,7 +203,7 @@ TEST_F(GamePlayMap, TheGroundsCoverMapPutsGravelAndEarthBesideTheRoadsAndGrassBe
             for (float side : {-1.0f, 1.0f}) {
                 const Vec3 shoulder = a + across * (side * (r->width / 2 + 0.6f));
                 const Vec3 meadow = a + across * (side * (r->width / 2 + 24.0f));
-                if (inTown(shoulder) || OffRoad(meadow.x, meadow.z) < 20.0f || OffRoad(shoulder.x, shoulder.z) < 0.5f) continue;
+                if (inTown(shoulder) || nearPad(meadow) || OffRoad(meadow.x, meadow.z) < 20.0f || OffRoad(shoulder.x, shoulder.z) < 0.5f) continue;
                 const Rgba8 on = cover(shoulder.x, shoulder.z), off = cover(meadow.x, meadow.z);
                 EXPECT_GT(dirt ? on.g : on.r, 200) << name << " at " << shoulder.x << ", " << shoulder.z;
                 EXPECT_EQ(off.r, 0) << name << ": gravel in the meadow at " << meadow.x << ", " << meadow.z;
@@ -199,6 +213,15 @@ TEST_F(GamePlayMap, TheGroundsCoverMapPutsGravelAndEarthBesideTheRoadsAndGrassBe
         }
     }
     for (const char* name : {"ring", "highway", "hill", "dirt"}) EXPECT_GT(checked[name], 10) << name;
+
+    // Each pad is edged with gravel all round: a metre out from the middle of each side.
+    for (const GameObject* pad : pads) {
+        const std::string station = pad->parent()->name;
+        const Vec3 c = pad->transform().position();
+        const Vec3 half = pad->GetComponent<MeshRenderer>()->size * 0.5f;
+        for (const Vec3 out : {Vec3(half.x + 1, 0, 0), Vec3(-half.x - 1, 0, 0), Vec3(0, 0, half.z + 1), Vec3(0, 0, -half.z - 1)})
+            EXPECT_GT(cover(c.x + out.x, c.z + out.z).r, 200) << station << " at " << c.x + out.x << ", " << c.z + out.z;
+    }
 }
 
 // The farm stands off the roads: every field (its ground and the fence 2 m round it) lies clear

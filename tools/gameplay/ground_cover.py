@@ -3,8 +3,8 @@ texel across the whole height field (row j runs along x at the j-th step of z, f
 edge). The terrain shader blends the gravel texture's stones and its bare earth over the grass
 by these weights:
 
-    red    gravel: the shoulders of the paved roads, a metre or so past the asphalt, thinning
-           into the grass over a few metres
+    red    gravel: the shoulders of the paved roads, a metre or so past the asphalt, and the
+           edges of the yards and station pads, thinning into the grass over a few metres
     green  bare earth: the dirt track and its worn edges, steep banks, and worn patches in the
            meadows
     blue   rough verge grass: a band beside every road outside the town, paler and drier than
@@ -22,6 +22,7 @@ SIZE = 1024  # texels a side: about 2 m each over the 2 km of ground
 # metres over which it thins into the grass, then the rough verge grass's reach.
 SHOULDER = {"ring": 1.2, "highway": 1.5, "hill": 1.0, "town": 0.9, "yard": 1.0, "dirt": 1.2}
 THIN = 3.2
+APRON = 1.5  # metres of full gravel round a pad
 VERGE_REACH = 10.0
 
 
@@ -88,6 +89,26 @@ def _edge_distances(roads, half_ground, in_town):
     return gravel, earth
 
 
+def _aprons(gravel, rects, half_ground):
+    """Gravel round the paved yards and station pads (x0, z0, x1, z1), as round the roads."""
+    n = SIZE
+    cell = 2 * half_ground / n
+    reach = APRON + VERGE_REACH
+    for x0, z0, x1, z1 in rects:
+        i0, i1 = max(int((x0 - reach + half_ground) / cell), 0), min(int((x1 + reach + half_ground) / cell) + 1, n)
+        j0, j1 = max(int((z0 - reach + half_ground) / cell), 0), min(int((z1 + reach + half_ground) / cell) + 1, n)
+        for j in range(j0, j1):
+            z = -half_ground + (j + 0.5) * cell
+            dz = max(z0 - z, 0.0, z - z1)
+            row = j * n
+            for i in range(i0, i1):
+                x = -half_ground + (i + 0.5) * cell
+                dx = max(x0 - x, 0.0, x - x1)
+                e = math.sqrt(dx * dx + dz * dz) - APRON
+                if e < gravel[row + i]:
+                    gravel[row + i] = e
+
+
 def _open_earth(heights, samples, half_ground):
     """Bare earth of the open ground on the height field's own grid: steep banks, and worn
     patches here and there in the meadows."""
@@ -130,9 +151,11 @@ def _byte(w):
     return 0 if w <= 0.0 else (255 if w >= 1.0 else int(w * 255.0 + 0.5))
 
 
-def cover_map(roads, heights, samples, half_ground, in_town):
-    """RGB bytes, SIZE x SIZE, rows from the -z edge."""
+def cover_map(roads, heights, samples, half_ground, in_town, pads=()):
+    """RGB bytes, SIZE x SIZE, rows from the -z edge. `pads`: rectangles (x0, z0, x1, z1) of the
+    paved yards and station pads, edged with gravel like the roads."""
     gravel_e, earth_e = _edge_distances(roads, half_ground, in_town)
+    _aprons(gravel_e, pads, half_ground)
     open_earth = _upsample(_open_earth(heights, samples, half_ground), samples, half_ground)
     red = bytes(0 if e >= THIN else _byte(1.0 - _smooth(0.0, THIN, e)) for e in gravel_e)
     green = bytes(_byte(max(0.0 if e >= THIN else 1.0 - _smooth(0.0, THIN, e), o)) for e, o in zip(earth_e, open_earth))

@@ -2004,7 +2004,8 @@ def write_assets(assets):
         """Inside the grid of the town's streets, where they meet pavements."""
         return TOWN_X[0] < x < TOWN_X[-1] and TOWN_Z[-1] < z < TOWN_Z[0]
 
-    rgb = ground_cover.cover_map(w.roads, w.heights, SAMPLES, GROUND_HALF, in_town)
+    pads = [FLATS[k][:4] for k in ("depot", "yard", "fuel1", "fuel2", "repair1", "repair2")]
+    rgb = ground_cover.cover_map(w.roads, w.heights, SAMPLES, GROUND_HALF, in_town, pads)
     ground_cover.write_png(os.path.join(assets, "textures", "map_ground.png"), rgb)
 
 

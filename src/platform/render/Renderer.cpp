@@ -217,10 +217,11 @@ void main() {
         float nearTop = 0.016 + 0.007 * sin(az * 9.0 + 1.9) + 0.004 * sin(az * 29.0 + 0.2);
         vec3 hill = uHorizon * vec3(0.78, 0.84, 0.92);
         if (dir.y < farTop) {
-            c = mix(uHorizon, hill, 0.3 + 0.2 * clamp(dir.y / farTop, 0.0, 1.0));
-            if (farTop > 0.072 && dir.y > farTop - 0.02 * peaks) c = mix(c, vec3(0.96, 0.97, 1.0), 0.7);
+            c = mix(uHorizon, hill * vec3(0.92, 0.95, 1.0), 0.42 + 0.25 * clamp(dir.y / farTop, 0.0, 1.0));
+            // Snow above a line the tallest peaks rise through.
+            c = mix(c, vec3(0.95, 0.96, 0.99), 0.6 * smoothstep(0.066, 0.07, dir.y));
         }
-        if (dir.y < midTop) c = mix(uHorizon, hill * vec3(0.86, 0.9, 0.96), 0.5 + 0.25 * clamp(dir.y / midTop, 0.0, 1.0));
+        if (dir.y < midTop) c = mix(uHorizon, hill * vec3(0.8, 0.86, 0.92), 0.55 + 0.25 * clamp(dir.y / midTop, 0.0, 1.0));
         if (dir.y < nearTop) c = mix(uHorizon, vec3(0.30, 0.40, 0.34), 0.55 + 0.2 * clamp(dir.y / nearTop, 0.0, 1.0));
     }
     c += uSunColour * (pow(sun, 900.0) * 3.0);  // the sun's disc
