@@ -27,7 +27,9 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/physics/SphereCollider.h"
 #include "platform/physics/TerrainCollider.h"
+#include "platform/core/AssetDir.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/PixelImage.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/spline/PathGate.h"
 #include "platform/tween/TweenAnimation.h"
@@ -147,6 +149,56 @@ TEST_F(GamePlayMap, RoadsLieOnTheGroundAcrossTheirWholeWidth) {
         }
     }
     EXPECT_GT(checked, 1000);
+}
+
+// The ground's cover map lays gravel on the shoulders of the paved roads outside the town and
+// bare earth beside the dirt track, thinning out within a few metres, and leaves the meadow
+// between the roads grass. Read beside each road, a few metres past its edge and well away.
+TEST_F(GamePlayMap, TheGroundsCoverMapPutsGravelAndEarthBesideTheRoadsAndGrassBeyond) {
+    const MeshRenderer* ground = world().Find("Ground")->GetComponent<MeshRenderer>();
+    ASSERT_NE(ground, nullptr);
+    ASSERT_EQ(ground->coverMap, "map_ground");
+    const PixelImage map = ReadImageFile((AssetDir() / "textures" / (ground->coverMap + ".png")).string());
+    ASSERT_FALSE(map.Empty());
+    const Vec3 corner = ground->transform().position() - ground->size * 0.5f;
+    auto cover = [&](float x, float z) {
+        const int i = std::clamp(static_cast<int>((x - corner.x) / ground->size.x * static_cast<float>(map.width)), 0, map.width - 1);
+        const int j = std::clamp(static_cast<int>((z - corner.z) / ground->size.z * static_cast<float>(map.height)), 0, map.height - 1);
+        return map.At(i, j);
+    };
+    // Inside the grid of the town's streets the roads meet pavements, not grass.
+    glm::vec2 townMin(INFINITY), townMax(-INFINITY);
+    for (GameObject* road : world().Find("Roads")->children()) {
+        if (road->name.rfind("town-ns", 0) != 0 && road->name.rfind("town-ew", 0) != 0) continue;
+        for (const Vec3& p : road->GetComponent<MeshRenderer>()->points) {
+            townMin = glm::min(townMin, glm::vec2(p.x, p.z));
+            townMax = glm::max(townMax, glm::vec2(p.x, p.z));
+        }
+    }
+    auto inTown = [&](Vec3 p) { return p.x > townMin.x && p.x < townMax.x && p.z > townMin.y && p.z < townMax.y; };
+    std::map<std::string, int> checked;
+    for (const char* name : {"ring", "highway", "hill", "dirt"}) {
+        const GameObject* road = world().Find(std::string("Roads/") + name);
+        ASSERT_NE(road, nullptr) << name;
+        const MeshRenderer* r = road->GetComponent<MeshRenderer>();
+        const bool dirt = std::string(name) == "dirt";
+        for (std::size_t i = 0; i + 1 < r->points.size(); i += 7) {
+            const Vec3 a = r->points[i], b = r->points[i + 1];
+            const Vec3 along = glm::normalize(Vec3(b.x - a.x, 0, b.z - a.z));
+            const Vec3 across(along.z, 0, -along.x);
+            for (float side : {-1.0f, 1.0f}) {
+                const Vec3 shoulder = a + across * (side * (r->width / 2 + 0.6f));
+                const Vec3 meadow = a + across * (side * (r->width / 2 + 24.0f));
+                if (inTown(shoulder) || OffRoad(meadow.x, meadow.z) < 20.0f || OffRoad(shoulder.x, shoulder.z) < 0.5f) continue;
+                const Rgba8 on = cover(shoulder.x, shoulder.z), off = cover(meadow.x, meadow.z);
+                EXPECT_GT(dirt ? on.g : on.r, 200) << name << " at " << shoulder.x << ", " << shoulder.z;
+                EXPECT_EQ(off.r, 0) << name << ": gravel in the meadow at " << meadow.x << ", " << meadow.z;
+                EXPECT_EQ(off.b, 0) << name << ": verge grass in the meadow at " << meadow.x << ", " << meadow.z;
+                ++checked[name];
+            }
+        }
+    }
+    for (const char* name : {"ring", "highway", "hill", "dirt"}) EXPECT_GT(checked[name], 10) << name;
 }
 
 // The farm stands off the roads: every field (its ground and the fence 2 m round it) lies clear

@@ -25,6 +25,7 @@ std::vector<Primitive> Primitives() {
         {"box", [](MeshLibrary& m) { return m.Box({2, 3, 4}); }, {2, 3, 4}},
         {"cylinder", [](MeshLibrary& m) { return m.Cylinder(0.5f, 2.0f, 16); }, {1, 2, 1}},
         {"wheel", [](MeshLibrary& m) { return m.Wheel(0.5f, 0.4f, 16); }, {0.4f * 1.12f, 1, 1}},
+        {"cone", [](MeshLibrary& m) { return m.Cone(1.0f, 3.0f, 16); }, {2, 3, 2}},
         {"plane", [](MeshLibrary& m) { return m.Plane({10, 6}, {5, 3}); }, {10, 0, 6}},
         {"sphere", [](MeshLibrary& m) { return m.Sphere(1.5f, 20, 10); }, {3, 3, 3}},
         {"ribbon", [](MeshLibrary& m) { return m.Ribbon(road, 4.0f, 8.0f); }, {0, 0, 0}},
@@ -72,6 +73,29 @@ TEST(MeshLibrary, SameParametersGiveTheSameMesh) {
     EXPECT_EQ(lib.Count(), before);
     EXPECT_EQ(lib.Find(kNoMesh), nullptr);
     EXPECT_EQ(lib.Find(static_cast<MeshId>(lib.Count())), nullptr);
+}
+
+// A fir's tiers are lit by these normals: the sides lean up by the cone's slope, all round, and
+// the apex is the one top point on the axis.
+TEST(MeshLibrary, ConeSidesLeanUpByItsSlopeToOneApex) {
+    MeshLibrary lib;
+    for (const auto& [radius, height] : {std::pair{1.0f, 3.0f}, std::pair{2.0f, 1.0f}}) {
+        const MeshData& m = *lib.Find(lib.Cone(radius, height, 12));
+        const float lean = std::atan(radius / height);  // of a side's normal above the horizontal
+        int sides = 0;
+        for (const MeshVertex& v : m.vertices) {
+            if (v.normal.y < -0.99f) continue;  // the base cap
+            ++sides;
+            EXPECT_NEAR(std::asin(v.normal.y), lean, 1e-3f) << radius << " x " << height;
+            if (v.position.y > 0.0f) {
+                EXPECT_NEAR(v.position.y, height * 0.5f, 1e-5f);
+                EXPECT_NEAR(glm::length(glm::vec2(v.position.x, v.position.z)), 0.0f, 1e-5f);
+            } else {
+                EXPECT_NEAR(glm::length(glm::vec2(v.position.x, v.position.z)), radius, 1e-4f);
+            }
+        }
+        EXPECT_EQ(sides, 12 * 3);
+    }
 }
 
 TEST(MeshLibrary, RibbonKeepsItsWidthAndMeasuresUvsAlongItsLength) {
@@ -191,7 +215,8 @@ TEST(MeshLibrary, CoarseTwinsKeepTheSizeWithFewerTriangles) {
         const MeshId coarse = lib.Coarse(fine);
         const MeshData& f = *lib.Find(fine);
         const MeshData& c = *lib.Find(coarse);
-        const bool round = std::string(p.name) == "cylinder" || std::string(p.name) == "wheel" || std::string(p.name) == "sphere";
+        const std::string name = p.name;
+        const bool round = name == "cylinder" || name == "wheel" || name == "sphere" || name == "cone";
         if (!round) {
             EXPECT_EQ(coarse, fine);
             continue;

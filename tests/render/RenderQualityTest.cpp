@@ -34,7 +34,8 @@ TEST(RenderQuality, NamesRoundTripAndOthersAreRefused) {
 }
 
 // Low is what a software renderer can afford: one sample, a small one-tap shadow map, coarse
-// meshes sooner, no second mipmap fetch; anisotropic filtering never on software.
+// meshes sooner, no second mipmap fetch, no gravel texture over the ground; anisotropic
+// filtering never on software.
 TEST(RenderQuality, LevelsGetCheaperDownwards) {
     const RenderSettings low = SettingsFor(RenderQuality::Low, true);
     const RenderSettings medium = SettingsFor(RenderQuality::Medium, true);
@@ -49,6 +50,9 @@ TEST(RenderQuality, LevelsGetCheaperDownwards) {
     EXPECT_LT(low.lodDistance, medium.lodDistance);
     EXPECT_LT(medium.lodDistance, high.lodDistance);
     EXPECT_GT(high.anisotropy, 1);
+    EXPECT_FALSE(low.groundDetail);
+    EXPECT_TRUE(medium.groundDetail);
+    EXPECT_TRUE(high.groundDetail);
     for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High})
         EXPECT_EQ(SettingsFor(q, true).anisotropy, 1);
 }

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <vector>
 
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -117,6 +118,53 @@ TEST_F(SceneViewTest, StaticPiecesOfAnyColourShareOneBatch) {
     Draw();
     EXPECT_NE(trees[5]->gpuMaterial, trees[7]->gpuMaterial);
     EXPECT_EQ(renderer->FindMaterial(trees[5]->gpuMaterial)->colour, green);
+}
+
+// A height field's cover map lays the gravel over its grass where the map says so: two grounds
+// side by side, one fully covered (a plain white map), one without; seen from above the covered
+// one shows grey stones, the other stays green. The two take two materials.
+TEST_F(SceneViewTest, TheCoverMapLaysGravelOverTheGrass) {
+    GameObject& cam = *world.Find("Camera");
+    cam.transform().SetPosition({0, 14, -0.5f});
+    cam.transform().LookAt({0, 0, 0});
+    std::vector<MeshRenderer*> grounds;
+    for (float x : {-5.0f, 5.0f}) {
+        GameObject& o = world.CreateObject("Ground");
+        o.isStatic = true;
+        o.transform().SetPosition({x, 0, 0});
+        auto* r = o.AddComponent<MeshRenderer>();
+        r->shape = MeshShape::HeightField;
+        r->size = {10, 1, 10};
+        r->samplesX = r->samplesZ = 3;
+        r->heights.assign(9, 0.0f);
+        r->uvMetres = 2.0f;
+        r->SetTexture("grass");
+        r->castShadow = false;
+        grounds.push_back(r);
+    }
+    grounds[0]->coverMap = "white";
+    grounds[0]->coverTexture = "gravel";
+    PixelImage p;
+    Draw(&p);
+    ASSERT_FALSE(p.Empty());
+    EXPECT_NE(grounds[0]->gpuMaterial, grounds[1]->gpuMaterial);
+    // The camera's right (+X) is the right of the screen: the covered ground is on the left.
+    int greenLeft = 0, greenRight = 0, greyLeft = 0;
+    for (int y = p.height / 4; y < p.height * 3 / 4; ++y)
+        for (int x = 0; x < p.width; ++x) {
+            const Rgba8 c = p.At(x, y);
+            const bool green = c.g > c.r + 25 && c.g > c.b + 25;
+            const bool grey = std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 40 && c.r > 60;
+            if (x < p.width / 2 - 10) {
+                greenLeft += green ? 1 : 0;
+                greyLeft += grey ? 1 : 0;
+            } else if (x > p.width / 2 + 10) {
+                greenRight += green ? 1 : 0;
+            }
+        }
+    EXPECT_GT(greenRight, 5000) << "the ground without a cover map is grass";
+    EXPECT_LT(greenLeft, 200) << "the covered ground still shows its grass";
+    EXPECT_GT(greyLeft, 5000) << "the covered ground shows no gravel";
 }
 
 // The plain pieces of one moving tree draw as one merged mesh with the root's matrix, in their

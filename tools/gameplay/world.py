@@ -36,7 +36,7 @@ import math
 import os
 import random
 
-from . import world_art
+from . import ground_cover, world_art
 from .layout import Layout, Road
 
 HALF = 750.0          # the playable map is [-HALF, HALF] on x and z
@@ -52,11 +52,11 @@ TROLLY_ITEMS_COMPONENT = "TrollyItems"
 ITEM_KINDS = ["Wood", "Crates", "Cylinders", "Drums"]  # `Items` in value order
 
 GRASS_METRES = 8.0     # one repeat of the grass texture, on the ground and in the parks
+GRAVEL_METRES = 4.0    # one repeat of the gravel and earth laid over the ground by its cover map
 CONCRETE_METRES = 8.0  # and of the concrete on every pad, yard and pavement
 ROAD_WIDTH = {"ring": 10.0, "highway": 12.0, "town": 9.0, "hill": 8.0, "dirt": 6.0, "yard": 9.0}
 ROAD_TEXTURE = {"ring": "road", "highway": "road", "town": "road", "hill": "road", "dirt": "dirt", "yard": "asphalt"}
 # Each kind a little above the last, so crossings draw one road cleanly over the other.
-VERGE = {"ring": ("#c9c2b3", 2.4), "highway": ("#c9c2b3", 3.0), "hill": ("#c2b8a3", 2.0), "dirt": ("#b5a58a", 1.6)}
 ROAD_LIFT = {"dirt": 0.08, "hill": 0.09, "town": 0.09, "yard": 0.095, "ring": 0.1, "highway": 0.11}
 
 
@@ -954,7 +954,8 @@ class World:
             {"type": "TerrainCollider", "fields": {"size": size, "samplesX": SAMPLES, "samplesZ": SAMPLES,
                                                    "heights": self.heights}},
             mesh("heightField", "#ffffff", size=[size[0], 1, size[1]], samplesX=SAMPLES, samplesZ=SAMPLES,
-                 heights=self.heights, texture="grass", uvMetres=GRASS_METRES, castShadow=False)]))
+                 heights=self.heights, texture="grass", uvMetres=GRASS_METRES, coverMap="map_ground",
+                 coverTexture="gravel", coverMetres=GRAVEL_METRES, castShadow=False)]))
 
     def road_meshes(self):
         children = []
@@ -966,13 +967,8 @@ class World:
             uv = 12.0 if road.kind != "dirt" else 8.0
             comps = [mesh("ribbon", "#ffffff", points=pts, width=road.width, uvLength=uv,
                           texture=ROAD_TEXTURE[road.kind], castShadow=False)]
-            if road.kind in VERGE:
-                # A strip of gravel either side, a little lower than the road, so the road's edge
-                # meets the grass on a shoulder rather than lying on it.
-                tint, extra = VERGE[road.kind]
-                low = [[x, y - 0.025, z] for x, y, z in pts]
-                comps.append(mesh("ribbon", tint, points=[r3(p) for p in low], width=road.width + extra,
-                                     uvLength=6.0, texture="dirt", castShadow=False))
+            # The shoulders are the ground's own: gravel, earth and rough grass in its cover map
+            # (ground_cover.py), blending into the meadow rather than ending on a line.
             children.append({"name": road.name, "static": True, "components": comps})
         self.objects.append(obj("Roads", (0, 0, 0), children=children))
 
@@ -1569,8 +1565,26 @@ class World:
     # ---- trees
     def trees(self):
         rng = self.rng
+        # The mix of kinds and the bushes draw from their own numbers, so the trees stand where
+        # they stood and everything placed after them keeps its place.
+        mix = random.Random(4711)
         kids = []
         placed = []
+        bushes = []
+
+        def bush_near(x, z):
+            if mix.random() < 0.7:
+                return
+            a, d = mix.uniform(0, 2 * math.pi), mix.uniform(2.5, 4.5)
+            bx, bz = x + d * math.cos(a), z + d * math.sin(a)
+            if max(abs(bx), abs(bz)) > WALL - 20.0 or not self.free(bx, bz, 1.2, road_margin=4.0):
+                return
+            if flat_weight(bx, bz)[0] > 0.05:
+                return
+            s = round(mix.uniform(0.7, 1.3), 2)
+            bushes.append({"template": "Bush", "name": f"Bush{len(bushes) + 1}", "static": True,
+                           "transform": {"position": r3([bx, self.ground.at(bx, bz) - 0.05, bz]),
+                                         "rotation": [0, mix.randrange(0, 360, 15), 0], "scale": [s, s * 0.8, s]}})
 
         def try_place(x, z, kind, min_gap=5.0):
             if abs(x) > GROUND_HALF - 20 or abs(z) > GROUND_HALF - 20:
@@ -1584,8 +1598,13 @@ class World:
                 if (px - x) ** 2 + (pz - z) ** 2 < min_gap * min_gap:
                     return False
             placed.append((x, z))
+            # Now and then a birch among the oaks and firs.
+            if mix.random() < (0.3 if kind == "Oak" else 0.1):
+                kind = "Birch"
             if max(abs(x), abs(z)) > WALL - 20.0:
                 kind += "Far"
+            else:
+                bush_near(x, z)
             s = round(rng.uniform(0.85, 1.3), 2)
             kids.append({"template": kind, "name": f"{kind}{len(kids) + 1}", "static": True,
                          "transform": {"position": r3([x, self.ground.at(x, z) - 0.1, z]),
@@ -1633,8 +1652,7 @@ class World:
                 nx, nz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
                 off = road.width / 2 + rng.uniform(8.0, 16.0)
                 try_place(a[0] + nx * off, a[1] + nz * off, "Oak", 6.0)
-        # And a few trees in the town's parks.
-        self.objects.append(obj("Trees", (0, 0, 0), children=kids))
+        self.objects.append(obj("Trees", (0, 0, 0), children=kids + bushes))
 
     # ---- coins
     def coin(self, kids, x, z, y, yaw, value):
@@ -1986,10 +2004,22 @@ def keep_lamps_clear(objects, layout, frames):
 
 
 def write_assets(assets):
-    """The map's textures (assets/textures/map_*.png)."""
+    """The map's textures (assets/textures/map_*.png), the ground's cover map among them."""
     world_art.write(os.path.join(assets, "textures"))
+    w = _BUILT[-1] if _BUILT else World()
+    def in_town(x, z):
+        """Inside the grid of the town's streets, where they meet pavements."""
+        return TOWN_X[0] < x < TOWN_X[-1] and TOWN_Z[-1] < z < TOWN_Z[0]
+
+    rgb = ground_cover.cover_map(w.roads, w.heights, SAMPLES, GROUND_HALF, in_town)
+    ground_cover.write_png(os.path.join(assets, "textures", "map_ground.png"), rgb)
+
+
+_BUILT = []  # the last world built, whose roads and ground the cover map follows
 
 
 def build():
     """Returns (objects, layout)."""
-    return World().build()
+    w = World()
+    _BUILT[:] = [w]
+    return w.build()

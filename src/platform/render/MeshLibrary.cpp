@@ -120,6 +120,26 @@ MeshData BuildCylinder(const float* a) {
     return std::move(b.mesh);
 }
 
+// Apex up, centred on half the height, with a base cap; smooth sides, for firs' tiers.
+MeshData BuildCone(const float* a) {
+    const float r = a[0], h = a[1];
+    const int seg = static_cast<int>(a[2]);
+    Builder b;
+    const float slope = r / std::max(h, 1e-4f);
+    for (int i = 0; i < seg; ++i) {
+        const float a0 = glm::two_pi<float>() * static_cast<float>(i) / static_cast<float>(seg);
+        const float a1 = glm::two_pi<float>() * static_cast<float>(i + 1) / static_cast<float>(seg);
+        const float am = 0.5f * (a0 + a1);
+        auto side = [slope](float ang) { return glm::normalize(glm::vec3(std::cos(ang), slope, std::sin(ang))); };
+        const std::uint32_t p0 = b.Vertex({std::cos(a0) * r, -0.5f * h, std::sin(a0) * r}, side(a0), {0, 0});
+        const std::uint32_t p1 = b.Vertex({std::cos(a1) * r, -0.5f * h, std::sin(a1) * r}, side(a1), {1, 0});
+        const std::uint32_t top = b.Vertex({0, 0.5f * h, 0}, side(am), {0.5f, 1});
+        b.Triangle(p0, p1, top);
+    }
+    b.Cap(1, -0.5f * h, r, seg, -1.0f);
+    return std::move(b.mesh);
+}
+
 MeshData BuildWheel(const float* a) {
     const float r = a[0], w = a[1];
     const int seg = static_cast<int>(a[2]);
@@ -227,6 +247,18 @@ MeshId MeshLibrary::Cylinder(float radius, float height, int segments) {
     const MeshId id = Cached(Key("cylinder", {radius, height, seg}), BuildCylinder, args);
     if (CoarseSegments(n, 8) < n && coarse_[static_cast<std::size_t>(id)] == id) {
         const MeshId c = Cylinder(radius, height, CoarseSegments(n, 8));
+        coarse_[static_cast<std::size_t>(id)] = c;
+    }
+    return id;
+}
+
+MeshId MeshLibrary::Cone(float radius, float height, int segments) {
+    const int n = ClampSegments(segments, 3);
+    const float seg = static_cast<float>(n);
+    const float args[] = {radius, height, seg};
+    const MeshId id = Cached(Key("cone", {radius, height, seg}), BuildCone, args);
+    if (CoarseSegments(n, 5) < n && coarse_[static_cast<std::size_t>(id)] == id) {
+        const MeshId c = Cone(radius, height, CoarseSegments(n, 5));
         coarse_[static_cast<std::size_t>(id)] = c;
     }
     return id;

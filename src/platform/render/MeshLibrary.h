@@ -44,6 +44,8 @@ public:
     MeshId Box(glm::vec3 size = glm::vec3(1.0f));
     // Axis along Y, centred; with caps.
     MeshId Cylinder(float radius, float height, int segments = 24);
+    // Axis along Y, centred, apex up; with a base cap.
+    MeshId Cone(float radius, float height, int segments = 24);
     // A wheel on its side: axis along X, a tyre of `width` and a hub that stands out on both
     // faces, so it reads as a wheel even in one colour.
     MeshId Wheel(float radius, float width, int segments = 24);

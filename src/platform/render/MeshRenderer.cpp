@@ -14,7 +14,7 @@ inline std::span<const EnumName<MeshShape>> EnumNames<MeshShape>() {
     static const EnumName<MeshShape> names[] = {{"box", MeshShape::Box},       {"cylinder", MeshShape::Cylinder},
                                                 {"wheel", MeshShape::Wheel},   {"plane", MeshShape::Plane},
                                                 {"sphere", MeshShape::Sphere}, {"ribbon", MeshShape::Ribbon},
-                                                {"heightField", MeshShape::HeightField}};
+                                                {"heightField", MeshShape::HeightField}, {"cone", MeshShape::Cone}};
     return names;
 }
 
@@ -67,6 +67,9 @@ void MeshRenderer::Describe(TypeBuilder<MeshRenderer>& t) {
     t.Field("samplesX", &MeshRenderer::samplesX);
     t.Field("samplesZ", &MeshRenderer::samplesZ);
     t.Field("heights", &MeshRenderer::heights);
+    t.Field("coverMap", &MeshRenderer::coverMap);
+    t.Field("coverTexture", &MeshRenderer::coverTexture);
+    t.Field("coverMetres", &MeshRenderer::coverMetres);
     t.Field("castShadow", &MeshRenderer::castShadow);
     t.Property("colour", &MeshRenderer::SetColour);
     t.Property("texture", &MeshRenderer::SetTexture);

@@ -13,7 +13,7 @@
 
 namespace hw {
 
-enum class MeshShape { Box, Cylinder, Wheel, Plane, Sphere, Ribbon, HeightField };
+enum class MeshShape { Box, Cylinder, Wheel, Plane, Sphere, Ribbon, HeightField, Cone };
 
 // Drawn while enabled and active. Primitive sizes are in the object's local units (the
 // transform's scale applies on top).
@@ -21,8 +21,8 @@ class MeshRenderer : public Behaviour {
 public:
     MeshShape shape = MeshShape::Box;
     Vec3 size{1, 1, 1};      // box; plane uses x and z
-    float radius = 0.5f;     // cylinder, wheel, sphere
-    float height = 1.0f;     // cylinder height, wheel width
+    float radius = 0.5f;     // cylinder, wheel, sphere, cone (its base)
+    float height = 1.0f;     // cylinder and cone height, wheel width
     // Round shapes: segments around (0: 24) and a sphere's rings (0: 12). Low counts keep far
     // and plentiful props (trees, posts) cheap.
     int segments = 0;
@@ -40,6 +40,12 @@ public:
     int samplesX = 0;
     int samplesZ = 0;
     std::vector<float> heights;
+    // heightField: a texture whose red, green and blue spread gravel, bare earth and rough
+    // verge grass over the ground (its texels span the whole field, row by row along Z), and
+    // the texture of the gravel and earth, one repeat every `coverMetres` (0: uvMetres).
+    std::string coverMap;
+    std::string coverTexture;
+    float coverMetres = 0.0f;
     bool castShadow = true;
 
     Color colour() const { return colour_; }

@@ -67,7 +67,12 @@ Rgba8 ToRgba(glm::vec3 c, float a = 1.0f) {
 
 // [SECTION] Textures
 
-using TexelFn = glm::vec3 (*)(float u, float v, int size);
+using TexelFn = glm::vec4 (*)(float u, float v, int size);
+
+template <glm::vec3 (*F)(float, float, int)>
+glm::vec4 Opaque(float u, float v, int size) {
+    return {F(u, v, size), 1.0f};
+}
 
 glm::vec3 Asphalt(float u, float v, int) {
     const float n = Fbm(u, v, 8, 5, 11);
@@ -104,6 +109,19 @@ glm::vec3 Dirt(float u, float v, int) {
     return base * (0.75f + 0.45f * n) + glm::vec3(pebbles > 0.85f ? 0.08f : 0.0f);
 }
 
+// Road-side gravel: pale stones packed in darker grit. The alpha holds the grain of bare earth
+// in broad patches, which the ground's cover blend uses for the earth's shade and to break up
+// the edges between grass, earth and gravel.
+glm::vec4 Gravel(float u, float v, int) {
+    const float n = Fbm(u, v, 8, 4, 61);
+    const float stones = TileNoise(u, v, 48, 62) * 0.6f + TileNoise(u, v, 96, 63) * 0.4f;
+    glm::vec3 c = glm::vec3(0.55f, 0.52f, 0.47f) * (0.82f + 0.3f * n);
+    if (stones > 0.62f) c = glm::mix(c, glm::vec3(0.74f, 0.71f, 0.66f), std::clamp((stones - 0.62f) * 6.0f, 0.0f, 1.0f));
+    if (stones < 0.3f) c *= 0.72f;
+    const float grain = std::clamp((Fbm(u, v, 4, 4, 64) - 0.5f) * 2.2f + 0.5f, 0.0f, 1.0f);
+    return {c, grain};
+}
+
 glm::vec3 Concrete(float u, float v, int size) {
     const float n = Fbm(u, v, 8, 4, 51);
     float g = 0.62f + 0.12f * n;
@@ -130,9 +148,10 @@ struct NamedTexture {
     std::string_view name;
     TexelFn fn;
 };
-constexpr std::array<NamedTexture, 8> kTextures{{
-    {"asphalt", Asphalt}, {"road", Road}, {"grass", Grass}, {"dirt", Dirt},
-    {"concrete", Concrete}, {"checker", Checker}, {"stripes", Stripes}, {"white", White},
+constexpr std::array<NamedTexture, 9> kTextures{{
+    {"asphalt", Opaque<Asphalt>}, {"road", Opaque<Road>}, {"grass", Opaque<Grass>}, {"dirt", Opaque<Dirt>},
+    {"concrete", Opaque<Concrete>}, {"checker", Opaque<Checker>}, {"stripes", Opaque<Stripes>}, {"white", Opaque<White>},
+    {"gravel", Gravel},
 }};
 
 }  // namespace
@@ -146,7 +165,8 @@ PixelImage GenerateTexture(std::string_view name, int size) {
             for (int x = 0; x < size; ++x) {
                 const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(size);
                 const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(size);
-                img.Set(x, y, ToRgba(t.fn(u, v, size)));
+                const glm::vec4 c = t.fn(u, v, size);
+                img.Set(x, y, ToRgba(glm::vec3(c), c.a));
             }
         }
         return img;

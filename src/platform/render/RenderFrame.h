@@ -55,11 +55,19 @@ struct Sky {
 struct Material {
     Color colour = Color::White();  // alpha < 1 draws blended, after the opaque items
     // Empty: plain colour. A generated texture ("asphalt", "road", "grass", "checker",
-    // "stripes", "dirt", "concrete", "white") or assets/textures/<name>.png, which wins.
+    // "stripes", "dirt", "concrete", "white", "gravel") or assets/textures/<name>.png, which wins.
     std::string texture;
     glm::vec2 textureOffset{0.0f};
     glm::vec2 textureTiling{1.0f};
     bool emissive = false;  // lights and lamps: full colour, no shading or shadow
+    // Ground cover: a map over the world rectangle `coverRect` (x, z of its corner, then 1 / its
+    // width and depth) whose red, green and blue say how much gravel, bare earth and rough
+    // verge grass lie over the texture; `coverTexture` holds the gravel (rgb) and the earth's
+    // grain (alpha), laid at `coverTiling` times the texture's repeat. Empty: none.
+    std::string coverMap;
+    std::string coverTexture;
+    glm::vec4 coverRect{0.0f};
+    float coverTiling = 1.0f;
 };
 
 struct DrawItem {

@@ -26,6 +26,9 @@ struct RenderSettings {
     int anisotropy = 8;         // 1: none. Never on a software renderer, where it stalls.
     float renderScale = 1.0f;   // the 3D scene's resolution over the window's (0.25..1), stretched
                                 // to the window; the play screen stays sharp. 1 with multisampling.
+    bool groundDetail = true;   // the gravel's own texture where the ground's cover map lays it;
+                                // off: its stones come from the grass's grain (a fetch fewer)
+    float groundCoverDistance = 100000;  // metres: the cover map's gravel and earth fade out by here
 };
 
 RenderSettings SettingsFor(RenderQuality quality, bool softwareRenderer);

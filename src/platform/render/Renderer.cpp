@@ -77,7 +77,33 @@ uniform vec3 uFogColour;
 uniform vec2 uFogRange;
 uniform int uEmissive;
 uniform int uSoftShadows;
+uniform int uCover;
+uniform sampler2D uCoverMap;
+uniform sampler2D uCoverTex;
+uniform vec4 uCoverRect;
+uniform float uCoverTiling;
+uniform int uCoverDetail;
+uniform float uCoverFar;
 out vec4 fragColour;
+
+// Gravel, bare earth and rough verge grass laid over the grass by the ground's cover map. The
+// earth's grain breaks each edge up, so a part weight shows as patches, not as a smooth fade.
+vec3 Cover(vec3 grass, float fade) {
+    vec3 w = texture(uCoverMap, (vWorld.xz - uCoverRect.xy) * uCoverRect.zw).rgb * fade;
+    vec4 s;
+    if (uCoverDetail != 0) {
+        s = texture(uCoverTex, vUv * uCoverTiling);
+    } else {
+        // Stones and grain from the grass's own light and dark, for one texture fetch fewer.
+        float t = clamp((grass.g - 0.34) * 5.5, 0.0, 1.0);
+        s = vec4(vec3(0.55, 0.52, 0.47) * (0.72 + 0.5 * t), t);
+    }
+    float grain = s.a - 0.5;
+    vec3 c = mix(grass, grass * vec3(1.16, 1.08, 0.7), clamp(w.b + grain * 0.5, 0.0, 1.0));
+    vec3 earth = vec3(0.50, 0.39, 0.27) * (0.7 + 0.6 * s.a);
+    c = mix(c, earth, clamp((w.g - 0.5) * 3.0 + 0.5 + grain * 0.9, 0.0, 1.0));
+    return mix(c, s.rgb, clamp((w.r - 0.5) * 3.0 + 0.5 + grain * 1.4, 0.0, 1.0));
+}
 
 float Lit(float ndl) {
     if (uShadows == 0) return 1.0;
@@ -96,9 +122,17 @@ float Lit(float ndl) {
 
 void main() {
     vec4 base = uColour * vColour * texture(uTex, vUv);
+    float eyeDistance = distance(vWorld, uCameraPos);
+    if (uCover != 0 && eyeDistance < uCoverFar) base.rgb = Cover(base.rgb, 1.0 - smoothstep(uCoverFar * 0.65, uCoverFar, eyeDistance));
     vec3 colour;
+    float haze = 1.0;
     if (uEmissive != 0) {
-        colour = base.rgb;
+        // A light outshines the paint round it: brighter than any lit face, and brighter still
+        // toward its outline (a glow without a blur pass). Lights carry through the haze.
+        vec3 toEye = normalize(uCameraPos - vWorld);
+        float rim = 1.0 - abs(dot(normalize(vNormal), toEye));
+        colour = base.rgb * (1.3 + 0.6 * rim * rim) + vec3(0.06);
+        haze = 0.45;
     } else {
         vec3 n = normalize(vNormal);
         if (!gl_FrontFacing) n = -n;
@@ -109,8 +143,8 @@ void main() {
         colour = base.rgb * (ambient + uLightColour * ndl * Lit(ndl));
     }
     if (uFogOn != 0) {
-        float f = clamp((distance(vWorld, uCameraPos) - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
-        colour = mix(colour, uFogColour, f);
+        float f = clamp((eyeDistance - uFogRange.x) / max(uFogRange.y - uFogRange.x, 0.001), 0.0, 1.0);
+        colour = mix(colour, uFogColour, f * haze);
     }
     fragColour = vec4(colour, base.a);
 }
@@ -171,13 +205,24 @@ void main() {
         vec3 cloud = mix(vec3(0.97, 0.97, 0.99), uHorizon * 0.92, smoothstep(0.62, 0.95, n) * 0.45);
         c = mix(c, cloud, cover * 0.9);
     }
-    // Two ranges of far hills round the whole horizon, hazed toward the horizon's colour: the
-    // far one paler. Their outline is a function of the heading alone, so they never come nearer.
-    float az = atan(dir.z, dir.x);
-    float far = 0.045 + 0.022 * sin(az * 3.0 + 1.3) + 0.016 * sin(az * 7.0 + 0.4) + 0.012 * Noise(vec2(az * 9.0, 0.5));
-    float near = 0.022 + 0.016 * sin(az * 5.0 + 2.1) + 0.01 * Noise(vec2(az * 17.0, 3.5));
-    if (dir.y < far && dir.y > -0.05) c = mix(uHorizon, uHorizon * vec3(0.74, 0.8, 0.9), 0.55 + 0.45 * (1.0 - dir.y / far));
-    if (dir.y < near && dir.y > -0.05) c = uHorizon * vec3(0.62, 0.7, 0.78);
+    // Three ranges of hills and mountains round the whole horizon, each hazed toward the
+    // horizon's colour by its distance: a pale far range with snow on its peaks, a bluer middle
+    // one and a dark green line of near hills. Their outline is a function of the heading
+    // alone (whole waves round the circle, so it closes without a seam): they never come nearer.
+    if (dir.y < 0.16 && dir.y > -0.05) {
+        float az = atan(dir.z, dir.x);
+        float peaks = 1.0 - abs(sin(az * 3.0 + 0.7) * 0.6 + sin(az * 8.0 + 2.1) * 0.4);
+        float farTop = 0.03 + 0.06 * peaks * peaks + 0.008 * sin(az * 23.0 + 1.3);
+        float midTop = 0.026 + 0.014 * sin(az * 5.0 + 4.0) + 0.01 * abs(sin(az * 13.0 + 0.5));
+        float nearTop = 0.016 + 0.007 * sin(az * 9.0 + 1.9) + 0.004 * sin(az * 29.0 + 0.2);
+        vec3 hill = uHorizon * vec3(0.78, 0.84, 0.92);
+        if (dir.y < farTop) {
+            c = mix(uHorizon, hill, 0.3 + 0.2 * clamp(dir.y / farTop, 0.0, 1.0));
+            if (farTop > 0.072 && dir.y > farTop - 0.02 * peaks) c = mix(c, vec3(0.96, 0.97, 1.0), 0.7);
+        }
+        if (dir.y < midTop) c = mix(uHorizon, hill * vec3(0.86, 0.9, 0.96), 0.5 + 0.25 * clamp(dir.y / midTop, 0.0, 1.0));
+        if (dir.y < nearTop) c = mix(uHorizon, vec3(0.30, 0.40, 0.34), 0.55 + 0.2 * clamp(dir.y / nearTop, 0.0, 1.0));
+    }
     c += uSunColour * (pow(sun, 900.0) * 3.0);  // the sun's disc
     fragColour = vec4(c, 1.0);
 }
@@ -185,7 +230,8 @@ void main() {
 
 struct SceneUniforms {
     GLint model, normalMat, viewProj, lightViewProj, tiling, offset, colour, tex, shadow, shadows,
-        shadowTexel, toLight, lightColour, ambient, groundBounce, cameraPos, fogOn, fogColour, fogRange, emissive, softShadows;
+        shadowTexel, toLight, lightColour, ambient, groundBounce, cameraPos, fogOn, fogColour, fogRange, emissive, softShadows,
+        cover, coverMap, coverTex, coverRect, coverTiling, coverDetail, coverFar;
 };
 
 // [SECTION] GPU meshes
@@ -337,7 +383,9 @@ struct Renderer::Impl {
         su = {u("uModel"), u("uNormalMat"), u("uViewProj"), u("uLightViewProj"), u("uTiling"),
               u("uOffset"), u("uColour"), u("uTex"), u("uShadow"), u("uShadows"),
               u("uShadowTexel"), u("uToLight"), u("uLightColour"), u("uAmbient"), u("uGroundBounce"),
-              u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive"), u("uSoftShadows")};
+              u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive"), u("uSoftShadows"),
+              u("uCover"), u("uCoverMap"), u("uCoverTex"), u("uCoverRect"), u("uCoverTiling"),
+              u("uCoverDetail"), u("uCoverFar")};
         shadowModel = glGetUniformLocation(shadow.Get(), "uModel");
         shadowLvp = glGetUniformLocation(shadow.Get(), "uLightViewProj");
         skyInv = glGetUniformLocation(sky.Get(), "uInvViewProj");
@@ -632,6 +680,23 @@ struct Renderer::Impl {
         glUniform2f(su.tiling, mat.textureTiling.x, mat.textureTiling.y);
         glUniform2f(su.offset, mat.textureOffset.x, mat.textureOffset.y);
         glUniform1i(su.emissive, mat.emissive ? 1 : 0);
+        const bool cover = !mat.coverMap.empty();
+        glUniform1i(su.cover, cover ? 1 : 0);
+        if (cover) {
+            glUniform4fv(su.coverRect, 1, glm::value_ptr(mat.coverRect));
+            glUniform1f(su.coverTiling, mat.coverTiling);
+            glActiveTexture(GL_TEXTURE2);
+            glBindTexture(GL_TEXTURE_2D, textures.Get(mat.coverMap));
+            // Where the cover fades out near (Low) its map is never seen small: plain bilinear
+            // spares a software sampler the level of detail of every pixel.
+            const bool near = settings.groundCoverDistance < 1000.0f;
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
+                            near ? GL_LINEAR : (settings.trilinear ? GL_LINEAR_MIPMAP_LINEAR : GL_LINEAR_MIPMAP_NEAREST));
+            if (settings.groundDetail) {
+                glActiveTexture(GL_TEXTURE3);
+                glBindTexture(GL_TEXTURE_2D, textures.Get(mat.coverTexture));
+            }
+        }
         glActiveTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, textures.Get(mat.texture));
     }
@@ -734,6 +799,10 @@ struct Renderer::Impl {
         glUniformMatrix4fv(su.lightViewProj, 1, GL_FALSE, glm::value_ptr(lvp));
         glUniform1i(su.tex, 0);
         glUniform1i(su.shadow, 1);
+        glUniform1i(su.coverMap, 2);
+        glUniform1i(su.coverTex, 3);
+        glUniform1i(su.coverDetail, settings.groundDetail ? 1 : 0);
+        glUniform1f(su.coverFar, settings.groundCoverDistance);
         glUniform1i(su.shadows, shadows ? 1 : 0);
         glUniform1i(su.softShadows, settings.softShadows ? 1 : 0);
         glUniform1f(su.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)));
@@ -853,6 +922,10 @@ struct Renderer::Impl {
 
         glBindVertexArray(0);
         glUseProgram(0);
+        for (const GLenum unit : {GL_TEXTURE3, GL_TEXTURE2}) {
+            glActiveTexture(unit);
+            glBindTexture(GL_TEXTURE_2D, 0);
+        }
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, 0);
         glActiveTexture(GL_TEXTURE0);

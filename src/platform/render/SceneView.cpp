@@ -1,6 +1,7 @@
 #include "platform/render/SceneView.h"
 
 #include <algorithm>
+#include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -58,6 +59,7 @@ void SceneView::Prepare(MeshRenderer& r) {
         switch (r.shape) {
             case MeshShape::Box: r.gpuMesh = meshes.Box(r.size); break;
             case MeshShape::Cylinder: r.gpuMesh = meshes.Cylinder(r.radius, r.height, segments); break;
+            case MeshShape::Cone: r.gpuMesh = meshes.Cone(r.radius, r.height, segments); break;
             case MeshShape::Wheel: r.gpuMesh = meshes.Wheel(r.radius, r.height, segments); break;
             case MeshShape::Plane: r.gpuMesh = meshes.Plane({r.size.x, r.size.z}, repeat); break;
             case MeshShape::Sphere: r.gpuMesh = meshes.Sphere(r.radius, segments, r.rings > 0 ? r.rings : 12); break;
@@ -84,6 +86,14 @@ void SceneView::Prepare(MeshRenderer& r) {
         m.textureOffset = r.textureOffset();
         m.textureTiling = r.textureTiling();
         m.emissive = r.emissive();
+        if (r.shape == MeshShape::HeightField && !r.coverMap.empty()) {
+            m.coverMap = r.coverMap;
+            m.coverTexture = r.coverTexture;
+            const Vec3 centre = r.transform().position() + r.offset;
+            m.coverRect = {centre.x - 0.5f * r.size.x, centre.z - 0.5f * r.size.z, r.size.x > 0.0f ? 1.0f / r.size.x : 0.0f,
+                           r.size.z > 0.0f ? 1.0f / r.size.z : 0.0f};
+            m.coverTiling = r.coverMetres > 0.0f && r.uvMetres > 0.0f ? r.uvMetres / r.coverMetres : 1.0f;
+        }
         if (wantShared) {
             // Static pieces merge by material: equal materials must be one id, or a map of a
             // hundred trees would still cost a hundred batches. The colour goes with each piece
@@ -92,7 +102,12 @@ void SceneView::Prepare(MeshRenderer& r) {
             // new material.
             m.colour = {1, 1, 1, r.colour().a};
             const MaterialKey key{m.colour.a, m.textureOffset.x, m.textureOffset.y, m.textureTiling.x,
-                                  m.textureTiling.y, m.emissive ? 1.0f : 0.0f, m.texture};
+                                  m.textureTiling.y, m.emissive ? 1.0f : 0.0f,
+                                  m.coverMap.empty() ? m.texture
+                                                     : m.texture + "|" + m.coverMap + "|" + m.coverTexture + "|" +
+                                                           std::to_string(m.coverTiling) + "|" +
+                                                           std::to_string(m.coverRect.x) + "," + std::to_string(m.coverRect.y) + "," +
+                                                           std::to_string(m.coverRect.z) + "," + std::to_string(m.coverRect.w)};
             auto it = sharedByKey_.find(key);
             if (it == sharedByKey_.end()) {
                 const MaterialId id = renderer_.CreateMaterial(m);
