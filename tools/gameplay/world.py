@@ -1275,7 +1275,14 @@ class World:
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[-4.7, 2.8, 7.05], castShadow=False),
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[4.7, 2.8, 7.05], castShadow=False),
                 mesh("box", "#fff3bf", size=[8.0, 0.1, 0.1], offset=[0, 5.45, 7.12], emissive=True, castShadow=False)]
-        kids.append(obj("Workshop", (hx, base, hz), hall, yaw=yaw))
+        # Ribbed blue cladding round the sides and back, a shallow pitched roof over the eaves
+        # and the roller door rolled up over the opening.
+        hall += fronts(18, 14, 0.0, 7.5, "map_shutter", sides=(90, 180, 270), tile=2.5, colour="#4f86ab")
+        hall.append(mesh("box", "#adb5bd", size=[9.0, 0.7, 0.5], offset=[0, 5.25, 7.15], castShadow=False))
+        hall.append(sight_box([18.0, 2.2, 14.0], [0, 9.0, 0]))
+        workshop = obj("Workshop", (hx, base, hz), hall, yaw=yaw,
+                       children=gable_roof(18.0, 14.0, 7.95, "#457b9d", "#2f3e4e", random.Random(SEED + 3), pitch=18.0))
+        kids.append(workshop)
         rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))  # the hall's right
         # A sign on a tall post by the pad's corner, like the fuel stations', seen over the hedges.
         tx, tz = cx + rx * 13.0 + fx * 8.0, cz + rz * 13.0 + fz * 8.0
