@@ -1,8 +1,12 @@
 #include "platform/store/KeyValueStore.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <signal.h>
 #include <sqlite3.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -521,6 +525,141 @@ TEST_F(KeyValueStoreTest, AnUnusableLocationGivesAStoreInMemoryAndANoticeSayingW
         EXPECT_EQ(store->GetInt("Coins"), 20);
         store->RetryIfDue();
         EXPECT_TRUE(Log::NoticesSince(seen).empty()) << "told once";
+    }
+}
+
+// Makes a folder and the files in it read-only for as long as it lives: by their modes for a
+// user, by the immutable attribute for root (whom modes do not stop). Available() is false,
+// with the reason in Why(), where neither holds (root without CAP_LINUX_IMMUTABLE, a file
+// system without the attribute); the test is then skipped.
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const fs::path& folder) : folder_(folder) {
+        std::error_code ec;
+        for (const auto& entry : fs::directory_iterator(folder, ec)) files_.push_back(entry.path());
+        files_.push_back(folder);  // last: its files are changed while it can still be
+        for (const fs::path& p : files_) {
+            if (!Lock(p)) {
+                why_ = (root_ ? "cannot set the immutable attribute on " : "cannot make read-only: ") + p.string() + " (" +
+                       std::generic_category().message(errno) + ")";
+                return;
+            }
+            locked_.push_back(p);
+        }
+        // Proof that it holds: nothing can be made in the folder.
+        const fs::path probe = folder / "probe";
+        const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0644);
+        if (fd >= 0) {
+            ::close(fd);
+            fs::remove(probe, ec);
+            why_ = "a file could still be made in " + folder.string() + " after making it read-only";
+        }
+    }
+    ~ReadOnlyFolder() {
+        for (auto it = locked_.rbegin(); it != locked_.rend(); ++it) Unlock(*it);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+    bool Available() const { return why_.empty(); }
+    const std::string& Why() const { return why_; }
+
+private:
+    static bool SetImmutable(const fs::path& p, bool on) {
+        const int fd = ::open(p.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0) return false;
+        int flags = 0;
+        bool ok = ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (ok) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            ok = ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        const int saved = errno;
+        ::close(fd);
+        errno = saved;
+        return ok;
+    }
+    bool Lock(const fs::path& p) {
+        if (root_) return SetImmutable(p, true);
+        return chmod(p.c_str(), fs::is_directory(p) ? 0555 : 0444) == 0;
+    }
+    void Unlock(const fs::path& p) {
+        if (root_)
+            SetImmutable(p, false);
+        else
+            chmod(p.c_str(), fs::is_directory(p) ? 0755 : 0644);
+    }
+
+    fs::path folder_;
+    bool root_ = geteuid() == 0;
+    std::vector<fs::path> files_;
+    std::vector<fs::path> locked_;
+    std::string why_;
+};
+
+TEST_F(KeyValueStoreTest, AReadOnlyDataDirectoryKeepsTheRunsValuesAndSaysWhy) {
+    struct Case {
+        const char* name;
+        bool earlierRun;  // the folder holds a store from an earlier run
+        const char* notice;
+    };
+    const Case cases[] = {
+        {"holding a store from an earlier run", true, "Progress cannot be saved right now: "},
+        {"empty", false, "Progress cannot be saved in this run: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir caseDir;
+        const fs::path file = caseDir.Path() / KeyValueStore::kFileName;
+        if (c.earlierRun) {
+            auto store = KeyValueStore::Open(caseDir.Path());
+            store->SetInt("Coins", 555);
+            store->SetFloat("Volume", 0.5f);
+        }
+        const std::string before = ReadBytes(file);
+        std::optional<ReadOnlyFolder> readOnly;
+        readOnly.emplace(caseDir.Path());
+        if (!readOnly->Available()) GTEST_SKIP() << "no read-only folder can be had here: " << readOnly->Why();
+        Log::Clear();
+        std::size_t seen = 0;
+        Log::NoticesSince(seen);
+        auto store = KeyValueStore::OpenOrInMemory(caseDir.Path());
+        ASSERT_NE(store, nullptr);
+        EXPECT_FALSE(store->HasFile());
+        // The earlier run's progress is there to play with.
+        EXPECT_EQ(store->GetInt("Coins"), c.earlierRun ? 555 : 0);
+        EXPECT_EQ(store->GetFloat("Volume"), c.earlierRun ? 0.5f : 0.f);
+        // Told once, with where and why, before any write.
+        const std::vector<std::string> notices = Log::NoticesSince(seen);
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(c.notice), std::string::npos) << notices[0];
+        EXPECT_NE(notices[0].find("the data directory " + caseDir.Path().string() + " cannot be written ("), std::string::npos)
+            << notices[0];
+        // What the run earns is kept for the run.
+        store->SetInt("Coins", 900);
+        EXPECT_TRUE(store->SetMany({{"Truck2", 1}, {"Coins", 800}}));
+        EXPECT_FALSE(store->RetryPending());
+        store->RetryIfDue();
+        EXPECT_EQ(store->GetInt("Coins"), 800);
+        EXPECT_EQ(store->GetInt("Truck2"), 1);
+        EXPECT_EQ(store->GetFloat("Volume"), c.earlierRun ? 0.5f : 0.f);
+        EXPECT_EQ(store->PendingCount(), 2u);
+        EXPECT_TRUE(Log::NoticesSince(seen).empty()) << "told once";
+        // Nothing in the folder changed.
+        EXPECT_EQ(ReadBytes(file), before);
+        std::vector<fs::path> names;
+        for (const auto& entry : fs::directory_iterator(caseDir.Path())) names.push_back(entry.path().filename());
+        EXPECT_EQ(names, c.earlierRun ? std::vector<fs::path>{KeyValueStore::kFileName} : std::vector<fs::path>{});
+
+        readOnly.reset();
+        if (!c.earlierRun) continue;  // kept in memory: nothing to go back to
+        // Once the folder takes writes again, what waited is saved, all of it.
+        EXPECT_TRUE(store->RetryPending());
+        EXPECT_TRUE(store->HasFile());
+        EXPECT_EQ(store->PendingCount(), 0u);
+        store.reset();
+        EXPECT_EQ(KeyValueStore::Open(caseDir.Path())->Entries(),
+                  (std::vector<KeyValueStore::Entry>{{"Coins", 800}, {"Truck2", 1}, {"Volume", 0.5f}}));
     }
 }
 

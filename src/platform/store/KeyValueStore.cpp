@@ -98,7 +98,20 @@ std::string Diagnose(const std::filesystem::path& dataDir, const std::filesystem
         const fs::path f = file.string() + suffix;
         if (fs::is_directory(f, ec)) return f.string() + " is a folder where the store keeps a file";
     }
+    if (fs::is_regular_file(file, ec) && access(file.c_str(), W_OK) != 0)
+        return file.string() + " cannot be written (" + std::generic_category().message(errno) + ")";
     return "";
+}
+
+// True for a store file that is there but cannot be written, in a data directory that cannot be
+// (the usual read-only data directory), nothing else being wrong with the place.
+bool ReadOnlyStore(const std::filesystem::path& dataDir, const std::filesystem::path& file) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!fs::is_directory(dataDir, ec) || !fs::is_regular_file(file, ec)) return false;
+    for (const char* suffix : {"-wal", "-shm"})
+        if (fs::exists(file.string() + suffix, ec) && !fs::is_regular_file(file.string() + suffix, ec)) return false;
+    return access(dataDir.c_str(), W_OK | X_OK) != 0 || access(file.c_str(), W_OK) != 0;
 }
 
 }  // namespace
@@ -107,7 +120,7 @@ std::unique_ptr<KeyValueStore> KeyValueStore::Open(const std::filesystem::path& 
     std::filesystem::path file = dataDir / kFileName;
     sqlite::Db db = sqlite::OpenOwnedFile(file, kSchema);
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(std::move(file), std::move(db)));
-    store->LoadMirror();
+    store->LoadMirror(store->db_.get());
     return store;
 }
 
@@ -122,6 +135,26 @@ std::unique_ptr<KeyValueStore> KeyValueStore::OpenOrInMemory(const std::filesyst
     std::string why = Diagnose(dataDir, file);
     if (why.empty()) why = error;
     std::unique_ptr<KeyValueStore> store(new KeyValueStore(file, nullptr));
+    // A store that can be read but not written (a read-only data directory): the run starts
+    // with the progress it holds, keeps what it earns, and saves it once the file takes writes.
+    if (ReadOnlyStore(dataDir, file)) try {
+        const sqlite::Db reading = sqlite::OpenForReading(file, kSchema);
+        store->LoadMirror(reading.get());
+        store->reopen_ = true;
+    } catch (const std::exception& e) {
+        store->mirror_.clear();
+        Log::Warning("preferences store " + file.string() + " cannot be read either (" + e.what() + ")");
+    }
+    if (store->reopen_) {
+        store->unsavedReason_ = why;
+        store->told_ = true;
+        store->nextRetry_ = SteadySeconds() + kRetrySeconds;
+        Log::Warning("preferences store " + file.string() + " cannot be written (" + error +
+                     "); read what it holds, this run keeps its values in memory and tries again");
+        Log::Notice("Progress cannot be saved right now: " + why +
+                    ". Nothing is lost: the game keeps it and saves it as soon as " + file.string() + " can be written.");
+        return store;
+    }
     store->unsavedReason_ = why;
     store->told_ = true;
     Log::Warning("preferences store " + file.string() + " cannot be used (" + error + "); this run keeps its values in memory only");
@@ -152,14 +185,14 @@ KeyValueStore::KeyValueStore(std::filesystem::path file, sqlite::Db db)
 // Statements are finalized before the connection closes: members go in reverse order.
 KeyValueStore::~KeyValueStore() {
     WorldContext::Forget(&WorldContext::store, this);
-    if (db_) Flush();  // one last try for what waits
+    if (db_ || reopen_) Flush();  // one last try for what waits
     if (!pending_.empty())
         Log::Error("preferences store " + file_.string() + ": " + std::to_string(pending_.size()) +
                    (pending_.size() == 1 ? " value" : " values") + " of this run could not be saved (" + unsavedReason_ + ")");
 }
 
-void KeyValueStore::LoadMirror() {
-    sqlite::Statement select = sqlite::Prepare(db_.get(), "SELECT key, kind, value FROM prefs");
+void KeyValueStore::LoadMirror(sqlite3* db) {
+    sqlite::Statement select = sqlite::Prepare(db, "SELECT key, kind, value FROM prefs");
     sqlite3_stmt* s = select.get();
     int rc;
     while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
@@ -180,7 +213,7 @@ void KeyValueStore::LoadMirror() {
                          (kind == kKindFloat ? "float" : "32-bit int"));
         }
     }
-    if (rc != SQLITE_DONE) throw StoreError("cannot read " + file_.string() + ": " + sqlite::ErrorText(db_.get()));
+    if (rc != SQLITE_DONE) throw StoreError("cannot read " + file_.string() + ": " + sqlite::ErrorText(db));
 }
 
 int KeyValueStore::GetInt(std::string_view key, int def) const {
@@ -276,9 +309,27 @@ void KeyValueStore::CannotSave(std::string why) {
                      std::to_string(pending_.size()) + " values kept for this run, trying again");
 }
 
+bool KeyValueStore::Reopen() {
+    if (db_ || !reopen_) return db_ != nullptr;
+    try {
+        sqlite::Db db = sqlite::OpenOwnedFile(file_, kSchema);
+        upsert_ = sqlite::Prepare(db.get(),
+                                  "INSERT INTO prefs(key, kind, value) VALUES (?1, ?2, ?3) "
+                                  "ON CONFLICT(key) DO UPDATE SET kind = excluded.kind, value = excluded.value");
+        sqlite3_busy_timeout(db.get(), 0);
+        db_ = std::move(db);
+    } catch (const std::exception&) {
+        nextRetry_ = SteadySeconds() + kRetrySeconds;
+        return false;
+    }
+    reopen_ = false;
+    Log::Info("preferences store " + file_.string() + ": the file can be written again");
+    return true;
+}
+
 bool KeyValueStore::Flush() {
     if (pending_.empty()) return true;
-    if (!db_) return false;
+    if (!db_ && !Reopen()) return false;
     std::string failure;
     bool ok = Exec("BEGIN IMMEDIATE", &failure);
     if (ok) {
@@ -300,7 +351,7 @@ bool KeyValueStore::Flush() {
 bool KeyValueStore::RetryPending() { return Flush(); }
 
 void KeyValueStore::RetryIfDue() {
-    if (pending_.empty() || !db_) return;
+    if (pending_.empty() || (!db_ && !reopen_)) return;
     if (SteadySeconds() < nextRetry_) return;
     Flush();
 }
@@ -334,7 +385,7 @@ bool KeyValueStore::Refuse(const std::vector<Entry>& entries, const char* what) 
 
 bool KeyValueStore::ReplaceAll(const std::vector<Entry>& entries) {
     if (Refuse(entries, "nothing replaced")) return false;
-    if (!db_ || !Flush()) {
+    if (!Reopen() || !Flush()) {
         Log::Error("preferences store " + file_.string() + ": nothing replaced, the file cannot be written (" + unsavedReason_ + ")");
         return false;
     }

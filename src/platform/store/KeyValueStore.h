@@ -9,7 +9,8 @@
 // the lock) never loses a value for the run: the value is kept in memory and waits, the player
 // is told once on screen why progress cannot be saved, and RetryIfDue (once a frame) writes all
 // that waits in one transaction as soon as the file takes it. A write never waits for a lock.
-// A store that cannot be opened at all (OpenOrInMemory) keeps everything in memory for the run.
+// A store that cannot be opened at all (OpenOrInMemory) keeps everything in memory for the run;
+// one it can read but not write (a read-only data directory) starts from what the file holds.
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -106,7 +107,9 @@ private:
     };
     using Map = std::unordered_map<std::string, Value, KeyHash, std::equal_to<>>;
     KeyValueStore(std::filesystem::path file, sqlite::Db db);
-    void LoadMirror();
+    void LoadMirror(sqlite3* db);
+    // For a store read from a file it could not write: opens the file for writing, if it can now.
+    bool Reopen();
     void Write(std::string_view key, Value value);
     bool Step(std::string_view key, const Value& value, std::string& failure);  // one upsert
     bool Exec(const char* sql, std::string* failure = nullptr);
@@ -121,6 +124,7 @@ private:
     Map mirror_;
     Map pending_;  // in the mirror, not yet in the file
     std::string unsavedReason_;
+    bool reopen_ = false;  // in memory, read from file_, which did not take writes: try it again
     bool told_ = false;
     double nextRetry_ = 0;  // steady clock seconds
 };

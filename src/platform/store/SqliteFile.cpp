@@ -171,7 +171,66 @@ std::filesystem::path MoveAside(const std::filesystem::path& file) {
     return target;
 }
 
+// `file` as a SQLite URI ("file:/path"), with what a URI would read otherwise escaped.
+std::string UriPath(const std::filesystem::path& file) {
+    std::string path = file.string();
+    // "file://x" would name a host: one leading slash is the same folder.
+    const std::size_t slashes = path.find_first_not_of('/');
+    if (slashes != std::string::npos && slashes > 1) path.erase(0, slashes - 1);
+    std::string uri = "file:";
+    for (const unsigned char c : path) {
+        if (c == '%' || c == '?' || c == '#' || c < 0x20) {
+            static constexpr char kHex[] = "0123456789ABCDEF";
+            uri += '%';
+            uri += kHex[c >> 4];
+            uri += kHex[c & 15];
+        } else {
+            uri += static_cast<char>(c);
+        }
+    }
+    return uri;
+}
+
+// One read-only try; `immutable` reads the main file alone, without locks, -wal or -shm.
+Db AttemptReading(const std::filesystem::path& file, const FileSchema& schema, bool immutable) {
+    sqlite3* raw = nullptr;
+    const std::string uri = UriPath(file) + (immutable ? "?mode=ro&immutable=1" : "?mode=ro");
+    const int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOMUTEX, nullptr);
+    Db db(raw);
+    if (rc != SQLITE_OK) Fail(raw, rc, file, "open");
+    const std::vector<std::string> check = Query(raw, file, "PRAGMA quick_check");
+    if (check.empty() || check.front() != "ok")
+        throw Damaged{"integrity check failed: " + (check.empty() ? std::string("no answer") : check.front())};
+    const std::vector<std::string> ids = Query(raw, file, "PRAGMA application_id");
+    if (ids.empty() || std::stoll(ids.front()) != static_cast<long long>(schema.applicationId))
+        throw Damaged{"it belongs to another program"};
+    CheckSchema(raw, file, schema);
+    return db;
+}
+
 }  // namespace
+
+Db OpenForReading(const std::filesystem::path& file, const FileSchema& schema) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(file, ec)) throw StoreError(file.string() + " is not a file");
+    try {
+        CheckHeader(file);
+    } catch (const Damaged& d) {
+        throw StoreError("cannot read " + file.string() + " (" + d.reason + ")");
+    }
+    // With its -wal and -shm at hand SQLite reads the file as it stands, -wal included; without
+    // them (and none can be made here) the main file is all there is, and nothing else writes it.
+    for (const bool immutable : {false, true}) {
+        try {
+            return AttemptReading(file, schema, immutable);
+        } catch (const Damaged& d) {
+            throw StoreError("cannot read " + file.string() + " (" + d.reason + ")");
+        } catch (const StoreError&) {
+            if (immutable) throw;
+        }
+    }
+    throw StoreError("cannot read " + file.string());
+}
 
 Db OpenOwnedFile(const std::filesystem::path& file, const FileSchema& schema) {
     std::error_code ec;

@@ -57,6 +57,11 @@ struct FileSchema {
 // fresh file is made. Throws StoreError for anything else; the user's file is then left alone.
 Db OpenOwnedFile(const std::filesystem::path& file, const FileSchema& schema);
 
+// Opens an existing `file` of `schema` for reading only, touching nothing on disk: for a file in
+// a folder that cannot be written (where OpenOwnedFile fails for want of its -wal and -shm).
+// Throws StoreError when the file is missing, damaged, foreign or cannot be read.
+Db OpenForReading(const std::filesystem::path& file, const FileSchema& schema);
+
 // Throws StoreError naming `sql` when it does not compile.
 Statement Prepare(sqlite3* db, std::string_view sql);
 
