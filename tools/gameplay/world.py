@@ -1234,7 +1234,8 @@ class World:
         # The shop and a price sign, to one side of the lane.
         side = math.radians(yaw + 90.0)
         sx, sz = cx + math.sin(side) * -14.0, cz + math.cos(side) * -14.0
-        kids.append(building("Shop", sx, sz, base, bays(9), bays(14), 1, "#f8f9fa", "#d62828", yaw, shop=True))
+        kids.append(building("Shop", sx, sz, base, bays(9), bays(14), 1, "#f8f9fa", "#d62828", yaw, shop=True,
+                             top="parapet", style=random.Random(SEED + 4), awnings=False))
         px, pz = cx + math.sin(side) * 11.0 + math.sin(math.radians(yaw)) * 13.0, cz + math.cos(side) * 11.0 + math.cos(math.radians(yaw)) * 13.0
         kids.append(obj("Sign", (px, base, pz), totem("map_sign_fuel", "#d62828", prices=True), yaw=yaw + 90.0))
         # Arrows running along the lane between the pumps, into the station.
