@@ -53,6 +53,8 @@ TEST(RenderQuality, LevelsGetCheaperDownwards) {
     EXPECT_FALSE(low.groundDetail);
     EXPECT_TRUE(medium.groundDetail);
     EXPECT_TRUE(high.groundDetail);
+    EXPECT_LE(low.groundCoverDistance, medium.groundCoverDistance);
+    EXPECT_LT(medium.groundCoverDistance, high.groundCoverDistance);
     for (RenderQuality q : {RenderQuality::Low, RenderQuality::Medium, RenderQuality::High})
         EXPECT_EQ(SettingsFor(q, true).anisotropy, 1);
 }

@@ -19,7 +19,7 @@ RenderSettings SettingsFor(RenderQuality quality, bool softwareRenderer) {
             break;
         case RenderQuality::Medium:
             s = {.msaaSamples = 2, .shadowMapSize = 1536, .softShadows = true, .lodDistance = 100,
-                 .smallPieceDistance = 260, .trilinear = true, .anisotropy = 4};
+                 .smallPieceDistance = 260, .trilinear = true, .anisotropy = 4, .groundCoverDistance = 160};
             break;
         case RenderQuality::High: break;
     }
