@@ -15,7 +15,7 @@ RenderSettings SettingsFor(RenderQuality quality, bool softwareRenderer) {
             // costs there (the fill of its threads); the play screen stays at full size.
             s = {.msaaSamples = 0, .shadowMapSize = 1024, .softShadows = false, .lodDistance = 70,
                  .smallPieceDistance = 160, .trilinear = false, .anisotropy = 1, .renderScale = 0.75f,
-                 .groundDetail = false, .groundCoverDistance = 150};
+                 .groundDetail = false, .groundCoverDistance = 120};
             break;
         case RenderQuality::Medium:
             s = {.msaaSamples = 2, .shadowMapSize = 1536, .softShadows = true, .lodDistance = 100,
