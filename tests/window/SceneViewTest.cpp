@@ -10,6 +10,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/render/MeshRenderer.h"
+#include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneView.h"
 #include "platform/render/Window.h"
@@ -122,7 +123,8 @@ TEST_F(SceneViewTest, StaticPiecesOfAnyColourShareOneBatch) {
 
 // A height field's cover map lays the gravel over its grass where the map says so: two grounds
 // side by side, one fully covered (a plain white map), one without; seen from above the covered
-// one shows grey stones, the other stays green. The two take two materials.
+// one shows grey stones, the other stays green. The two take two materials. Low leaves the cover
+// out: both stay grass.
 TEST_F(SceneViewTest, TheCoverMapLaysGravelOverTheGrass) {
     GameObject& cam = *world.Find("Camera");
     cam.transform().SetPosition({0, 14, -0.5f});
@@ -144,27 +146,35 @@ TEST_F(SceneViewTest, TheCoverMapLaysGravelOverTheGrass) {
     }
     grounds[0]->coverMap = "white";
     grounds[0]->coverTexture = "gravel";
-    PixelImage p;
-    Draw(&p);
-    ASSERT_FALSE(p.Empty());
-    EXPECT_NE(grounds[0]->gpuMaterial, grounds[1]->gpuMaterial);
-    // The camera's right (+X) is the right of the screen: the covered ground is on the left.
-    int greenLeft = 0, greenRight = 0, greyLeft = 0;
-    for (int y = p.height / 4; y < p.height * 3 / 4; ++y)
-        for (int x = 0; x < p.width; ++x) {
-            const Rgba8 c = p.At(x, y);
-            const bool green = c.g > c.r + 25 && c.g > c.b + 25;
-            const bool grey = std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 40 && c.r > 60;
-            if (x < p.width / 2 - 10) {
-                greenLeft += green ? 1 : 0;
-                greyLeft += grey ? 1 : 0;
-            } else if (x > p.width / 2 + 10) {
-                greenRight += green ? 1 : 0;
+    for (RenderQuality q : {RenderQuality::Medium, RenderQuality::Low}) {
+        SCOPED_TRACE(q == RenderQuality::Low ? "low" : "medium");
+        renderer->SetSettings(SettingsFor(q, true));
+        PixelImage p;
+        Draw(&p);
+        ASSERT_FALSE(p.Empty());
+        EXPECT_NE(grounds[0]->gpuMaterial, grounds[1]->gpuMaterial);
+        // The camera's right (+X) is the right of the screen: the covered ground is on the left.
+        int greenLeft = 0, greenRight = 0, greyLeft = 0;
+        for (int y = p.height / 4; y < p.height * 3 / 4; ++y)
+            for (int x = 0; x < p.width; ++x) {
+                const Rgba8 c = p.At(x, y);
+                const bool green = c.g > c.r + 25 && c.g > c.b + 25;
+                const bool grey = std::abs(c.r - c.g) < 25 && std::abs(c.g - c.b) < 40 && c.r > 60;
+                if (x < p.width / 2 - 10) {
+                    greenLeft += green ? 1 : 0;
+                    greyLeft += grey ? 1 : 0;
+                } else if (x > p.width / 2 + 10) {
+                    greenRight += green ? 1 : 0;
+                }
             }
+        EXPECT_GT(greenRight, 5000) << "the ground without a cover map is grass";
+        if (q == RenderQuality::Low) {
+            EXPECT_GT(greenLeft, 5000) << "Low draws the cover it leaves out";
+        } else {
+            EXPECT_LT(greenLeft, 200) << "the covered ground still shows its grass";
+            EXPECT_GT(greyLeft, 5000) << "the covered ground shows no gravel";
         }
-    EXPECT_GT(greenRight, 5000) << "the ground without a cover map is grass";
-    EXPECT_LT(greenLeft, 200) << "the covered ground still shows its grass";
-    EXPECT_GT(greyLeft, 5000) << "the covered ground shows no gravel";
+    }
 }
 
 // The plain pieces of one moving tree draw as one merged mesh with the root's matrix, in their

@@ -12,10 +12,12 @@ RenderSettings SettingsFor(RenderQuality quality, bool softwareRenderer) {
             // On llvmpipe multisampling multiplies the fill and a 2048 shadow map costs as much
             // as the scene: one sample, a small map and one tap keep the frame under 33 ms. The
             // scene at three quarters of the window's size saves a quarter of the CPU a frame
-            // costs there (the fill of its threads); the play screen stays at full size.
+            // costs there (the fill of its threads); the play screen stays at full size. The
+            // ground's cover map (gravel shoulders, bare earth) is left out: its lookup on every
+            // ground pixel cost about an eighth of the frame.
             s = {.msaaSamples = 0, .shadowMapSize = 1024, .softShadows = false, .lodDistance = 70,
                  .smallPieceDistance = 160, .trilinear = false, .anisotropy = 1, .renderScale = 0.75f,
-                 .groundDetail = false, .groundCoverDistance = 120};
+                 .groundDetail = false, .groundCoverDistance = 0};
             break;
         case RenderQuality::Medium:
             s = {.msaaSamples = 2, .shadowMapSize = 1536, .softShadows = true, .lodDistance = 100,
