@@ -51,7 +51,7 @@ TEST(RenderQuality, LevelsGetCheaperDownwards) {
     EXPECT_LT(medium.lodDistance, high.lodDistance);
     EXPECT_GT(high.anisotropy, 1);
     EXPECT_FALSE(low.groundDetail);
-    EXPECT_TRUE(medium.groundDetail);
+    EXPECT_FALSE(medium.groundDetail);
     EXPECT_TRUE(high.groundDetail);
     EXPECT_LE(low.groundCoverDistance, medium.groundCoverDistance);
     EXPECT_LT(medium.groundCoverDistance, high.groundCoverDistance);

@@ -20,8 +20,11 @@ RenderSettings SettingsFor(RenderQuality quality, bool softwareRenderer) {
                  .groundDetail = false, .groundCoverDistance = 0};
             break;
         case RenderQuality::Medium:
+            // The cover's gravel takes its stones from the grass's grain: its own texture, one
+            // more lookup on the ground's pixels, put Medium past 33 ms on llvmpipe.
             s = {.msaaSamples = 2, .shadowMapSize = 1536, .softShadows = true, .lodDistance = 100,
-                 .smallPieceDistance = 260, .trilinear = true, .anisotropy = 4, .groundCoverDistance = 160};
+                 .smallPieceDistance = 260, .trilinear = true, .anisotropy = 4, .groundDetail = false,
+                 .groundCoverDistance = 160};
             break;
         case RenderQuality::High: break;
     }
