@@ -13,8 +13,8 @@ by these weights:
 Deterministic: the file regenerates byte for byte.
 """
 import math
-import struct
-import zlib
+
+from .world_art import write_png_rows
 
 SIZE = 1024  # texels a side: about 2 m each over the 2 km of ground
 
@@ -168,15 +168,4 @@ def cover_map(roads, heights, samples, half_ground, in_town, pads=()):
 
 def write_png(path, rgb):
     n = SIZE
-    raw = bytearray()
-    for j in range(n):
-        raw.append(0)
-        raw += rgb[j * n * 3:(j + 1) * n * 3]
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", n, n, 8, 2, 0, 0, 0)) +
-            chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
-    with open(path, "wb") as f:
-        f.write(data)
+    write_png_rows(path, n, n, (rgb[j * n * 3:(j + 1) * n * 3] for j in range(n)), 3)

@@ -24,21 +24,26 @@ import struct
 import zlib
 
 
-def _png(path, w, h, pixels):
-    """pixels: rows of (r, g, b) floats 0..1, top row first."""
+def write_png_rows(path, w, h, rows, channels):
+    """rows: h byte strings of w * channels bytes each (3: RGB, 4: RGBA), top row first."""
     raw = bytearray()
-    for row in pixels:
+    for row in rows:
         raw.append(0)
-        for r, g, b in row:
-            raw += bytes((_q(r), _q(g), _q(b), 255))
+        raw += row
 
     def chunk(kind, data):
         return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
 
-    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0)) +
+    colour_type = 6 if channels == 4 else 2
+    data = (b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, colour_type, 0, 0, 0)) +
             chunk(b"IDAT", zlib.compress(bytes(raw), 9)) + chunk(b"IEND", b""))
     with open(path, "wb") as f:
         f.write(data)
+
+
+def _png(path, w, h, pixels):
+    """pixels: rows of (r, g, b) floats 0..1, top row first."""
+    write_png_rows(path, w, h, (b"".join(bytes((_q(r), _q(g), _q(b), 255)) for r, g, b in row) for row in pixels), 4)
 
 
 def _q(v):
