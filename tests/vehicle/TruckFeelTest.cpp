@@ -431,13 +431,10 @@ TEST_F(TruckFeel, FourTrucksAloneAndTowingEachCargo) {
 TEST_F(TruckFeel, AFullTankLastsElevenMinutesOfFullThrottle) {
     for (const char* name : kTrucks) {
         SCOPED_TRACE(name);
-        std::string error;
-        auto def = library.LoadTemplate(name, error);
-        ASSERT_TRUE(def) << error;
-        GameObject& truck = Instantiate(*def, Vec3(0, 1.0f, 0), Quat(1, 0, 0, 0));
-        auto* v = truck.GetComponent<PlayerVehicle>();
-        ASSERT_NE(v, nullptr);
-        v->SetBodyDrag(0.01f);
+        const Rig rig = Build(name, std::nullopt);
+        ASSERT_NE(rig.v, nullptr);
+        GameObject& truck = *rig.truck;
+        PlayerVehicle* v = rig.v;
         v->SetFuelTank(100);
         const auto run = [&](VehicleInput in, int steps) {
             const float before = v->fuelTank();
@@ -467,13 +464,10 @@ TEST_F(TruckFeel, ReserveClimbsTheSteepestRoad) {
     physics().SetGravity({0, -9.81f * c, -9.81f * s});
     for (const char* name : kTrucks) {
         SCOPED_TRACE(name);
-        std::string error;
-        auto def = library.LoadTemplate(name, error);
-        ASSERT_TRUE(def) << error;
-        GameObject& truck = Instantiate(*def, Vec3(0, 1.0f, 0), Quat(1, 0, 0, 0));
-        auto* v = truck.GetComponent<PlayerVehicle>();
-        ASSERT_NE(v, nullptr);
-        v->SetBodyDrag(0.01f);
+        const Rig rig = Build(name, std::nullopt);
+        ASSERT_NE(rig.v, nullptr);
+        GameObject& truck = *rig.truck;
+        PlayerVehicle* v = rig.v;
         v->SetFuelTank(0);
         for (int i = 0; i < 100; ++i) {  // down on its wheels, held on the brakes
             v->SetInput({0, 1, 0, true});
