@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
-#include <sstream>
 #include <utility>
 
 #include "app/DrivingControl.h"
@@ -25,14 +24,6 @@ namespace hw {
 namespace {
 // No map reaches this far from its centre (metres); a goal beyond is a typing slip.
 constexpr double kFarthestGoal = 10000.0;
-
-std::string Fixed(double v, int digits = 1) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(digits);
-    s << v;
-    return s.str();
-}
 
 std::string Where(Vec3 p) { return "(" + Fixed(p.x) + ", " + Fixed(p.z) + ")"; }
 

@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "app/DrivingControl.h"
@@ -31,14 +30,6 @@ constexpr const char* kCue = "Canvas/Guidance/Panel/Cue";
 constexpr float kBackingKmh = 7.0f;
 constexpr float kStuckSeconds = 2.5f;   // standing still this long while asking to move: stuck
 constexpr float kBackOffSeconds = 1.8f; // then this long the other way
-
-std::string Fixed(double v) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(1);
-    s << v;
-    return s.str();
-}
 
 // The metres in a readout: the number before " m" or " km" that follows `after` ("Gate 3/8 · 240
 // m" after "· "; "Stop in 12 m, then back up" after "in "). -1 when there is none.

@@ -97,6 +97,14 @@ bool ParseBool(const ScriptLine& line, std::size_t index) {
     throw ScriptFailure("expected true or false, found \"" + s + "\"");
 }
 
+std::string Fixed(double v, int digits) {
+    std::ostringstream s;
+    s.setf(std::ios::fixed);
+    s.precision(digits);
+    s << v;
+    return s.str();
+}
+
 namespace {
 
 // One placeholder of a usage line, as the loader checks it.

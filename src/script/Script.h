@@ -99,6 +99,8 @@ void CheckScriptArgs(const std::string& usage, const ScriptLine& line);
 double ParseNumber(const ScriptLine& line, std::size_t index);
 int ParseInt(const ScriptLine& line, std::size_t index);
 bool ParseBool(const ScriptLine& line, std::size_t index);
+// A number in a script's message, with `digits` after the point ("12.5").
+std::string Fixed(double v, int digits = 1);
 // The object at `path` in the script's world. Throws ScriptFailure when there is none.
 GameObject& ObjectAt(ScriptEnv& env, const std::string& path);
 

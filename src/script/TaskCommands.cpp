@@ -4,7 +4,6 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -21,14 +20,6 @@
 
 namespace hw {
 namespace {
-
-std::string Fixed(double v) {
-    std::ostringstream s;
-    s.setf(std::ios::fixed);
-    s.precision(1);
-    s << v;
-    return s.str();
-}
 
 PlayerVehicle& Truck() {
     PlayerVehicle* v = PlayerVehicle::Active();
