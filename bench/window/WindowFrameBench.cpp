@@ -8,12 +8,14 @@
 //
 // Arguments: the scene (0 Sandbox, 1 GamePlay) and the quality (0 low, 1 medium, 2 high, 3 the
 // one chosen for the machine). Each case reports the median and the 90th percentile frame, the
-// draw calls and triangles of the last frame, and the CPU time of all threads per frame (on a
-// shared machine the wall-clock figures follow the load; that one much less).
+// draw calls and triangles of the last frame (and the most draw calls of any measured frame),
+// and the CPU time of all threads per frame (on a shared machine the wall-clock figures follow
+// the load; that one much less).
 //
 // BM_SpotFrame: GamePlay from the follow camera at the five places a player sees most (the
 // depot at the start, the town centre, the highway, the fuel station, the farm), the truck
-// standing, at Low and Medium: the draw calls where the map is busiest, not only at the depot.
+// standing, and driving through the town, at Low and Medium: the draw calls where the map is
+// busiest, not only at the depot.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -62,12 +64,15 @@ Window* BenchWindow() {
 }
 
 // Where the truck stands for a spot: `metres` short of the object at `path`, heading `heading`
-// degrees (0 north, 90 east), as docs/look/five_spots.play puts it. No path: where it starts.
+// degrees (0 north, 90 east), as docs/look/five_spots.play puts it (no path: where it starts);
+// then turned by `turn` degrees and driven at `throttle`.
 struct Spot {
     const char* name;
     const char* path;
     float metres;
     float heading;
+    float turn = 0;
+    float throttle = 0;
 };
 constexpr Spot kSpots[] = {
     {"depot", nullptr, 0, 0},
@@ -75,6 +80,7 @@ constexpr Spot kSpots[] = {
     {"highway", "Coins/Coin64", 40, 49},
     {"fuel station", "StationVolumes/Fuel1", 45, 263},
     {"farm", "Farm/Barn", 70, 270},
+    {"town, driving east along the main street", "Town/House9", 45, 0, 90, 0.45f},
 };
 
 // Puts the player's truck, standing, on the ground at the spot. False when the spot's object is
@@ -93,7 +99,7 @@ bool PlaceAt(World& world, const Spot& spot) {
     if (PhysicsWorld::Of(world).Raycast(Vec3(place.x, place.y + 200.0f, place.z), Vec3(0, -1, 0), 1000.0f, hit, filter))
         place.y = hit.point.y;
     truck->transform().SetPosition(place + Vec3(0, 1.2f, 0));
-    truck->transform().SetRotation(QuatFromEulerDegrees({0, spot.heading, 0}));
+    truck->transform().SetRotation(QuatFromEulerDegrees({0, spot.heading + spot.turn, 0}));
     if (Rigidbody* body = truck->body()) {
         body->SetVelocity(Vec3(0));
         body->SetAngularVelocity(Vec3(0));
@@ -140,10 +146,12 @@ void MeasureFrames(benchmark::State& state, const char* sceneName, int qualityAr
         // then the picture's completion (on llvmpipe, the fill by its threads).
         std::vector<double> sceneMs, finishMs;
         bool measuring = false;
+        int mostDrawCalls = 0;
         world.SetDrawCallback([&] {
             const auto t0 = std::chrono::steady_clock::now();
             window->BeginFrame();
             view.Draw(world, window->DrawableSize());
+            if (measuring) mostDrawCalls = std::max(mostDrawCalls, renderer.Stats().drawCalls);
             commands.clear();
             ui.BuildDrawList(commands);
             painter.Paint(commands);
@@ -200,6 +208,7 @@ void MeasureFrames(benchmark::State& state, const char* sceneName, int qualityAr
             state.counters["p90_ms"] = frames[frames.size() * 9 / 10];
         }
         state.counters["draw_calls"] = s.drawCalls;
+        state.counters["max_draw_calls"] = mostDrawCalls;  // of every measured frame
         state.counters["shadow_calls"] = s.shadowDrawCalls;
         state.counters["triangles"] = static_cast<double>(s.triangles);
         state.counters["shadow_triangles"] = static_cast<double>(s.shadowTriangles);
@@ -229,10 +238,11 @@ BENCHMARK(BM_WindowFrame)
 void BM_SpotFrame(benchmark::State& state) {
     const Spot& spot = kSpots[state.range(0)];
     MeasureFrames(state, "GamePlay", static_cast<int>(state.range(1)), std::string("GamePlay at the ") + spot.name,
-                  [&spot](World& world) { return PlaceAt(world, spot); }, [](DrivingControl&) {});
+                  [&spot](World& world) { return PlaceAt(world, spot); },
+                  [&spot](DrivingControl& d) { d.SetScriptControl(DrivingControl::Control::Throttle, spot.throttle); });
 }
 BENCHMARK(BM_SpotFrame)
-    ->ArgsProduct({{0, 1, 2, 3, 4}, {0, 1}})
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
     ->ArgNames({"spot", "quality"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
