@@ -966,8 +966,11 @@ class World:
             "skyTop": "#3f7fd6", "skyHorizon": "#c4d4e6"}}], rotation=(50, 28, 0), static=False))
         self.objects.append(obj("Camera", (DEPOT[0], 10, DEPOT[1] - 20), [
             {"type": "SceneCamera", "fields": {"fieldOfView": 58, "nearPlane": 0.3, "farPlane": 1100}},
+            # The heading follows within about 0.2 s: coming out of a corner the truck then looks as
+            # turned as it is (with a slower heading it looked turned further than it was, and a
+            # driver steered back into the kerb).
             {"type": "FollowCamera", "fields": {"height": 8.5, "distance": 18, "lookHeight": 2.6,
-                                                "positionDamping": 4, "headingDamping": 2.5}}], static=False))
+                                                "positionDamping": 4, "headingDamping": 5}}], static=False))
 
     # ---- ground and roads
     def terrain(self):
