@@ -568,11 +568,11 @@ def balcony_rows(w, d, floors, wall):
 
 
 def sign_bar(word, length, chord, centre, yaw=0.0):
-    """A lit word board (map_signs) of `length` by `chord` metres whose face stands at `centre`
-    (x, y, z), facing +z turned by `yaw` degrees: one face of a twelve-sided bar, its cell of the
-    texture turned to the front and the rest of the bar sunk behind it (into the wall it hangs
-    on, which must be that deep: about 1.9 `chord` behind the face and as much above and below
-    its middle). Every such board in the map shares one material."""
+    """A shop's lit name board (map_signs, `word` one of its SIGN_WORDS) of `length` by `chord`
+    metres whose face stands at `centre` (x, y, z), facing +z turned by `yaw` degrees: one face
+    of a twelve-sided bar, its cell of the texture turned to the front and the rest of the bar
+    sunk behind it (into the wall it hangs on, which must be that deep: about 1.9 `chord` behind
+    the face and as much above and below its middle). Every such board shares one material."""
     n = len(world_art.SIGN_WORDS)
     k = world_art.SIGN_WORDS.index(word)
     r = chord / (2.0 * math.sin(math.pi / n))
@@ -584,7 +584,7 @@ def sign_bar(word, length, chord, centre, yaw=0.0):
                 rotation=[round(90.0 - (k + 0.5) * 360.0 / n, 3), round(yaw, 2), 90], emissive=True, castShadow=False)
 
 
-TOWN_SHOPS = ["BAKERY", "CAFE", "PHARMACY", "BOOKS", "MARKET", "FLOWERS", "BARBER", "PIZZA", "HARDWARE", "BANK"]
+TOWN_SHOPS = world_art.SIGN_WORDS
 
 AWNINGS = ["#c1121f", "#2a9d8f", "#1d3557", "#e9c46a", "#f4f1de", "#6a994e", "#bc6c25", "#8d5a97"]
 SIGNS = ["#1b263b", "#780000", "#283618", "#f8f9fa", "#003049", "#3d405b"]  # once the boards' colours
@@ -942,27 +942,20 @@ def street_sign():
             mesh("box", "#f8f9fa", size=[1.2, 0.06, 0.05], offset=[0, 2.45, 0], castShadow=False)]
 
 
-def totem(texture, colour, prices=False):
-    """A station's sign: a tall two-legged pylon with a lit panel at the top, both faces, and (at
-    fuel stations) a column of lit price boards under it."""
-    out = [mesh("box", "#495057", size=[0.35, 9.0, 0.35], offset=[-1.2, 4.5, 0]),
-           mesh("box", "#495057", size=[0.35, 9.0, 0.35], offset=[1.2, 4.5, 0]),
-           mesh("box", colour, size=[3.3, 3.0, 0.5], offset=[0, 9.2, 0]),
-           mesh("box", "#343a40", size=[3.1, 0.6, 0.5], offset=[0, 0.3, 0])]
+def totem(texture, colour):
+    """A workshop's sign by the road: a wide lit board on two tall legs, faced both ways with
+    `texture` (a 4 to 1 board)."""
+    out = [mesh("box", "#495057", size=[0.35, 8.0, 0.35], offset=[-1.9, 4.0, 0]),
+           mesh("box", "#495057", size=[0.35, 8.0, 0.35], offset=[1.9, 4.0, 0]),
+           mesh("box", colour, size=[5.4, 1.6, 0.5], offset=[0, 8.2, 0]),
+           mesh("box", "#343a40", size=[4.4, 0.6, 0.5], offset=[0, 0.3, 0])]
     for side in (0, 180):
         z = 0.26 if side == 0 else -0.26
-        out.append(mesh("plane", "#ffffff", size=[3.0, 1, 2.6], texture=texture, offset=[0, 9.2, z],
+        out.append(mesh("plane", "#ffffff", size=[5.2, 1, 1.3], texture=texture, offset=[0, 8.2, z],
                         rotation=[90, side, 0], emissive=True, castShadow=False))
-        if prices:
-            for k in range(3):
-                out.append(mesh("box", "#1b1b1e", size=[2.5, 0.6, 0.06], offset=[0, 7.2 - 0.75 * k, z * 0.6],
-                                castShadow=False))
-                out.append(mesh("box", "#ffd43b" if k else "#69db7c", size=[1.2, 0.36, 0.02],
-                                offset=[0.45, 7.2 - 0.75 * k, z * 0.6 + (0.04 if side == 0 else -0.04)],
-                                emissive=True, castShadow=False))
-    # The legs and the plinth stop a truck; the panel above only blocks the view.
-    out += [box_collider([0.35, 9.0, 0.35], [-1.2, 4.5, 0]), box_collider([0.35, 9.0, 0.35], [1.2, 4.5, 0]),
-            box_collider([3.1, 0.6, 0.5], [0, 0.3, 0]), sight_box([3.3, 3.0, 0.5], [0, 9.2, 0])]
+    # The legs and the plinth stop a truck; the board above only blocks the view.
+    out += [box_collider([0.35, 8.0, 0.35], [-1.9, 4.0, 0]), box_collider([0.35, 8.0, 0.35], [1.9, 4.0, 0]),
+            box_collider([4.4, 0.6, 0.5], [0, 0.3, 0]), sight_box([5.4, 1.6, 0.5], [0, 8.2, 0])]
     return out
 
 
@@ -1401,14 +1394,19 @@ class World:
                 mesh("box", "#ffd60a", size=[9.6, 0.35, 0.3], offset=[0, 5.75, 7.05]),
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[-4.7, 2.8, 7.05], castShadow=False),
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[4.7, 2.8, 7.05], castShadow=False),
-                sign_bar("REPAIRS", 10.0, 0.95, (0, 6.65, 7.06)),
+                mesh("box", "#f8f9fa", size=[6.6, 1.75, 0.16], offset=[0, 6.7, 7.08], castShadow=False),
+                mesh("plane", "#ffffff", size=[6.4, 1, 1.6], texture="map_sign_repair", offset=[0, 6.7, 7.17],
+                     rotation=[90, 0, 0], emissive=True, castShadow=False),
                 # Floodlamps over the name, and the office's lit window and door beside the bay.
                 mesh("box", "#fff3bf", size=[0.6, 0.25, 0.5], offset=[-3.5, 7.35, 7.3], emissive=True, castShadow=False),
                 mesh("box", "#fff3bf", size=[0.6, 0.25, 0.5], offset=[3.5, 7.35, 7.3], emissive=True, castShadow=False),
-                mesh("box", "#fff1cf", size=[2.4, 1.3, 0.06], offset=[-6.9, 2.0, 7.03], emissive=True, castShadow=False),
-                mesh("box", "#343a40", size=[2.6, 0.14, 0.2], offset=[-6.9, 1.3, 7.08], castShadow=False),
+                mesh("box", "#343a40", size=[2.7, 1.6, 0.06], offset=[-6.9, 2.0, 7.02], castShadow=False),
+                mesh("box", "#f3e3b5", size=[2.4, 1.3, 0.06], offset=[-6.9, 2.0, 7.04], emissive=True, castShadow=False),
+                mesh("box", "#343a40", size=[0.08, 1.3, 0.1], offset=[-6.9, 2.0, 7.06], castShadow=False),
+                mesh("box", "#343a40", size=[2.4, 0.08, 0.1], offset=[-6.9, 2.3, 7.06], castShadow=False),
+                mesh("box", "#343a40", size=[2.8, 0.14, 0.3], offset=[-6.9, 1.2, 7.1], castShadow=False),
                 mesh("box", "#2b3a4a", size=[1.1, 2.2, 0.08], offset=[6.6, 1.1, 7.03], castShadow=False),
-                sign_bar("TYRES", 3.4, 0.45, (6.6, 3.0, 7.04))]
+                mesh("box", "#343a40", size=[1.5, 0.2, 0.5], offset=[6.6, 2.35, 7.2], castShadow=False)]
         # Ribbed blue cladding round the sides and back, a shallow pitched roof over the eaves
         # and the roller door's drum over the opening.
         hall += fronts(18, 14, 0.0, 7.5, "map_shutter", sides=(90, 180, 270), tile=2.5, colour="#4f86ab")

@@ -15,8 +15,10 @@ with it merges into one batch). Deterministic: the files regenerate byte for byt
                     towards larger v: a ribbon's v grows along its points, and a scroll by a
                     falling offset moves the pattern that way, so the arrows run forwards
     map_sign_fuel   a fuel station's board: a pump on red, "FUEL" below it
-    map_sign_repair a workshop's board: a spanner on blue, "REPAIR" below it
+    map_sign_repair a workshop's board: a spanner and "REPAIRS" on blue
     map_sign_depot  the depot's board: a box truck on dark blue, "DEPOT" below it
+    map_signs       the town's shop boards, a cell each (see SIGN_BOARDS)
+    map_fascia      a fuel station's canopy band: "FUEL" and a pump on red
 """
 import math
 import os
@@ -343,15 +345,31 @@ def sign_fuel():
 
 
 def sign_repair():
-    return _sign(128, 96, (0.15, 0.33, 0.6), "REPAIR", _spanner)
+    """A workshop's board, 4 to 1 (mirrored, as `_sign`): a yellow spanner and "REPAIRS" in
+    yellow on blue inside a white rim."""
+    w, h = 256, 64
+    text, length = _text_cells("REPAIRS", 4)
+    x0, y0 = 64 + (w - 64 - length) // 2, (h - 28) // 2
+    rows = []
+    for y in range(h):
+        row = []
+        for px in range(w):
+            x = w - 1 - px
+            c = (0.12, 0.27, 0.52)
+            if x < 3 or y < 3 or x >= w - 3 or y >= h - 3:
+                c = (0.96, 0.96, 0.96)
+            elif (x - x0, y - y0) in text or _spanner((x - 36) / 22.0, (y - 32) / 22.0):
+                c = (1.0, 0.84, 0.1)
+            row.append(c)
+        rows.append(row)
+    return w, h, rows
 
 
 def sign_depot():
     return _sign(128, 96, (0.11, 0.21, 0.34), "DEPOT", _truck)
 
 
-# The town's shop boards and the stations' word boards, side by side in one texture so every
-# board in the map draws with one material. Each board is one face of a twelve-sided bar (the
+# The town's shop boards, side by side in one texture so every board draws with one material. Each board is one face of a twelve-sided bar (the
 # world's `sign_bar`): the bar's faces run round the texture's first axis, one cell each, and a
 # board shows its cell by which face is turned to the street. In a cell, the text reads along
 # the second axis (down the rows) and its letters' tops are at the cell's left.
@@ -370,9 +388,9 @@ SIGN_BOARDS = [
     ("BARBER", (0.12, 0.12, 0.14), (1.0, 1.0, 1.0), "pole"),
     ("PIZZA", (0.2, 0.45, 0.2), (1.0, 0.96, 0.9), None),
     ("HARDWARE", (0.9, 0.45, 0.12), (1.0, 1.0, 1.0), None),
-    ("REPAIRS", (0.1, 0.2, 0.42), (1.0, 0.84, 0.1), "spanner"),
+    ("SHOES", (0.36, 0.22, 0.14), (1.0, 0.9, 0.7), None),
     ("BANK", (0.16, 0.22, 0.3), (0.95, 0.85, 0.55), None),
-    ("TYRES", (0.16, 0.16, 0.18), (1.0, 0.84, 0.1), None),
+    ("TOYS", (0.1, 0.45, 0.7), (1.0, 0.85, 0.15), None),
 ]
 SIGN_WORDS = [b[0] for b in SIGN_BOARDS]  # the cell of a word is its index here
 
@@ -407,8 +425,6 @@ def _emblem(kind, a, d):
         return r < 0.25 or (0.35 < r < 0.85 and math.cos(5 * math.atan2(v, u)) > 0.2)
     if kind == "pole":
         return abs(u) < 0.35 and (math.floor((v + u * 0.8) * 3) % 2 == 0)
-    if kind == "spanner":
-        return _spanner(u * 1.1, v * 1.1)
     return False
 
 
