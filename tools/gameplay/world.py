@@ -2267,6 +2267,30 @@ def keep_lamps_clear(objects, layout, frames):
     lamps["children"] = kept
 
 
+ROAD_SIDE_GATE_CLEARANCE = 45.0  # metres: no barrier by a task's gate, where a truck that missed it turns back
+
+
+def keep_road_side_clear(objects, frames):
+    """Takes the crash barriers away near every gate of a task (`frames`, as keep_lamps_clear
+    takes them): a truck that drove past a gate beside the road turns back to it there, off the
+    asphalt. A rail's solid goes a few metres further out than its rail, so no stretch of rail
+    is left that stops a truck unseen."""
+    side = next((o for o in objects if o.get("name") == "RoadSide"), None)
+    if not side or not frames:
+        return
+    mids = [((a[0] + b[0]) / 2, (a[1] + b[1]) / 2) for a, b, _ in frames]
+
+    def far(o, reach):
+        x, _, z = o["transform"]["position"]
+        return all(math.hypot(x - mx, z - mz) > reach for mx, mz in mids)
+    kept = [o for o in side["children"] if o["name"] == "Solid" or not o["name"].startswith("Rail") or
+            far(o, ROAD_SIDE_GATE_CLEARANCE)]
+    for o in kept:
+        if o["name"] == "Solid":
+            o["children"] = [r for r in o["children"] if far(r, ROAD_SIDE_GATE_CLEARANCE + 8.0)]
+    side["children"] = kept
+
+
 def write_assets(assets):
     """The map's textures (assets/textures/map_*.png), the ground's cover map among them."""
     world_art.write(os.path.join(assets, "textures"))
