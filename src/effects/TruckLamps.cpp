@@ -31,7 +31,7 @@ void TruckLamps::OnFrame() {
     bool braking = false, reversing = false;
     if (car) {
         const VehicleInput& in = car->input();
-        braking = Braking(in.throttle, in.brake, car->forwardSpeed());
+        braking = Braking(in.throttle, in.brake, car->forwardSpeed()) || car->pedalBraking();
         reversing = car->gear() < 0;
     }
     if (GameObject* b = _brakeLamps.Get(); b && b->activeSelf() != braking) b->SetActive(braking);
