@@ -504,7 +504,7 @@ def fronts(w, d, bottom, height, texture, sides=(0, 90, 180, 270), tile=STOREY, 
 
 
 def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, static=True, facade="map_facade",
-             top="flat", style=None, balconies=False, awnings=True):
+             top="flat", style=None, balconies=False, awnings=True, words=None):
     """A block of `floors` storeys, solid, on a plinth that reaches a metre into the ground (a
     slope never shows a gap under it). Its fronts are windowed bays of `facade` (rendered walls
     of map_facade or brick of map_brick), with shop fronts on the ground floor when `shop`
@@ -530,7 +530,7 @@ def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, st
     if shop:
         comps += fronts(w, d, 0.0, STOREY, "map_shopfront", sides=(0, 180))
         comps += fronts(w, d, 0.0, STOREY, facade, sides=(90, 270), colour=wall)
-        comps += shop_signs(w, d, style) if style and awnings else [
+        comps += shop_signs(w, d, style, words) if style and awnings else [
             mesh("box", roof, size=r3([w + 0.2, 0.25, 1.4]), offset=r3([0, STOREY - 0.05, d / 2 + 0.7]))]
         low = STOREY
     if floors * STOREY > low:
@@ -569,11 +569,30 @@ def balcony_rows(w, d, floors, wall):
     return out
 
 
+def sign_bar(word, length, chord, centre, yaw=0.0):
+    """A shop's lit name board (map_signs, `word` one of its SIGN_WORDS) of `length` by `chord`
+    metres whose face stands at `centre` (x, y, z), facing +z turned by `yaw` degrees: one face
+    of a twelve-sided bar, its cell of the texture turned to the front and the rest of the bar
+    sunk behind it (into the wall it hangs on, which must be that deep: about 1.9 `chord` behind
+    the face and as much above and below its middle). Every such board shares one material."""
+    n = len(world_art.SIGN_WORDS)
+    k = world_art.SIGN_WORDS.index(word)
+    r = chord / (2.0 * math.sin(math.pi / n))
+    back = r * math.cos(math.pi / n)  # from the bar's axis to the face
+    a = math.radians(yaw)
+    x, y, z = centre
+    return mesh("cylinder", "#ffffff", radius=round(r, 4), height=round(length, 3), segments=n, texture="map_signs",
+                offset=r3([x - math.sin(a) * back, y, z - math.cos(a) * back]),
+                rotation=[round(90.0 - (k + 0.5) * 360.0 / n, 3), round(yaw, 2), 90], emissive=True, castShadow=False)
+
+
+TOWN_SHOPS = world_art.SIGN_WORDS
+
 AWNINGS = ["#c1121f", "#2a9d8f", "#1d3557", "#e9c46a", "#f4f1de", "#6a994e", "#bc6c25", "#8d5a97"]
-SIGNS = ["#1b263b", "#780000", "#283618", "#f8f9fa", "#003049", "#3d405b"]
+SIGNS = ["#1b263b", "#780000", "#283618", "#f8f9fa", "#003049", "#3d405b"]  # once the boards' colours
 
 
-def shop_signs(w, d, style):
+def shop_signs(w, d, style, words=None):
     """The street side of a row of shops: each shop a bay or two wide under its own awning
     (some without), its name board over it and now and then a sign standing out from the
     wall."""
@@ -581,25 +600,34 @@ def shop_signs(w, d, style):
     n = max(1, round(w / 8.0))
     uw = w / n
     front = d / 2
-    tilt = 20.0
+    tilt = 28.0
     for i in range(n):
         ux = -w / 2 + uw * (i + 0.5)
         colour = style.choice(AWNINGS)
         if style.random() < 0.8:
+            # A sloping awning of stripes, its colour and a pale one, over a scalloped valance.
             depth = 1.7
             a = math.radians(tilt)
-            out.append(mesh("box", colour, size=r3([uw - 0.7, 0.1, depth]),
-                            offset=r3([ux, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
-                            rotation=[tilt, 0, 0], castShadow=False))
-            out.append(mesh("box", shade(colour, 0.78), size=r3([uw - 0.7, 0.35, 0.06]),
-                            offset=r3([ux, STOREY - 0.3 - depth * math.sin(a) - 0.15, front + depth * math.cos(a)]),
-                            castShadow=False))
-        board = style.choice(SIGNS)
-        letters = "#f8f9fa" if board != "#f8f9fa" else style.choice(["#c1121f", "#1d3557"])
-        out.append(mesh("box", board, size=r3([uw * 0.7, 0.55, 0.14]), offset=r3([ux, STOREY + 0.32, front + 0.07]),
-                        castShadow=False))
-        out.append(mesh("box", letters, size=r3([uw * 0.46, 0.2, 0.04]), offset=r3([ux, STOREY + 0.32, front + 0.16]),
-                        castShadow=False))
+            span = uw - 0.7
+            m = max(3, round(span / 0.6))
+            sw = span / m
+            pale = shade(colour, 1.75)
+            low = STOREY - 0.3 - depth * math.sin(a)
+            for j in range(m):
+                c = colour if j % 2 == 0 else pale
+                jx = ux - span / 2 + sw * (j + 0.5)
+                out.append(mesh("box", c, size=r3([sw, 0.1, depth]),
+                                offset=r3([jx, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
+                                rotation=[tilt, 0, 0], castShadow=False))
+                out.append(mesh("box", c, size=r3([sw, 0.22, 0.05]), offset=r3([jx, low - 0.1, front + depth * math.cos(a)]),
+                                castShadow=False))
+                out.append(mesh("box", c, size=r3([sw * 0.6, 0.12, 0.05]), offset=r3([jx, low - 0.27, front + depth * math.cos(a)]),
+                                castShadow=False))
+        board = style.choice(SIGNS)  # drawn as before, so the blocks after this one keep their looks
+        if board == "#f8f9fa":
+            style.choice(["#c1121f", "#1d3557"])
+        # The shop's name board over its window, lit.
+        out.append(sign_bar((words or style).choice(TOWN_SHOPS), uw * 0.72, 0.56, (ux, STOREY + 0.2, front + 0.06)))
         if style.random() < 0.3:
             out.append(mesh("box", colour, size=[0.1, 0.9, 0.9], offset=r3([ux + uw / 2 - 0.5, STOREY + 1.4, front + 0.55]),
                             castShadow=False))
@@ -916,27 +944,34 @@ def street_sign():
             mesh("box", "#f8f9fa", size=[1.2, 0.06, 0.05], offset=[0, 2.45, 0], castShadow=False)]
 
 
-def totem(texture, colour, prices=False):
-    """A station's sign: a tall two-legged pylon with a lit panel at the top, both faces, and (at
-    fuel stations) a column of lit price boards under it."""
-    out = [mesh("box", "#495057", size=[0.35, 9.0, 0.35], offset=[-1.2, 4.5, 0]),
-           mesh("box", "#495057", size=[0.35, 9.0, 0.35], offset=[1.2, 4.5, 0]),
-           mesh("box", colour, size=[3.3, 3.0, 0.5], offset=[0, 9.2, 0]),
-           mesh("box", "#343a40", size=[3.1, 0.6, 0.5], offset=[0, 0.3, 0])]
+def totem(texture, colour):
+    """A workshop's sign by the road: a wide lit board on two tall legs, faced both ways with
+    `texture` (a 4 to 1 board)."""
+    out = [mesh("box", "#495057", size=[0.35, 8.0, 0.35], offset=[-1.9, 4.0, 0]),
+           mesh("box", "#495057", size=[0.35, 8.0, 0.35], offset=[1.9, 4.0, 0]),
+           mesh("box", colour, size=[5.4, 1.6, 0.5], offset=[0, 8.2, 0]),
+           mesh("box", "#343a40", size=[4.4, 0.6, 0.5], offset=[0, 0.3, 0])]
     for side in (0, 180):
         z = 0.26 if side == 0 else -0.26
-        out.append(mesh("plane", "#ffffff", size=[3.0, 1, 2.6], texture=texture, offset=[0, 9.2, z],
+        out.append(mesh("plane", "#ffffff", size=[5.2, 1, 1.3], texture=texture, offset=[0, 8.2, z],
                         rotation=[90, side, 0], emissive=True, castShadow=False))
-        if prices:
-            for k in range(3):
-                out.append(mesh("box", "#1b1b1e", size=[2.5, 0.6, 0.06], offset=[0, 7.2 - 0.75 * k, z * 0.6],
-                                castShadow=False))
-                out.append(mesh("box", "#ffd43b" if k else "#69db7c", size=[1.2, 0.36, 0.02],
-                                offset=[0.45, 7.2 - 0.75 * k, z * 0.6 + (0.04 if side == 0 else -0.04)],
-                                emissive=True, castShadow=False))
-    # The legs and the plinth stop a truck; the panel above only blocks the view.
-    out += [box_collider([0.35, 9.0, 0.35], [-1.2, 4.5, 0]), box_collider([0.35, 9.0, 0.35], [1.2, 4.5, 0]),
-            box_collider([3.1, 0.6, 0.5], [0, 0.3, 0]), sight_box([3.3, 3.0, 0.5], [0, 9.2, 0])]
+    # The legs and the plinth stop a truck; the board above only blocks the view.
+    out += [box_collider([0.35, 8.0, 0.35], [-1.9, 4.0, 0]), box_collider([0.35, 8.0, 0.35], [1.9, 4.0, 0]),
+            box_collider([4.4, 0.6, 0.5], [0, 0.3, 0]), sight_box([5.4, 1.6, 0.5], [0, 8.2, 0])]
+    return out
+
+
+def fuel_totem():
+    """A fuel station's totem by the road: a slab 10 m tall, faced both ways with the lit brand
+    board over the price board (map_sign_fuel), under a red cap; solid."""
+    out = [mesh("box", "#2b2d31", size=[3.5, 10.0, 0.7], offset=[0, 5.0, 0]),
+           mesh("box", "#d62828", size=[3.7, 0.35, 0.9], offset=[0, 10.15, 0]),
+           mesh("box", "#495057", size=[3.9, 0.5, 1.1], offset=[0, 0.25, 0])]
+    for side in (0, 180):
+        z = 0.36 if side == 0 else -0.36
+        out.append(mesh("plane", "#ffffff", size=[3.2, 1, 9.6], texture="map_sign_fuel", offset=[0, 5.0, z],
+                        rotation=[90, side, 0], emissive=True, castShadow=False))
+    out.append(box_collider([3.5, 10.0, 0.7], [0, 5.0, 0]))
     return out
 
 
@@ -1035,6 +1070,7 @@ class World:
         # The blocks' looks (brick or render, their roofs, the shops' awnings and signs) come
         # from a random stream of their own, so the rest of the map is placed as before.
         style = random.Random(SEED * 101 + 7)
+        words = random.Random(SEED * 131 + 3)  # the shops' names
 
         def tree(x, z, kind="Oak", scale=1.0):
             nonlocal trees
@@ -1087,7 +1123,7 @@ class World:
                     top = "parapet" if style.random() < 0.7 else "flat"
                 shop = middle or floors >= 5
                 kids.append(building(f"Block{n}", sx, sz, base, bw, bd, floors, wall, roof, yaw, shop=shop,
-                                     static=False, facade=facade, top=top, style=style,
+                                     static=False, facade=facade, top=top, style=style, words=words,
                                      balconies=not shop and facade == "map_facade" and style.random() < 0.6))
             # A house in the block's yard, and trees along the streets east and west.
             kids.append(house(f"House{bi}", cx, cz, base, 9.6, 12.8, BRICK_SHADES[bi % len(BRICK_SHADES)], ROOFS[bi % 2 + 1],
@@ -1232,44 +1268,93 @@ class World:
 
     # ---- stations
     def fuel_station(self, name, flat, yaw):
-        """A pad with a red-trimmed canopy over two pump islands (a lane runs between them, along
-        `yaw`) and a shop at the back. Returns the stop point under the canopy."""
+        """A pad with a canopy over two pump islands (a lane runs between them, along `yaw`) and
+        a shop beside it, its lit glass front towards the pumps. What tells it from afar: the
+        canopy's lit red band with "FUEL" on every side and the lights under it, and a tall
+        totem by the road with the brand and the prices. Returns the stop point under the
+        canopy."""
         x0, z0, x1, z1, _ = FLATS[flat]
         base = FLAT_HEIGHT[flat]
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         kids = [self.pad("Pad", flat)]
-        canopy = [mesh("box", "#f8f9fa", size=[16, 0.9, 24], offset=[0, 6.1, 0]),
-                  # The fascia is lit, so the canopy's red edge shows from far down the road; lights under it.
-                  mesh("box", "#e03131", size=[16.2, 0.45, 24.2], offset=[0, 5.7, 0], emissive=True, castShadow=False),
-                  mesh("box", "#fff3bf", size=[14.0, 0.04, 22.0], offset=[0, 5.46, 0], emissive=True, castShadow=False)]
-        canopy.append(sight_box([16.2, 1.1, 24.2], [0, 6.0, 0]))  # the roof and its trim
+        canopy = [mesh("box", "#f1f3f5", size=[16, 1.2, 24], offset=[0, 6.2, 0]),
+                  # Lights under the roof: a lit ceiling and rows of lamps in it.
+                  mesh("box", "#fff3bf", size=[15.0, 0.04, 23.0], offset=[0, 5.58, 0], emissive=True, castShadow=False)]
+        for lx in (-4.6, 0.0, 4.6):
+            canopy.append(mesh("box", "#ffffff", size=[0.5, 0.06, 20.0], offset=[lx, 5.55, 0], emissive=True, castShadow=False))
+        # The band round the roof's edge: panels of the station's colours with its word, lit.
+        for side in (0, 90, 180, 270):
+            a = math.radians(side)
+            length, reach = (16.0, 12.03) if side in (0, 180) else (24.0, 8.03)
+            panels = 2 if side in (0, 180) else 3
+            along = (math.cos(a), -math.sin(a))
+            for k in range(panels):
+                t = -length / 2 + length / panels * (k + 0.5)
+                canopy.append(mesh("plane", "#ffffff", size=r3([length / panels, 1, 1.2]), texture="map_fascia",
+                                   offset=r3([math.sin(a) * reach + along[0] * t, 6.2, math.cos(a) * reach + along[1] * t]),
+                                   rotation=[90, side, 0], emissive=True, castShadow=False))
+        canopy.append(sight_box([16.2, 1.3, 24.2], [0, 6.2, 0]))  # the roof and its band
         for px in (-6.5, 6.5):
             for pz in (-9.0, 9.0):
                 canopy.append(mesh("box", "#f8f9fa", size=[0.45, 5.6, 0.45], offset=[px, 2.8, pz]))
+                canopy.append(mesh("box", "#d62828", size=[0.6, 1.2, 0.6], offset=[px, 0.6, pz]))
                 canopy.append(box_collider([0.45, 5.6, 0.45], [px, 2.8, pz]))
         for px in (-4.6, 4.6):
-            canopy.append(mesh("box", "#adb5bd", size=[1.3, 0.22, 9.0], offset=[px, 0.11, 0]))
+            # The island: a raised slab on a yellow kerb, a bollard at each end against a bumper.
+            canopy.append(mesh("box", "#ffd60a", size=[1.5, 0.16, 9.4], offset=[px, 0.08, 0]))
+            canopy.append(mesh("box", "#ced4da", size=[1.3, 0.26, 9.0], offset=[px, 0.13, 0]))
+            for pz in (-4.2, 4.2):
+                canopy.append(mesh("cylinder", "#ffd60a", radius=0.16, height=1.0, segments=8, offset=[px, 0.76, pz]))
+                canopy.append(mesh("cylinder", "#1b1b1e", radius=0.17, height=0.16, segments=8, offset=[px, 0.9, pz],
+                                   castShadow=False))
+            out = -1 if px > 0 else 1  # towards the lane
             for pz in (-2.4, 2.4):
-                # A pump: a red cabinet with a lit display, a hose hanging to its nozzle.
-                canopy.append(mesh("box", "#d62828", size=[0.8, 1.9, 0.6], offset=[px, 1.17, pz]))
-                canopy.append(mesh("box", "#f8f9fa", size=[0.82, 0.3, 0.62], offset=[px, 1.95, pz]))
-                out = -0.42 if px > 0 else 0.42  # the side towards the lane
-                canopy.append(mesh("box", "#caf0f8", size=[0.04, 0.35, 0.4], offset=[px + out, 1.5, pz], emissive=True,
+                # A pump: a white cabinet on a dark plinth under a red head, a lit display and
+                # prices towards the lane, a nozzle in its holster each side, the hose hanging.
+                canopy.append(mesh("box", "#343a40", size=[0.95, 0.18, 0.75], offset=[px, 0.35, pz]))
+                canopy.append(mesh("box", "#f8f9fa", size=[0.8, 1.5, 0.6], offset=[px, 1.19, pz]))
+                canopy.append(mesh("box", "#d62828", size=[0.86, 0.45, 0.66], offset=[px, 2.16, pz]))
+                canopy.append(mesh("box", "#caf0f8", size=[0.04, 0.3, 0.44], offset=[px + out * 0.41, 1.62, pz], emissive=True,
                                    castShadow=False))
-                canopy.append(mesh("box", "#1b1b1e", size=[0.06, 0.9, 0.06], offset=[px + out * 1.1, 0.95, pz + 0.2],
+                canopy.append(mesh("box", "#ffd43b", size=[0.04, 0.12, 0.44], offset=[px + out * 0.41, 1.38, pz], emissive=True,
                                    castShadow=False))
-                canopy.append(mesh("box", "#1b1b1e", size=[0.12, 0.25, 0.12], offset=[px + out * 1.1, 1.05, pz - 0.2],
+                canopy.append(mesh("box", "#ffffff", size=[0.04, 0.3, 0.5], offset=[px + out * 0.44, 2.16, pz], emissive=True,
+                                   castShadow=False))
+                for hz in (-0.22, 0.22):
+                    canopy.append(mesh("box", "#1b1b1e", size=[0.1, 0.28, 0.12], offset=[px + out * 0.45, 1.12, pz + hz],
+                                       castShadow=False))
+                canopy.append(mesh("box", "#1b1b1e", size=[0.05, 0.75, 0.05], offset=[px + out * 0.5, 0.95, pz - 0.36],
                                    castShadow=False))
         for px in (-4.6, 4.6):  # both pump islands
             canopy.append(box_collider([1.3, 1.8, 9.0], [px, 0.9, 0]))
+        # The forecourt's paint: the lane's edges beside the islands and lines across its ends.
+        for lx in (-3.7, 3.7):
+            canopy.append(mesh("plane", "#f8f9fa", size=[0.15, 1, 12.0], offset=[lx, 0.08, 0], castShadow=False))
+        for lz in (-12.5, 12.5):
+            for k in range(5):
+                canopy.append(mesh("plane", "#f8f9fa", size=[1.6, 1, 0.3], offset=r3([-6.4 + 3.2 * k, 0.08, lz]),
+                                   castShadow=False))
         kids.append(obj("Canopy", (cx, base, cz), canopy, yaw=yaw))
-        # The shop and a price sign, to one side of the lane.
+        # The shop beside the lane, its glass front to the pumps: lit inside, its name over it.
         side = math.radians(yaw + 90.0)
         sx, sz = cx + math.sin(side) * -14.0, cz + math.cos(side) * -14.0
-        kids.append(building("Shop", sx, sz, base, bays(9), bays(14), 1, "#f8f9fa", "#d62828", yaw, shop=True,
-                             top="parapet", style=random.Random(SEED + 4), awnings=False))
-        px, pz = cx + math.sin(side) * 11.0 + math.sin(math.radians(yaw)) * 13.0, cz + math.cos(side) * 11.0 + math.cos(math.radians(yaw)) * 13.0
-        kids.append(obj("Sign", (px, base, pz), totem("map_sign_fuel", "#d62828", prices=True), yaw=yaw + 90.0))
+        sw, sd = bays(14), bays(9)
+        shop = building("Shop", sx, sz, base, sw, sd, 1, "#f8f9fa", "#d62828", yaw + 90.0, shop=True,
+                        top="parapet", style=random.Random(SEED + 4), awnings=False)
+        front = sd / 2
+        shop["components"].append(mesh("box", "#fff1cf", size=r3([sw - 1.0, 2.0, 0.04]), offset=r3([0, 1.45, front + 0.06]),
+                                       emissive=True, castShadow=False))
+        for k in range(3):  # the canopy's band over the glass
+            shop["components"].append(mesh("plane", "#ffffff", size=r3([sw / 3, 1, 0.6]), texture="map_fascia",
+                                           offset=r3([-sw / 2 + sw / 3 * (k + 0.5), 2.85, front + 0.08]),
+                                           rotation=[90, 0, 0], emissive=True, castShadow=False))
+        for k in range(1, round(sw / 1.6)):
+            shop["components"].append(mesh("box", "#495057", size=[0.08, 2.0, 0.08],
+                                           offset=r3([-sw / 2 + 1.6 * k, 1.45, front + 0.09]), castShadow=False))
+        kids.append(shop)
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        px, pz = cx + math.sin(side) * 11.0 + fx * 13.0, cz + math.cos(side) * 11.0 + fz * 13.0
+        kids.append(obj("Sign", (px, base, pz), fuel_totem(), yaw=yaw))
         # Arrows running along the lane between the pumps, into the station.
         kids.append(self.lane_arrows(f"Stations/{name}/LaneArrows", cx, cz, base, yaw, -14.0, 14.0, 3.2))
         self.objects.append(obj(name, (0, 0, 0), children=kids))
@@ -1299,19 +1384,37 @@ class World:
         hall = [box_collider([18, 8, 14], [0, 3.5, 0]),
                 mesh("box", "#457b9d", size=[18, 8.5, 14], offset=[0, 3.25, 0]),
                 mesh("box", "#1d3557", size=[18.6, 0.5, 14.6], offset=[0, 7.7, 0]),
+                # The open door: its dark inside, lamps along its top, a lift's yellow posts in it
+                # and the roller door half down, its bottom bar striped.
                 mesh("box", "#1b1b1e", size=[9.0, 5.6, 0.2], offset=[0, 2.8, 7.0]),
+                mesh("box", "#fff3bf", size=[8.0, 0.12, 0.1], offset=[0, 4.05, 7.12], emissive=True, castShadow=False),
+                mesh("box", "#ffd60a", size=[0.3, 3.2, 0.3], offset=[-2.6, 1.6, 7.05], castShadow=False),
+                mesh("box", "#ffd60a", size=[0.3, 3.2, 0.3], offset=[2.6, 1.6, 7.05], castShadow=False),
+                mesh("box", "#6c757d", size=[5.6, 0.2, 0.3], offset=[0, 1.1, 7.05], castShadow=False),
+                mesh("plane", "#e9ecef", size=[9.0, 1, 1.4], texture="map_shutter", uvMetres=2.5, offset=[0, 4.9, 7.12],
+                     rotation=[90, 0, 0], castShadow=False),
+                mesh("box", "#ffd60a", size=[9.0, 0.16, 0.16], offset=[0, 4.2, 7.16], castShadow=False),
+                # The frame round the door, striped at its edges, and the lit name over it.
                 mesh("box", "#ffd60a", size=[9.6, 0.35, 0.3], offset=[0, 5.75, 7.05]),
-                mesh("box", "#f8f9fa", size=[5.0, 3.2, 0.1], offset=[0, 7.5, 7.02], emissive=True, castShadow=False),
-                mesh("plane", "#ffffff", size=[4.6, 1, 2.9], texture="map_sign_repair", offset=[0, 7.5, 7.08],
-                     rotation=[90, 0, 0], emissive=True, castShadow=False),
-                # Hazard stripes down the door's edges, and the dark inside of the open door.
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[-4.7, 2.8, 7.05], castShadow=False),
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[4.7, 2.8, 7.05], castShadow=False),
-                mesh("box", "#fff3bf", size=[8.0, 0.1, 0.1], offset=[0, 5.45, 7.12], emissive=True, castShadow=False)]
+                mesh("box", "#f8f9fa", size=[6.6, 1.75, 0.16], offset=[0, 6.7, 7.08], castShadow=False),
+                mesh("plane", "#ffffff", size=[6.4, 1, 1.6], texture="map_sign_repair", offset=[0, 6.7, 7.17],
+                     rotation=[90, 0, 0], emissive=True, castShadow=False),
+                # Floodlamps over the name, and the office's lit window and door beside the bay.
+                mesh("box", "#fff3bf", size=[0.6, 0.25, 0.5], offset=[-3.5, 7.35, 7.3], emissive=True, castShadow=False),
+                mesh("box", "#fff3bf", size=[0.6, 0.25, 0.5], offset=[3.5, 7.35, 7.3], emissive=True, castShadow=False),
+                mesh("box", "#343a40", size=[2.7, 1.6, 0.06], offset=[-6.9, 2.0, 7.02], castShadow=False),
+                mesh("box", "#f3e3b5", size=[2.4, 1.3, 0.06], offset=[-6.9, 2.0, 7.04], emissive=True, castShadow=False),
+                mesh("box", "#343a40", size=[0.08, 1.3, 0.1], offset=[-6.9, 2.0, 7.06], castShadow=False),
+                mesh("box", "#343a40", size=[2.4, 0.08, 0.1], offset=[-6.9, 2.3, 7.06], castShadow=False),
+                mesh("box", "#343a40", size=[2.8, 0.14, 0.3], offset=[-6.9, 1.2, 7.1], castShadow=False),
+                mesh("box", "#2b3a4a", size=[1.1, 2.2, 0.08], offset=[6.6, 1.1, 7.03], castShadow=False),
+                mesh("box", "#343a40", size=[1.5, 0.2, 0.5], offset=[6.6, 2.35, 7.2], castShadow=False)]
         # Ribbed blue cladding round the sides and back, a shallow pitched roof over the eaves
-        # and the roller door rolled up over the opening.
+        # and the roller door's drum over the opening.
         hall += fronts(18, 14, 0.0, 7.5, "map_shutter", sides=(90, 180, 270), tile=2.5, colour="#4f86ab")
-        hall.append(mesh("box", "#adb5bd", size=[9.0, 0.7, 0.5], offset=[0, 5.25, 7.15], castShadow=False))
+        hall.append(mesh("box", "#adb5bd", size=[9.0, 0.5, 0.5], offset=[0, 5.4, 7.15], castShadow=False))
         hall.append(sight_box([18.0, 2.2, 14.0], [0, 9.0, 0]))
         workshop = obj("Workshop", (hx, base, hz), hall, yaw=yaw,
                        children=gable_roof(18.0, 14.0, 7.95, "#457b9d", "#2f3e4e", random.Random(SEED + 3), pitch=18.0))
