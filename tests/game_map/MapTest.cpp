@@ -208,6 +208,20 @@ TEST_F(GamePlayMap, NothingSolidStandsAtATownCornerWhereATruckRunsWide) {
     EXPECT_GT(furniture, 300);  // the lamps, cars, trees, benches and shelters are there to check
 }
 
+// Between the corners too, the town's benches and bus shelters stand at the back of the
+// pavement, in line with the buildings' fronts: a truck running a couple of metres wide onto the
+// pavement passes them.
+TEST_F(GamePlayMap, BenchesAndSheltersStandAtTheBackOfThePavement) {
+    int seen = 0;
+    for (const Solid& s : Solids()) {
+        const std::string& name = s.object->name;
+        if (!Under(s.object, "Town") || (name.rfind("Bench", 0) != 0 && name.rfind("BusStop", 0) != 0)) continue;
+        ++seen;
+        for (const Vec2 p : s.outline) EXPECT_GT(OffRoad(p.x, p.y), 3.5f) << s.object->Path() << " stands at the kerb";
+    }
+    EXPECT_GT(seen, 20);
+}
+
 // Every task's route through the town keeps 4.5 m from its buildings' walls (half a truck's
 // width, the metre its rear wheels cut inside a corner's curve, and two to spare), the block's
 // end buildings at the corners too.

@@ -327,8 +327,10 @@ TOWN_CORNER_CLEAR = 30.0
 # side this far from the centre line of the street beside it, so the rear wheels of a truck
 # cutting the inside of a corner pass clear of it.
 TOWN_FLANK_BACK = 9.0
-# Street trees stand at the back of the pavement, this far from the street's centre line.
+# Street trees stand at the back of the pavement, this far from the street's centre line, and
+# the benches and bus shelters this far.
 STREET_TREE_BACK = 12.0
+FURNITURE_BACK = 9.0
 
 
 def in_town(x, z):
@@ -1148,10 +1150,12 @@ class World:
     def street_furniture(self, bi, x0, z0, x1, z1, base):
         """On a block's pavement, in the gap between its buildings: a bench and a bin on the
         north side, a bus stop (every third block) or another bench on the south, and a street
-        sign at the south-west corner. The bench and the shelter are solid."""
+        sign at the south-west corner. The bench and the shelter are solid: they stand at the back
+        of the pavement, in line with the buildings' fronts, clear of a truck that runs wide onto
+        the pavement."""
         cx = (x0 + x1) / 2
         out = []
-        north, south = z1 - 5.0 - 1.3, z0 + 5.0 + 1.3
+        north, south = z1 - FURNITURE_BACK, z0 + FURNITURE_BACK
         out.append(obj(f"Bench{bi}N", (cx - 3.0, base, north), bench(), yaw=0.0, static=False))
         out.append(obj(f"Bin{bi}N", (cx + 0.2, base, north + 0.2), litter_bin(), static=False))
         if bi % 3 == 0:
