@@ -56,6 +56,14 @@ GRAVEL_METRES = 4.0    # one repeat of the gravel and earth laid over the ground
 CONCRETE_METRES = 8.0  # and of the concrete on every pad, yard and pavement
 ROAD_WIDTH = {"ring": 10.0, "highway": 12.0, "town": 9.0, "hill": 8.0, "dirt": 6.0, "yard": 9.0}
 ROAD_TEXTURE = {"ring": "road", "highway": "road", "town": "road", "hill": "road", "dirt": "dirt", "yard": "asphalt"}
+OPEN_ROADS = ("ring", "highway")  # drawn with their gravel shoulders (map_highway)
+
+
+def drawn_width(road):
+    """The width an open road's ribbon is drawn at: its asphalt and the shoulders either side."""
+    return road.width / (1.0 - 2.0 * world_art.HIGHWAY_SHOULDER)
+
+
 # Each kind a little above the last, so crossings draw one road cleanly over the other.
 ROAD_LIFT = {"dirt": 0.08, "hill": 0.09, "town": 0.09, "yard": 0.095, "ring": 0.1, "highway": 0.11}
 
@@ -1027,8 +1035,13 @@ class World:
             # ground's own triangles wherever it runs.
             pts = [r3([x, self.ground.at(x, z) + lift, z]) for x, z in road.points]
             uv = 12.0 if road.kind != "dirt" else 8.0
-            comps = [mesh("ribbon", "#ffffff", points=pts, width=road.width, uvLength=uv,
-                          texture=ROAD_TEXTURE[road.kind], castShadow=False)]
+            if road.kind in OPEN_ROADS:
+                # The open roads draw their gravel shoulders with them: one piece, one texture.
+                comps = [mesh("ribbon", "#ffffff", points=pts, width=round(drawn_width(road), 3),
+                              uvLength=world_art.HIGHWAY_METRES, texture="map_highway", castShadow=False)]
+            else:
+                comps = [mesh("ribbon", "#ffffff", points=pts, width=road.width, uvLength=uv,
+                              texture=ROAD_TEXTURE[road.kind], castShadow=False)]
             # The shoulders are the ground's own: gravel, earth and rough grass in its cover map
             # (ground_cover.py), blending into the meadow rather than ending on a line.
             children.append({"name": road.name, "static": True, "components": comps})
@@ -1590,6 +1603,107 @@ class World:
                                 open_at=lambda m, gaps=gaps: any(math.dist(m, g) < 9.0 for g in gaps))
         self.objects.append(obj("WireFences", (0, 0, 0), children=wires + [obj("Solid", (0, 0, 0), children=solids)]))
 
+    def road_side(self):
+        """The open roads' furniture: a crash barrier (a rail on posts) along the outside of
+        every bend, chevron boards on it pointing the way the road turns, and white marker posts
+        every hundred metres or so either side; none at a junction or where a road meets a
+        station, the depot or another flat place. The rails are solid, each stretch of 16 m
+        one box."""
+        kids, rails = [], []
+        for road in self.roads:
+            if road.kind not in OPEN_ROADS:
+                continue
+            pts = road.points
+            edge = drawn_width(road) / 2
+            n = len(pts)
+            heads = [heading(pts[i], pts[i + 1]) for i in range(n - 1)]
+
+            def turn(i):
+                """Degrees per metre the road turns round point i (over three points either way)."""
+                a, b = max(0, i - 3), min(n - 2, i + 3)
+                d = (heads[b] - heads[a] + 180.0) % 360.0 - 180.0
+                return d / max(1.0, sum(math.dist(pts[k], pts[k + 1]) for k in range(a, b)))
+
+            def clear(x, z):
+                return (not near_junction(x, z, 30.0) and flat_weight(x, z)[0] < 0.01
+                        and self.index.clearance(x, z, 40.0) > edge - road.width / 2 + 0.1
+                        and max(abs(x), abs(z)) < WALL - 10.0)
+
+            def side_point(i, side, off):
+                yaw = heads[min(i, n - 2)]
+                rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+                a = pts[i]
+                return a[0] + rx * off * side, a[1] + rz * off * side, yaw
+
+            # Crash barriers: runs of points where the road bends tighter than a 250 m radius.
+            run = []
+
+            def close_run():
+                if len(run) >= 4:
+                    self.barrier(kids, rails, run)
+                run.clear()
+
+            for i in range(3, n - 4):
+                t = turn(i)
+                side = -1 if t > 0 else 1  # outside a bend to the right is on the left
+                bending = abs(t) > math.degrees(1.0 / 250.0)
+                p = side_point(i, side, edge + 0.45)
+                if bending and clear(p[0], p[1]) and (not run or run[-1][3] == side):
+                    run.append((p[0], p[1], p[2], side))
+                else:
+                    close_run()
+                    if bending and clear(p[0], p[1]):
+                        run.append((p[0], p[1], p[2], side))
+            close_run()
+            # Marker posts either side, staggered.
+            for i in range(6, n - 6, 24):
+                for side in (-1, 1):
+                    x, z, yaw = side_point(i + (12 if side > 0 else 0) if i + 12 < n - 1 else i, side, edge + 0.3)
+                    if not clear(x, z) or any(math.hypot(x - rx, z - rz) < 3.0 for rx, rz in self.rail_points):
+                        continue
+                    y = self.ground.at(x, z)
+                    kids.append(obj(f"Marker{len(kids) + 1}", (x, y, z), [
+                        mesh("box", "#f1f3f5", size=[0.12, 1.1, 0.12], offset=[0, 0.55, 0]),
+                        mesh("box", "#1b1b1e", size=[0.13, 0.22, 0.13], offset=[0, 0.9, 0], castShadow=False)], yaw=yaw))
+        self.objects.append(obj("RoadSide", (0, 0, 0), children=kids + [obj("Solid", (0, 0, 0), children=rails)]))
+
+    rail_points = ()
+
+    def barrier(self, kids, rails, run):
+        """A crash barrier through `run` (x, z, yaw, side): a steel rail on posts every 8 m, a
+        chevron board every 48 m on it pointing into the bend, one solid box per 16 m."""
+        self.rail_points = tuple(self.rail_points) + tuple((x, z) for x, z, _, _ in run)
+        side = run[0][3]
+        for k in range(0, len(run) - 1, 2):
+            a, b = run[k], run[min(k + 2, len(run) - 1)]
+            ha, hb = self.ground.at(a[0], a[1]), self.ground.at(b[0], b[1])
+            seg = math.dist(a[:2], b[:2])
+            if seg < 0.5:
+                continue
+            yaw = heading(a[:2], b[:2])
+            pitch = -math.degrees(math.atan2(hb - ha, seg))
+            mx, mz = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+            parts = [mesh("box", "#b8bec4", size=r3([0.1, 0.34, seg + 0.05]), offset=[0, 0.62, 0]),
+                     mesh("box", "#6c757d", size=[0.14, 0.8, 0.14], offset=r3([0, 0.4, -seg / 2]))]
+            if k % 12 == 6:
+                # Yellow chevrons on black (map_arrows turned on its side), pointing into the bend.
+                parts.append(mesh("box", "#ffffff", size=[0.7, 0.9, 0.04], texture="map_arrows",
+                                  offset=[0, 1.4, 0], rotation=[0, 90, -90 * side]))
+                parts.append(mesh("box", "#6c757d", size=[0.08, 0.7, 0.08], offset=[0, 1.0, 0]))
+            kids.append(obj(f"Rail{len(kids) + 1}", (mx, (ha + hb) / 2, mz), parts, rotation=(pitch, yaw, 0)))
+        for k in range(0, len(run) - 1, 4):
+            j = min(k + 4, len(run) - 1)
+            a, b, m = run[k], run[j], run[(k + j) // 2]
+            seg = math.dist(a[:2], b[:2])
+            if seg < 1.0:
+                continue
+            ha, hb = self.ground.at(a[0], a[1]), self.ground.at(b[0], b[1])
+            # Through the rail's middle: the straight box then bulges out of the bend at its
+            # ends, never in towards the road.
+            rails.append(obj(f"RailSolid{len(rails) + 1}", (m[0], (ha + hb) / 2, m[1]),
+                             [box_collider(r3([0.3, 1.2, seg]), [0, 0.5, 0])],
+                             rotation=(-math.degrees(math.atan2(hb - ha, seg)), heading(a[:2], b[:2]), 0)))
+
     def lamps(self):
         kids = []
         for road in self.roads:
@@ -2078,6 +2192,7 @@ class World:
         self.farm()
         self.fences()
         self.lamps()
+        self.road_side()
         self.parked()
         self.trees()
         self.coins()
@@ -2154,6 +2269,30 @@ def keep_lamps_clear(objects, layout, frames):
             lamp["transform"]["position"] = [round(spot[0], 3), round(layout.height(*spot), 3), round(spot[1], 3)]
             kept.append(lamp)
     lamps["children"] = kept
+
+
+ROAD_SIDE_GATE_CLEARANCE = 45.0  # metres: no barrier by a task's gate, where a truck that missed it turns back
+
+
+def keep_road_side_clear(objects, frames):
+    """Takes the crash barriers away near every gate of a task (`frames`, as keep_lamps_clear
+    takes them): a truck that drove past a gate beside the road turns back to it there, off the
+    asphalt. A rail's solid goes a few metres further out than its rail, so no stretch of rail
+    is left that stops a truck unseen."""
+    side = next((o for o in objects if o.get("name") == "RoadSide"), None)
+    if not side or not frames:
+        return
+    mids = [((a[0] + b[0]) / 2, (a[1] + b[1]) / 2) for a, b, _ in frames]
+
+    def far(o, reach):
+        x, _, z = o["transform"]["position"]
+        return all(math.hypot(x - mx, z - mz) > reach for mx, mz in mids)
+    kept = [o for o in side["children"] if o["name"] == "Solid" or not o["name"].startswith("Rail") or
+            far(o, ROAD_SIDE_GATE_CLEARANCE)]
+    for o in kept:
+        if o["name"] == "Solid":
+            o["children"] = [r for r in o["children"] if far(r, ROAD_SIDE_GATE_CLEARANCE + 8.0)]
+    side["children"] = kept
 
 
 def write_assets(assets):

@@ -19,6 +19,7 @@ with it merges into one batch). Deterministic: the files regenerate byte for byt
     map_sign_depot  the depot's board: a box truck on dark blue, "DEPOT" below it
     map_signs       the town's shop boards, a cell each (see SIGN_BOARDS)
     map_fascia      a fuel station's canopy band: "FUEL" and a pump on red
+    map_highway     the highway's and the ring's surface, shoulders and paint
 """
 import math
 import os
@@ -369,6 +370,68 @@ def sign_depot():
     return _sign(128, 96, (0.11, 0.21, 0.34), "DEPOT", _truck)
 
 
+def _smooth_noise(x, y, period_x, period_y, seed):
+    """Value noise in [0, 1) of a lattice that repeats every period_x by period_y cells."""
+    ix, iy = math.floor(x), math.floor(y)
+    fx, fy = x - ix, y - iy
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+
+    def at(i, j):
+        return _noise(i % period_x, j % period_y, seed)
+    a, b = at(ix, iy), at(ix + 1, iy)
+    c, d = at(ix, iy + 1), at(ix + 1, iy + 1)
+    return a + (b - a) * fx + (c - a) * fy + (a - b - c + d) * fx * fy
+
+
+HIGHWAY_SHOULDER = 0.1  # of the ribbon's width, the gravel either side of the asphalt
+HIGHWAY_METRES = 24.0   # one repeat of map_highway along the road
+
+
+def highway(w=256, h=512):
+    """The open roads' surface across the whole ribbon (u across, v along one repeat of
+    HIGHWAY_METRES): gravel shoulders either side, worn asphalt with darker wheel tracks and
+    mended patches, white edge lines and yellow centre dashes whose paint has worn thin in
+    places (the roads' v grows along them, so this repeats cleanly along)."""
+    rows = []
+    g = HIGHWAY_SHOULDER
+    for y in range(h):
+        v = y / h
+        row = []
+        for x in range(w):
+            u = (x + 0.5) / w
+            n = _smooth_noise(u * 16, v * 64, 16, 64, 31) * 0.6 + _smooth_noise(u * 64, v * 256, 64, 256, 32) * 0.4
+            grit = _noise(x, y, 33) - 0.5
+            if u < g or u > 1 - g:
+                # Gravel: pale stones in darker grit, a few tufts of grass at the outer edge.
+                edge = min(u, 1 - u) / g  # 0 outside .. 1 at the asphalt
+                stone = _noise(x // 2, y // 2, 34)
+                c = _grey(0.44 + 0.18 * n + (0.14 if stone > 0.7 else 0.0) + 0.05 * grit)
+                c = (c[0] * 1.06, c[1] * 1.01, c[2] * 0.9)
+                if edge < 0.35 and _smooth_noise(u * 48, v * 128, 48, 128, 35) > 0.45 + edge:
+                    c = _mix((0.27, 0.4, 0.17), (0.38, 0.5, 0.22), n)
+                row.append(c)
+                continue
+            a = (u - g) / (1 - 2 * g)  # 0..1 across the asphalt
+            c = _grey(0.27 + 0.1 * n + 0.06 * grit)
+            c = (c[0], c[1], c[2] * 1.03)
+            if a < 0.02 or a > 0.98:
+                c = _mix(c, _grey(0.2), 0.5)  # the crumbling edge
+            for track in (0.2, 0.32, 0.68, 0.8):
+                if abs(a - track) < 0.035:
+                    c = _mix(c, _grey(0.2), 0.35)  # where the wheels run
+            patch = _smooth_noise(u * 6, v * 8, 6, 8, 36)
+            if patch > 0.8:
+                c = _mix(c, _grey(0.22 + 0.04 * grit), 0.4)  # mended
+            wear = max(0.0, min(1.0, 0.35 + 1.1 * _smooth_noise(u * 24, v * 96, 24, 96, 37) + 0.3 * grit))
+            if 0.035 < a < 0.05 or 0.95 < a < 0.965:
+                c = _mix(c, _grey(0.9), wear)
+            if abs(a - 0.5) < 0.009 and (v * 2.0) % 1.0 < 0.5:
+                c = _mix(c, (0.93, 0.76, 0.2), wear * 0.9)
+            row.append(c)
+        rows.append(row)
+    return w, h, rows
+
+
 # The town's shop boards, side by side in one texture so every board draws with one material. Each board is one face of a twelve-sided bar (the
 # world's `sign_bar`): the bar's faces run round the texture's first axis, one cell each, and a
 # board shows its cell by which face is turned to the street. In a cell, the text reads along
@@ -496,6 +559,7 @@ TEXTURES = {
     "map_sign_depot": sign_depot,
     "map_signs": signs,
     "map_fascia": fascia,
+    "map_highway": highway,
 }
 
 
