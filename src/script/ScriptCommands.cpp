@@ -429,6 +429,39 @@ void AddTimeAndStateCommands() {
                              const double until = Time::time() + ParseNumber(l, 1);
                              return [until] { return Time::time() + 1e-7 >= until; };
                          }});
+    // Driving by hand from screenshots: the game stands still while the driver looks, and runs
+    // only the stretch the driver asks for, so the time a look takes is not game time.
+    ScriptCommands::Add({"hand-step", "hand-step FILE",
+                         "holds game time (time scale 0) until FILE exists, reads from it the game seconds to run "
+                         "(0 to 10), removes it, runs them at time scale 1 and holds again; for driving by hand "
+                         "in the window with keys held from outside",
+                         1, 1, [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
+                             if (Time::timeScaleHeld())
+                                 throw ScriptFailure("the pause holds the time scale until resume, home or restart");
+                             Time::SetTimeScale(0.0f);
+                             struct Step {
+                                 std::string file;
+                                 double until = -1.0;
+                             };
+                             auto step = std::make_shared<Step>(Step{l.args[1]});
+                             return [step] {
+                                 if (step->until < 0.0) {
+                                     std::FILE* f = std::fopen(step->file.c_str(), "r");
+                                     if (!f) return false;
+                                     double seconds = 0.0;
+                                     const bool read = std::fscanf(f, "%lf", &seconds) == 1;
+                                     std::fclose(f);
+                                     std::remove(step->file.c_str());
+                                     if (!read || !(seconds >= 0.0 && seconds <= 10.0))
+                                         throw ScriptFailure(step->file + " must hold the game seconds to run, 0 to 10");
+                                     step->until = Time::time() + seconds;
+                                     Time::SetTimeScale(1.0f);
+                                 }
+                                 if (Time::time() + 1e-7 < step->until) return false;
+                                 Time::SetTimeScale(0.0f);
+                                 return true;
+                             };
+                         }});
     ScriptCommands::Add({"frames", "frames N", "runs N frames", 1, 1, [](const ScriptLine& l, ScriptEnv&) -> ScriptWait {
                              auto left = std::make_shared<int>(ParseInt(l, 1));
                              return [left] { return (*left)-- <= 0; };

@@ -18,7 +18,7 @@ Every truck carries the tag "Player" and what the play scene needs of it:
     TrollyPoint      where the trolley model is placed when cargo is loaded: its own coupling
                      (3.3 m ahead of its origin) then meets the hitch
     Arrow            the guidance arrow above the cab (`ArrowFollowTarget`), hidden until a
-                     task guides
+                     task guides, and while the camera is pulled in close (`HideNearCamera`)
 
 Every truck, the sandbox's too, carries a `VehicleSound` (src/platform/vehicle/VehicleSound.h):
 its engine, tyres, beeper, horn, air brakes, coupling and knocks, from the clips the game makes
@@ -36,6 +36,11 @@ import os
 # its origin this far above the road.
 TROLLEY_HITCH_Z = 3.3
 TROLLEY_HEIGHT = 0.8
+
+# The follow camera stands 11 m or more behind the truck, 12.5 m or more from the arrow over the
+# ground. Where a wall or a crown pulls it in, the arrow would fill the view from inside: it hides
+# while the camera is nearer than this.
+ARROW_HIDE_RADIUS = 8.0
 
 GLASS = "#1c2b3a"
 BLACK = "#1b1b1e"
@@ -506,7 +511,8 @@ def play_children(s):
         {"name": "TrollyPoint", "id": "trolly",
          "transform": {"position": r([0, TROLLEY_HEIGHT - 0.95, hitch[2] - TROLLEY_HITCH_Z])}},
         {"name": "Arrow", "id": "arrow", "active": False, "transform": {"position": r([0, arrow_y, s.axles[0] - 1.0])},
-         "components": [{"type": "ArrowFollowTarget"}] + arrow},
+         "components": [{"type": "ArrowFollowTarget"},
+                        {"type": "HideNearCamera", "fields": {"radius": ARROW_HIDE_RADIUS}}] + arrow},
     ]
 
 
