@@ -1,8 +1,8 @@
 // What a player sees of the garage's trucks and the trolley, built from their templates as the
 // game builds them: a tyre drawn at every wheel the physics rolls on, with a rim in a colour of
-// its own that stands out of it (not buried in the hub), brake and reversing lamps that
-// TruckLamps can switch and that nothing covers from behind, and four loads that look different
-// from each other.
+// its own that stands out of it (not buried in the hub), brake, reversing and indicator lamps
+// that TruckLamps can switch and that nothing covers, and four loads that look different from
+// each other.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -94,29 +94,42 @@ TEST_P(TruckLooks, EveryWheelHasATyreWithARimStandingOutOfIt) {
     }
 }
 
-TEST_P(TruckLooks, BrakeAndReversingLampsAreWiredLitAndFaceBackUncovered) {
+TEST_P(TruckLooks, BrakeReversingAndIndicatorLampsAreWiredLitAndUncovered) {
     GameObject* root = Build(GetParam());
     ASSERT_NE(root, nullptr);
     auto* lamps = root->GetComponent<TruckLamps>();
     ASSERT_NE(lamps, nullptr);
     const auto pieces = root->GetComponentsInChildren<MeshRenderer>(true);
-    for (GameObject* lamp : {lamps->_brakeLamps.Get(), lamps->_reverseLamps.Get()}) {
+    for (GameObject* lamp : {lamps->_brakeLamps.Get(), lamps->_reverseLamps.Get(), lamps->_leftIndicators.Get(),
+                             lamps->_rightIndicators.Get()}) {
         ASSERT_NE(lamp, nullptr);
         EXPECT_FALSE(lamp->activeSelf()) << lamp->name << " lit before anything asked for it";
         const auto own = lamp->GetComponentsInChildren<MeshRenderer>(true);
-        EXPECT_GE(own.size(), 2u) << lamp->name;
+        // Brake and reversing lamps come in pairs, one at each side.
+        const bool pair = lamp == lamps->_brakeLamps.Get() || lamp == lamps->_reverseLamps.Get();
+        EXPECT_GE(own.size(), pair ? 2u : 1u) << lamp->name;
         for (const MeshRenderer* l : own) {
             EXPECT_TRUE(l->emissive()) << lamp->name;
             ASSERT_EQ(l->shape, MeshShape::Box);
             const Vec3 c = Centre(*l);
-            const float back = c.z - l->size.z / 2;
-            // Nothing drawn of the truck overlaps the lamp's face and lies further back.
+            // A lamp in the back half faces backwards, one in the front half forwards; an
+            // indicator's side is its name's.
+            const float facing = c.z < 0 ? -1.0f : 1.0f;
+            const float face = c.z + facing * l->size.z / 2;
+            if (lamp == lamps->_leftIndicators.Get()) {
+                EXPECT_LT(c.x, 0) << "a left indicator on the right";
+            }
+            if (lamp == lamps->_rightIndicators.Get()) {
+                EXPECT_GT(c.x, 0) << "a right indicator on the left";
+            }
+            // Nothing drawn of the truck overlaps the lamp's face and stands further out.
             for (const MeshRenderer* r : pieces) {
                 if (Inside(r->gameObject(), *lamp) || r->shape != MeshShape::Box || !Unturned(*r)) continue;
                 const Vec3 o = Centre(*r);
                 const bool overlaps = std::abs(o.x - c.x) < (r->size.x + l->size.x) / 2 - 1e-3f &&
                                       std::abs(o.y - c.y) < (r->size.y + l->size.y) / 2 - 1e-3f;
-                if (overlaps && o.z - r->size.z / 2 <= back + 1e-4f && o.z + r->size.z / 2 > back - 1.0f)
+                const float out = facing * (o.z + facing * r->size.z / 2);  // the piece's outer face
+                if (overlaps && out >= facing * face - 1e-4f && out < facing * face + 1.0f)
                     ADD_FAILURE() << lamp->name << " at (" << c.x << ", " << c.y << ", " << c.z << ") is covered by a piece of "
                                   << r->gameObject().name << " at (" << o.x << ", " << o.y << ", " << o.z << ")";
             }

@@ -5,7 +5,7 @@ assets/templates/CargoWood, CargoCrates, CargoCylinders and CargoDrums.json.
 Both trolleys share one body: a deck with side rails and a headboard, an A-frame drawbar, four
 wheels with rims and hubs, mudflaps, and at the back a light cluster at each corner (tail and
 brake, indicator, reversing), a number plate and reflectors. TruckLamps on the trolley lights
-its brake and reversing lamps as the truck towing it brakes and backs.
+its brake, reversing and indicator lamps as the truck towing it brakes, backs and turns.
 
 Each load reads as what it is from the follow camera: logs between stakes with their pale cut
 ends at the back, framed wooden crates, upright gas bottles in a cage, and oil drums on pallets.
@@ -14,7 +14,7 @@ import json
 import math
 import os
 
-from .trucks import (AMBER, BLACK, DARK, LENS, PLATE, REVERSE, STEEL, TAIL, TAIL_DIM, TYRE, box, cyl,
+from .trucks import (AMBER, BLACK, DARK, IND_DIM, LENS, PLATE, REVERSE, STEEL, TAIL, TAIL_DIM, TYRE, box, cyl,
                              lamp)
 
 DECK = "#1d3557"
@@ -48,7 +48,7 @@ def body():
     for side in (-1, 1):
         parts += [box([0.62, 0.18, 0.03], [side * 0.72, LAMP_Y, REAR_Z - 0.075], "#141416"),
                   lamp([0.2, 0.13, 0.04], [side * 0.92, LAMP_Y, REAR_Z - 0.09], TAIL_DIM),
-                  lamp([0.14, 0.13, 0.04], [side * 0.72, LAMP_Y, REAR_Z - 0.09], AMBER),
+                  box([0.14, 0.13, 0.04], [side * 0.72, LAMP_Y, REAR_Z - 0.09], IND_DIM, castShadow=False),
                   box([0.12, 0.13, 0.04], [side * 0.56, LAMP_Y, REAR_Z - 0.09], LENS, castShadow=False),
                   box([0.1, 0.1, 0.012], [side * 1.05, -0.06, REAR_Z - 0.01], "#b71c1c")]
         # Stake pockets along the rails.
@@ -80,11 +80,16 @@ def signal_lamps():
             lamp([0.22, 0.15, 0.02], [-0.92, LAMP_Y, z], TAIL), lamp([0.22, 0.15, 0.02], [0.92, LAMP_Y, z], TAIL)]},
         {"name": "ReverseLamps", "id": "reverselamps", "active": False, "components": [
             lamp([0.14, 0.15, 0.02], [-0.56, LAMP_Y, z], REVERSE), lamp([0.14, 0.15, 0.02], [0.56, LAMP_Y, z], REVERSE)]},
+        {"name": "LeftIndicators", "id": "leftindicators", "active": False, "components": [
+            lamp([0.15, 0.15, 0.02], [-0.72, LAMP_Y, z], AMBER)]},
+        {"name": "RightIndicators", "id": "rightindicators", "active": False, "components": [
+            lamp([0.15, 0.15, 0.02], [0.72, LAMP_Y, z], AMBER)]},
     ]
 
 
-LAMPS_COMPONENT = {"type": "TruckLamps", "fields": {"_brakeLamps": {"ref": "#brakelamps"},
-                                                    "_reverseLamps": {"ref": "#reverselamps"}}}
+LAMPS_COMPONENT = {"type": "TruckLamps", "fields": {
+    "_brakeLamps": {"ref": "#brakelamps"}, "_reverseLamps": {"ref": "#reverselamps"},
+    "_leftIndicators": {"ref": "#leftindicators"}, "_rightIndicators": {"ref": "#rightindicators"}}}
 
 
 def wood():

@@ -1,8 +1,12 @@
 """The four truck templates, garage order 0..3: assets/templates/Truck0..3.json.
 
 Each truck is built from primitives by one function below: a chassis with rails, bumpers, fuel
-tanks and mudguards; a cab with its windscreen, side windows, grille, lamps and mirrors; an
-exhaust stack; wheels with tyres and rims; and the truck's own load body. They differ in size,
+tanks, steps and side guards; a cab with its windscreen and wipers, side windows, door lines,
+grille, lamps, roof markers and mirrors; an exhaust stack; tyres (twin on the driven axles) with
+rims, hubs, mudguards and mudflaps; the truck's own load body (box van, tanker, dropside flatbed
+or tractor); and the rear a driver behind reads: the lamp bar with a light cluster at each end,
+the number plate and the under-run bar. TruckLamps switches the brake, reversing and indicator
+lamps laid over the clusters' lenses (the indicators at the cab's front corners too). They differ in size,
 colour and cab and drive differently: mass, torque, gearing, top speed and thirst.
 
 Every truck carries the tag "Player" and what the play scene needs of it:
@@ -53,6 +57,7 @@ AMBER = "#ffa62b"
 TYRE = "#2a2b2f"      # a shade off black, so a tyre's shape reads against the shadow under the truck
 FRAME = "#a7adb5"     # the aluminium of door frames and rails
 PLATE = "#f2c12e"     # the rear number plate
+IND_DIM = "#9a5f16"   # an indicator's lens while it is dark
 
 
 def r(v):
@@ -209,6 +214,15 @@ def chassis(s):
     return parts
 
 
+def front_indicator_z(s):
+    """The indicators at the cab's front corners (under the lamp pods on a long nose)."""
+    return s.front - 0.1 + (0.03 if s.cab != "bonnet" else -0.1)
+
+
+def front_indicator_y(s):
+    return 0.75 if s.cab != "bonnet" else 0.6
+
+
 def cab(s):
     """The cab sits on the front of the chassis; its front face at s.front - 0.1."""
     f = s.front - 0.1
@@ -297,8 +311,8 @@ def cab(s):
                           AMBER))
     # Indicators at the cab corners, mirrors on arms, the exhaust stack behind the cab.
     parts += [
-        lamp([0.12, 0.12, 0.06], [-(w / 2 - 0.08), 0.75, f + 0.03 if s.cab != "bonnet" else f - 0.1], AMBER),
-        lamp([0.12, 0.12, 0.06], [(w / 2 - 0.08), 0.75, f + 0.03 if s.cab != "bonnet" else f - 0.1], AMBER),
+        box([0.12, 0.12, 0.06], [-(w / 2 - 0.08), front_indicator_y(s), front_indicator_z(s)], IND_DIM, castShadow=False),
+        box([0.12, 0.12, 0.06], [(w / 2 - 0.08), front_indicator_y(s), front_indicator_z(s)], IND_DIM, castShadow=False),
         box([0.3, 0.05, 0.05], [-(w / 2 + 0.12), mirror_y + 0.35, mirror_z], DARK),
         box([0.3, 0.05, 0.05], [(w / 2 + 0.12), mirror_y + 0.35, mirror_z], DARK),
         box([0.08, 0.42, 0.2], [-(w / 2 + 0.27), mirror_y + 0.2, mirror_z], BLACK),
@@ -466,7 +480,7 @@ def rear_kit(s):
         cx = side * (w / 2 - 0.4)
         parts += [box([0.66, 0.2, 0.03], [cx, y, zr - 0.09], "#141416"),
                   lamp([0.2, 0.14, 0.05], [side * (w / 2 - X_TAIL), y, zr - 0.1], TAIL_DIM),
-                  lamp([0.15, 0.14, 0.05], [side * (w / 2 - X_IND), y, zr - 0.1], AMBER),
+                  box([0.15, 0.14, 0.05], [side * (w / 2 - X_IND), y, zr - 0.1], IND_DIM, castShadow=False),
                   box([0.12, 0.14, 0.05], [side * (w / 2 - X_REV), y, zr - 0.1], LENS, castShadow=False),
                   # Under-run bracket and a red reflector at the bar's end.
                   box([0.08, 0.42, 0.08], [side * 0.6, -0.25, zr + 0.08], DARK),
@@ -478,7 +492,8 @@ def rear_kit(s):
 
 def signal_lamps(s):
     """The lamps TruckLamps switches: bright brake lamps over the tail lamps and a centre one up
-    high, and the white reversing lamps over their lenses; each a little proud of what it covers."""
+    high, the white reversing lamps over their lenses, and the indicators of each side; each a
+    little proud of what it covers."""
     y = LAMP_BAR_Y
     z = s.rear - 0.13
     xt, xr = s.width / 2 - X_TAIL, s.width / 2 - X_REV
@@ -490,7 +505,13 @@ def signal_lamps(s):
         {"name": "ReverseLamps", "id": "reverselamps", "active": False, "components": [
             lamp([0.14, 0.15, 0.02], [-xr, y, z], REVERSE),
             lamp([0.14, 0.15, 0.02], [xr, y, z], REVERSE)]},
-    ]
+    ] + [
+        # The indicators, over their lenses at the back and at the cab's front corners.
+        {"name": name, "id": name.lower(), "active": False, "components": [
+            lamp([0.16, 0.15, 0.02], [side * (s.width / 2 - X_IND), y, z], AMBER),
+            lamp([0.13, 0.13, 0.02], [side * (s.width / 2 - 0.08), front_indicator_y(s), front_indicator_z(s) + 0.04],
+                 AMBER)]}
+        for name, side in (("LeftIndicators", -1), ("RightIndicators", 1))]
 
 
 def hitch_point(s):
@@ -577,7 +598,9 @@ def truck(s, play=True, park=(0.0, 1.0, 0.0)):
                                                "size": r([s.width + 0.05, height, length])}},
             {"type": "PlayerVehicle", "fields": vehicle},
             sound(s),
-            {"type": "TruckLamps", "fields": {"_brakeLamps": {"ref": "#brakelamps"}, "_reverseLamps": {"ref": "#reverselamps"}}},
+            {"type": "TruckLamps", "fields": {"_brakeLamps": {"ref": "#brakelamps"}, "_reverseLamps": {"ref": "#reverselamps"},
+                                              "_leftIndicators": {"ref": "#leftindicators"},
+                                              "_rightIndicators": {"ref": "#rightindicators"}}},
         ] + ([
             {"type": "TriggerManager", "fields": {
                 "_arrowIndicator": {"ref": "#arrow"}, "_trollyPositionPoint": {"ref": "#trolly"}, "vehicle_Damage": 0.2,
