@@ -52,7 +52,7 @@ void TruckLamps::OnFrame() {
     int indicating = 0;
     if (car) {
         const VehicleInput& in = car->input();
-        braking = Braking(in.throttle, in.brake, car->forwardSpeed());
+        braking = Braking(in.throttle, in.brake, car->forwardSpeed()) || car->pedalBraking();
         reversing = car->gear() < 0;
         const float lock = car->maxSteerAngle > 0 ? car->steerAngle() / car->maxSteerAngle : 0.0f;
         indicating = Indicating(lock, car->forwardSpeed());

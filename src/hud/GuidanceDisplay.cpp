@@ -94,7 +94,7 @@ void GuidanceDisplay::ShowGuidance(const RouteNow& now) {
         std::snprintf(cue, sizeof cue, "Stop in %s, then back up", distance);
     } else if (now.turnSide != 0 && now.turnMetres >= 0) {
         const char* side = now.turnSide > 0 ? "right" : "left";
-        if (now.turnMetres < 6.0f) {
+        if (now.turnNow) {
             std::snprintf(cue, sizeof cue, "Turn %s now", side);
         } else {
             DistanceText(now.turnMetres, distance, sizeof distance);

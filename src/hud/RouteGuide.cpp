@@ -155,6 +155,8 @@ const RouteNow& RouteGuide::Read(const World& world) {
     const float turnaround = stage_ < turnarounds_.size() ? turnarounds_[stage_] : -1.0f;
     if (turnaround >= 0) n.turnaroundMetres = std::max(turnaround - metres_, 0.0f);
 
+    const PlayerVehicle* vehicle = truckObject->GetComponent<PlayerVehicle>();
+    const float speed = vehicle ? std::min(std::abs(vehicle->forwardSpeed()), 40.0f) : 0.0f;
     const float beside = Flat(At(*path, metres_, length), truck);
     const float offPath = std::max(beside - kOffPathSlack, 0.0f);
     float gateMetres = length;
@@ -179,11 +181,9 @@ const RouteNow& RouteGuide::Read(const World& world) {
         n.target = n.guidePoint;
         n.targetMetres = Flat(n.guidePoint, truck);
     } else {
-        const PlayerVehicle* vehicle = truckObject->GetComponent<PlayerVehicle>();
-        const float speed = vehicle ? std::abs(vehicle->forwardSpeed()) : 0.0f;
         // Beside the route, the arrow reaches as far ahead again as the truck is off it, so it
         // leads back onto the route along the way on rather than straight across to it.
-        const float ahead = (n.backUp ? kBackingLookAhead : kLookAhead + kLookAheadPerSpeed * std::min(speed, 40.0f)) +
+        const float ahead = (n.backUp ? kBackingLookAhead : kLookAhead + kLookAheadPerSpeed * speed) +
                             std::min(beside, kMaxRejoin);
         float limit = turnaround >= 0 ? turnaround : length;
         if (gateMetres < metres_) limit = gateMetres;  // a gate behind (the help switched off): back to it
@@ -207,6 +207,7 @@ const RouteNow& RouteGuide::Read(const World& world) {
         if (std::abs(swing) >= kTurnDegrees) {
             n.turnMetres = s - metres_;
             n.turnSide = swing > 0 ? 1 : -1;
+            n.turnNow = n.turnMetres <= kTurnNowMetres + kTurnNowSeconds * speed;
             break;
         }
     }

@@ -41,9 +41,12 @@ struct RouteNow {
     bool backUp = false;      // the stretch the truck is on is driven backwards
     float turnaroundMetres = -1;  // the route doubles back this far ahead on this stretch (-1: it does not)
     // The next sharp bend of the route ahead (a street corner): how far to where it begins
-    // (-1: none within kTurnLookMetres) and which way (+1 right, -1 left).
+    // (-1: none within kTurnLookMetres) and which way (+1 right, -1 left); and whether to start
+    // turning now: the truck is within kTurnNowMetres plus kTurnNowSeconds of its speed of it,
+    // so a player who turns the wheel on the cue has it turned as the truck comes to the bend.
     float turnMetres = -1;
     int turnSide = 0;
+    bool turnNow = false;
     Vec3 truck{0.0f};
     float truckHeadingDegrees = 0;  // clockwise from north (+z)
 };
@@ -60,7 +63,9 @@ public:
     // looked for this far ahead.
     static constexpr float kTurnDegrees = 40.0f;
     static constexpr float kTurnSpan = 14.0f;
-    static constexpr float kTurnLookMetres = 40.0f;
+    static constexpr float kTurnLookMetres = 60.0f;  // some 8 s ahead at 25 km/h
+    static constexpr float kTurnNowMetres = 3.0f;
+    static constexpr float kTurnNowSeconds = 0.8f;
 
     // This frame's reading (worked out once per frame of `world`).
     const RouteNow& Read(const World& world);

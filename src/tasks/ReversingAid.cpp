@@ -34,7 +34,7 @@ void ReversingAid::OnLateFrame() {
             if (GameObject* model = gc->_trollyModel.Get()) hitch = model->GetComponent<TrailerHitch>();
     PlayerVehicle* truck = hitch ? hitch->vehicle() : nullptr;
     const bool reversing =
-        truck && (truck->forwardSpeed() < kReverseSpeed || (truck->input().throttle < -0.05f && truck->forwardSpeed() < 0.5f));
+        truck && (truck->forwardSpeed() < kReverseSpeed || (truck->input().throttle < -0.05f && truck->forwardSpeed() < 0.5f && !truck->pedalBraking()));
     TowState state;
     if (!reversing || !SwitchedOn() || !hitch->gameObject().activeInHierarchy() || !ReadTowState(*truck, *hitch, state)) {
         if (showing_) Hide();

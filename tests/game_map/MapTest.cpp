@@ -22,6 +22,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
+#include "platform/physics/CapsuleCollider.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/ConfigurableJoint.h"
 #include "platform/physics/PhysicsWorld.h"
@@ -33,6 +34,7 @@
 #include "platform/render/PixelImage.h"
 #include "platform/scene/SceneLibrary.h"
 #include "platform/spline/PathGate.h"
+#include "platform/spline/PathSpline.h"
 #include "platform/tween/TweenAnimation.h"
 #include "platform/vehicle/TrailerHitch.h"
 
@@ -92,6 +94,50 @@ protected:
         return best;
     }
 
+    // The ground plan of every solid collider of the map (no triggers, no sight-only volumes, not
+    // the ground), each outline as points at most half a metre apart, with the object it is on.
+    struct Solid {
+        const GameObject* object;
+        std::vector<Vec2> outline;
+    };
+    std::vector<Solid> Solids() {
+        std::vector<Solid> out;
+        for (GameObject* root : world().Roots())
+            for (Collider* c : root->GetComponentsInChildren<Collider>(true)) {
+                if (c->isTrigger() || c->sightOnly() || dynamic_cast<TerrainCollider*>(c)) continue;
+                const Transform& t = c->transform();
+                Solid s{&c->gameObject(), {}};
+                auto add = [&](Vec3 local) {
+                    const Vec3 p = t.TransformPoint(local);
+                    s.outline.emplace_back(p.x, p.z);
+                };
+                if (const auto* box = dynamic_cast<BoxCollider*>(c)) {
+                    const Vec3 h = box->size() * 0.5f;
+                    const int nx = std::max(1, static_cast<int>(std::ceil(h.x * 4))), nz = std::max(1, static_cast<int>(std::ceil(h.z * 4)));
+                    for (int i = 0; i <= nx; ++i)
+                        for (float sz : {-1.0f, 1.0f}) add(box->center() + Vec3(h.x * (2.0f * i / nx - 1), -h.y, sz * h.z));
+                    for (int j = 0; j <= nz; ++j)
+                        for (float sx : {-1.0f, 1.0f}) add(box->center() + Vec3(sx * h.x, -h.y, h.z * (2.0f * j / nz - 1)));
+                } else {
+                    float r = 0;
+                    if (const auto* sphere = dynamic_cast<SphereCollider*>(c)) r = sphere->radius();
+                    if (const auto* capsule = dynamic_cast<CapsuleCollider*>(c)) r = capsule->radius();
+                    for (int k = 0; k < 16; ++k) {
+                        const float a = 6.2831853f * static_cast<float>(k) / 16.0f;
+                        add(c->center() + Vec3(r * std::cos(a), 0, r * std::sin(a)));
+                    }
+                }
+                out.push_back(std::move(s));
+            }
+        return out;
+    }
+    static bool Under(const GameObject* o, const char* prefix) {
+        for (; o != nullptr; o = o->parent())
+            if (o->name.rfind(prefix, 0) == 0) return true;
+        return false;
+    }
+    static bool IsBuilding(const GameObject* o) { return Under(o, "Block") || Under(o, "House"); }
+
     static inline SceneLibrary* scenes_ = nullptr;
     static inline World* world_ = nullptr;
     static inline bool loaded_ = false;
@@ -102,7 +148,7 @@ protected:
 TEST_F(GamePlayMap, NoLampPostStandsBesideAGate) {
     GameObject* lamps = world().Find("Lamps");
     ASSERT_NE(lamps, nullptr);
-    ASSERT_GT(lamps->children().size(), 100u);
+    ASSERT_GT(lamps->children().size(), 90u);  // fewer in town since the corners were cleared
     int gates = 0;
     for (GameObject* root : world().Roots())
         for (PathGate* gate : root->GetComponentsInChildren<PathGate>(true)) {
@@ -122,6 +168,81 @@ TEST_F(GamePlayMap, NoLampPostStandsBesideAGate) {
             }
         }
     EXPECT_GT(gates, 60);
+}
+
+// A long truck coming out of a town corner runs wide onto the far pavement and is straight
+// again only some 25 m on; going in, its rear wheels cut across the near corner. So at every
+// crossing of the town's streets, along each street that leaves it (28.5 m from its middle) and
+// 9 m either side of that street's centre line (the street and the front of the pavement),
+// nothing solid stands but the buildings: no lamp post, parked car, street tree, bench or
+// shelter. (A parking task's own cars, in AllPoints, stand where its task needs them.)
+TEST_F(GamePlayMap, NothingSolidStandsAtATownCornerWhereATruckRunsWide) {
+    GameObject* crossings = world().Find("Crossings");
+    ASSERT_NE(crossings, nullptr);
+    ASSERT_EQ(crossings->children().size(), 25u);
+    const std::vector<Solid> solids = Solids();
+    int arms = 0, furniture = 0;
+    for (const Solid& s : solids)
+        if (!IsBuilding(s.object) && !Under(s.object, "AllPoints")) ++furniture;
+    for (GameObject* crossing : crossings->children()) {
+        const Vec2 c(crossing->transform().position().x, crossing->transform().position().z);
+        for (const Vec2 way : {Vec2(1, 0), Vec2(-1, 0), Vec2(0, 1), Vec2(0, -1)}) {
+            const Vec2 mid = c + way * 15.0f;
+            if (OffRoad(mid.x, mid.y) > 0) continue;  // no street this way (the town's edge)
+            ++arms;
+            for (const Solid& s : solids) {
+                if (IsBuilding(s.object) || Under(s.object, "AllPoints")) continue;
+                for (const Vec2 p : s.outline) {
+                    const float along = glm::dot(p - c, way);
+                    const float across = std::abs(glm::dot(p - c, Vec2(way.y, -way.x)));
+                    if (along > 0 && along < 28.5f && across < 9.0f) {
+                        ADD_FAILURE() << s.object->Path() << " stands " << along << " m out of the crossing at " << c.x
+                                      << ", " << c.y << ", " << across << " m from the street's centre line";
+                        break;
+                    }
+                }
+            }
+        }
+    }
+    EXPECT_GE(arms, 60);
+    EXPECT_GT(furniture, 300);  // the lamps, cars, trees, benches and shelters are there to check
+}
+
+// Every task's route through the town keeps 4.5 m from its buildings' walls (half a truck's
+// width, the metre its rear wheels cut inside a corner's curve, and two to spare), the block's
+// end buildings at the corners too.
+TEST_F(GamePlayMap, TaskRoutesInTownPassClearOfTheBuildings) {
+    std::vector<Vec2> walls;
+    for (const Solid& s : Solids())
+        if (IsBuilding(s.object) && Under(s.object, "Town")) walls.insert(walls.end(), s.outline.begin(), s.outline.end());
+    ASSERT_GT(walls.size(), 1000u);
+    int inTown = 0;
+    bool townRun = false;
+    for (GameObject* root : world().Roots())
+        for (PathSpline* path : root->GetComponentsInChildren<PathSpline>(true)) {
+            const std::string name = path->gameObject().Path();
+            const float length = path->Length();
+            if (length <= 0) continue;
+            townRun = townRun || name.find("TaskTownRun") != std::string::npos;
+            float nearest = INFINITY;
+            Vec2 where(0);
+            for (float m = 0; m <= length; m += 1.0f) {
+                const Vec3 q = path->EvaluatePosition(m / length);
+                if (q.x < -305 || q.x > 65 || q.z < -425 || q.z > -95) continue;  // outside the town's streets
+                ++inTown;
+                for (const Vec2 w : walls) {
+                    const float d = glm::length(w - Vec2(q.x, q.z));
+                    if (d < nearest) {
+                        nearest = d;
+                        where = Vec2(q.x, q.z);
+                    }
+                }
+            }
+            EXPECT_GE(nearest, 4.5f) << name << " passes " << nearest << " m from a building at " << where.x << ", "
+                                     << where.y;
+        }
+    EXPECT_TRUE(townRun);
+    EXPECT_GT(inTown, 1000);
 }
 
 // Every road is drawn just above the ground along its centre and both edges: never buried

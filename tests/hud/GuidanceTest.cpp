@@ -11,6 +11,7 @@
 #include "gameplay/GameplayRig.h"
 #include "hud/GuidanceDisplay.h"
 #include "hud/RouteRibbon.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/spline/PathProjector.h"
 #include "platform/spline/PathSpline.h"
@@ -49,8 +50,9 @@ const char* kObjects = R"(
 )";
 
 constexpr const char* kDoublingBack = "[[40, 0, 60], [100, 0, 60], [70, 0, 64]]";
-// East 50 m, then a right-angled corner south.
-constexpr const char* kCorner = "[[40, 0, 60], [90, 0, 60], [90, 0, 0]]";
+// East 90 m, then a right-angled street corner south.
+constexpr const char* kCorner =
+    "[[40, 0, 60], [60, 0, 60], [80, 0, 60], [100, 0, 60], [120, 0, 60], [130, 0, 50], [130, 0, 30], [130, 0, 10]]";
 
 struct Guided {
     PlayRig rig;
@@ -152,21 +154,43 @@ TEST(Guidance, TellsOfTheNextCornerAheadAndWhichWay) {
     g.rig.Object("Path").SetActive(true);
     g.rig.Get<PathProjector>("Path").SetTarget(g.rig.controller()._SpawnPlayerCar.Get());
     g.rig.Frame();
-    // 50 m from the corner: beyond the look ahead, no cue yet.
+    // 90 m from the corner: beyond the look ahead, no cue yet.
     EXPECT_EQ(g.Cue(), "");
     EXPECT_EQ(g.Now().turnSide, 0);
-    // Nearer: the corner turns right (south of a truck facing east), some metres on.
-    g.Put(66, 60, 90);
+    // Some 50 m before it, time enough at 30 km/h: the corner turns right (south of a truck
+    // facing east).
+    g.Put(70, 60, 90);
     EXPECT_EQ(g.Now().turnSide, 1);
-    EXPECT_GT(g.Now().turnMetres, 6.0f);
-    EXPECT_LT(g.Now().turnMetres, 24.0f);
+    EXPECT_GT(g.Now().turnMetres, 40.0f);
     EXPECT_TRUE(g.Cue().starts_with("Turn right in ")) << g.Cue();
-    // At the corner: now.
-    g.Put(86, 60, 90);
+    // At the bend: now.
+    g.Put(118, 60, 90);
     EXPECT_EQ(g.Cue(), "Turn right now");
     // Round it, on the straight south: nothing more to turn for.
-    g.Put(90, 30, 180);
+    g.Put(130, 20, 180);
     EXPECT_EQ(g.Cue(), "");
+}
+
+// "Now" comes where turning the wheel then has it turned as the truck reaches the bend: a few
+// metres before the bend for a truck standing, farther out for one coming at 30 km/h.
+TEST(Guidance, SaysTurnNowEarlierTheFasterTheTruckComes) {
+    Guided g(kCorner);
+    g.rig.Object("Path").SetActive(true);
+    g.rig.Get<PathProjector>("Path").SetTarget(g.rig.controller()._SpawnPlayerCar.Get());
+    g.rig.Frame();
+    // Seven metres before the bend begins.
+    g.Put(100, 60, 90);
+    ASSERT_EQ(g.Now().turnSide, 1);
+    const float x = 100 + g.Now().turnMetres - 7.0f;
+    g.Put(x, 60, 90);
+    ASSERT_NEAR(g.Now().turnMetres, 7.0f, 1.0f);
+    EXPECT_TRUE(g.Cue().starts_with("Turn right in ")) << g.Cue();
+    // The same place at 30 km/h.
+    g.Put(x, 60, 90, 0);
+    g.rig.controller()._SpawnPlayerCar->GetComponent<Rigidbody>()->SetVelocity({8.3f, 0, 0});
+    g.rig.Frame();
+    EXPECT_GT(g.Now().turnMetres, 4.0f);
+    EXPECT_EQ(g.Cue(), "Turn right now");
 }
 
 TEST(Guidance, WritesDistancesInMetresThenKilometres) {

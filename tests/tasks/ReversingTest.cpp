@@ -51,7 +51,10 @@ TEST(ReversingPrediction, AfterTenMetresItMatchesTheSimulatedTrolley) {
     };
     // The trolley carries the task's load: tonnes on two fixed axles, whose tyres scrub as it
     // turns and push the truck's tail wide of the model's path, more the tighter the bend.
-    for (const Case c : {Case{0.0f, 0.1f}, Case{0.1f, 1.6f}, Case{-0.2f, 3.1f}, Case{0.3f, 5.3f}}) {
+    // (The reverse pedal brakes the rolling rig to a stop and holds it there for half a second
+    // before it backs: the trolley starts back from a standstill, which the model follows less
+    // closely in the tighter bends.)
+    for (const Case c : {Case{0.0f, 0.1f}, Case{0.1f, 1.7f}, Case{-0.2f, 4.6f}, Case{0.3f, 5.5f}}) {
         SCOPED_TRACE(c.steer);
         Towing t;
         ASSERT_TRUE(t.hitch().isAttached());

@@ -357,6 +357,9 @@ TEST_F(TruckFeel, FourTrucksAloneAndTowingEachCargo) {
         EXPECT_LE(f.reverseKmh, 12.5f);
         EXPECT_LT(roll, 0.1f);
         EXPECT_GT(f.turningCircle, 5.0f);
+        // Crawling, each truck takes a corner of the town's 9 m streets in one go (the route's
+        // curve there has a radius of some 10 m).
+        EXPECT_LE(f.turningCircle, 16.0f);
 
         for (const Items cargo : kCargo) {
             SCOPED_TRACE(std::string("towing ") + std::string(EnumNames<Items>()[static_cast<std::size_t>(cargo)].name));

@@ -421,6 +421,65 @@ TEST_F(VehicleTest, ReverseIsCappedAndLettingGoOnASlopeStopsTheTruck) {
     EXPECT_LT(glm::length(truck.transform().position() - stood), 0.05f);
 }
 
+// The drive pedal pressed against the truck's motion brakes it. Held on through the stop, it
+// keeps the truck standing for changeWaySeconds and then drives the other way; let go at the
+// stop and pressed again, or pressed with the truck already standing, it drives that way at once.
+TEST_F(VehicleTest, APedalThatBrakedToAStopHoldsTheTruckBeforeDrivingTheOtherWay) {
+    struct Case {
+        const char* name;
+        float pedal;         // the pedal pressed: -1 the reverse key, +1 the forward key
+        bool fromStanding;   // pressed with the truck standing (else braking it from speed)
+        bool pressedAgain;   // let go for a moment at the stop, then pressed again
+        bool holds;          // it keeps the truck standing before it drives the other way
+    };
+    const Case cases[] = {
+        {"reverse held from driving forwards", -1, false, false, true},
+        {"forwards held from backing", 1, false, false, true},
+        {"reverse let go at the stop and pressed again", -1, false, true, false},
+        {"reverse pressed standing", -1, true, false, false},
+    };
+    constexpr float dt = 1.0f / 50.0f;
+    float x = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlayerVehicle& v = Truck({x, 1.0f, 0});
+        x += 20.0f;
+        Steps(50);
+        if (!c.fromStanding) {
+            // Rolling the other way: 20 km/h forwards, or backing at about 10.
+            Drive(v, {-c.pedal, 0, 0, false}, c.pedal < 0 ? 150 : 200);
+            ASSERT_GT(v.forwardSpeed() * -c.pedal, 2.5f);
+            int i = 0;
+            for (; i < 400 && std::abs(v.forwardSpeed()) >= PlayerVehicle::kStanding; ++i) {
+                Drive(v, {c.pedal, 0, 0, false}, 1);
+                EXPECT_LE(v.forwardSpeed() * c.pedal, 0.05f) << "drove the other way before it stopped";
+            }
+            ASSERT_LT(i, 400) << "never stopped";
+            if (c.pressedAgain) Drive(v, {0, 0, 0, false}, 5);
+        }
+        const Vec3 stood = v.transform().position();
+        int onset = -1;
+        for (int i = 0; i < 100 && onset < 0; ++i) {
+            Drive(v, {c.pedal, 0, 0, false}, 1);
+            if (v.forwardSpeed() * c.pedal > 0.3f) onset = i;
+            if (c.holds && static_cast<float>(i + 1) * dt < v.changeWaySeconds - 0.05f) {
+                EXPECT_TRUE(v.pedalBraking());
+                EXPECT_LT(glm::length(v.transform().position() - stood), 0.05f) << "rolled at " << (i + 1) * dt << " s";
+            }
+        }
+        ASSERT_GE(onset, 0) << "never drove the other way";
+        const float seconds = static_cast<float>(onset + 1) * dt;
+        if (c.holds) {
+            EXPECT_GE(seconds, v.changeWaySeconds);
+            EXPECT_LE(seconds, v.changeWaySeconds + 0.6f);
+        } else {
+            EXPECT_LE(seconds, 0.4f);
+        }
+        EXPECT_FALSE(v.pedalBraking());
+        Drive(v, {0, 1, 0, false}, 100);  // stopped again, out of the next case's way
+    }
+}
+
 // A trolley standing alone on a slope is held by its parking brake; coupled, its brakes work
 // with the truck's, so the rig stops shorter than a truck dragging an unbraked trolley would.
 TEST_F(VehicleTest, TrolleyBrakesParkedAndWithTheTruck) {

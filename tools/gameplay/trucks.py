@@ -118,6 +118,8 @@ TRUCKS = [
          power=151, steer=40, nitro=(0.6, 7.0), rim="#e9ecef", rim_rear="#c9d1d9"),
 ]
 
+CRAWL_STEER = 1.3          # of a truck's lock at a standstill, easing to its own by 30 km/h
+CRAWL_STEER_MOST = 50.0    # degrees
 REST_LENGTH = 0.45
 STIFFNESS = 35.0
 
@@ -579,6 +581,9 @@ def truck(s, play=True, park=(0.0, 1.0, 0.0)):
         "maxPowerKw": s.power,
         "engineBraking": 0.55,
         "maxSteerAngle": s.steer,
+        # Manoeuvring, the wheel gives more lock: a town corner in one go, each truck turning
+        # tighter than the cheaper ones as at speed.
+        "crawlSteerAngle": round(min(s.steer * CRAWL_STEER, CRAWL_STEER_MOST), 1),
         "nitroBoost": s.nitro[0],
         "nitroSeconds": s.nitro[1],
         "maxBrakeForce": s.brake,

@@ -311,10 +311,32 @@ def find_junctions(roads, in_flats=False):
 # Lamp posts and parked cars keep this far from the middle of a junction (m): a truck turning
 # into a side street swings its nose wide and cuts the inside corner with its rear wheels.
 CORNER_CLEAR = 14.0
+# In the town's narrow streets, farther: a long truck coming out of a 90-degree corner runs wide
+# onto the far pavement and only has itself straight some 25 m past the kerb line, so nothing
+# solid stands at the kerb or on the pavement's front that near a crossing (lamps, parked cars,
+# street trees, benches, shelters). A parked car keeps its whole length out of that reach.
+TOWN_CORNER_CLEAR = 30.0
+# The town's buildings stand back from the crossings' corners: a block's end building has its
+# side this far from the centre line of the street beside it, so the rear wheels of a truck
+# cutting the inside of a corner pass clear of it.
+TOWN_FLANK_BACK = 9.0
+# Street trees stand at the back of the pavement, this far from the street's centre line.
+STREET_TREE_BACK = 12.0
+
+
+def in_town(x, z):
+    """Inside the grid of the town's streets (its edge streets included)."""
+    return TOWN_X[0] - 10.0 < x < TOWN_X[-1] + 10.0 and TOWN_Z[-1] - 10.0 < z < TOWN_Z[0] + 10.0
 
 
 def near_junction(x, z, reach):
-    return any(math.hypot(x - jx, z - jz) < reach for jx, jz, _ in CROSSINGS)
+    return any(math.hypot(x - jx, z - jz) < reach for jx, jz, _ in CROSSINGS) or \
+        any(math.hypot(x - jx, z - jz) < reach for jx in TOWN_X for jz in TOWN_Z)
+
+
+def corner_clear(x, z):
+    """How far from a crossing's middle a solid thing beside the road keeps at (x, z)."""
+    return TOWN_CORNER_CLEAR if in_town(x, z) else CORNER_CLEAR
 
 
 class RoadIndex:
@@ -945,8 +967,11 @@ class World:
             "skyTop": "#3f7fd6", "skyHorizon": "#c4d4e6"}}], rotation=(50, 28, 0), static=False))
         self.objects.append(obj("Camera", (DEPOT[0], 10, DEPOT[1] - 20), [
             {"type": "SceneCamera", "fields": {"fieldOfView": 58, "nearPlane": 0.3, "farPlane": 1100}},
+            # The heading follows within about 0.2 s: coming out of a corner the truck then looks as
+            # turned as it is (with a slower heading it looked turned further than it was, and a
+            # driver steered back into the kerb).
             {"type": "FollowCamera", "fields": {"height": 8.5, "distance": 18, "lookHeight": 2.6,
-                                                "positionDamping": 4, "headingDamping": 2.5}}], static=False))
+                                                "positionDamping": 4, "headingDamping": 5}}], static=False))
 
     # ---- ground and roads
     def terrain(self):
@@ -1032,13 +1057,14 @@ class World:
             kids.append(obj(f"Yard{bi}", (cx, base + 0.06, cz), [
                 mesh("plane", "#ffffff", size=r3([w - 18.0, 1, d - 18.0]), texture="grass", uvMetres=GRASS_METRES,
                      castShadow=False)], static=False))
-            # Buildings along the block's north and south sides, facing the streets.
-            slots = [(x0 + 5 + 14, z1 - 5 - 10, 0), (x1 - 5 - 14, z1 - 5 - 10, 0),
-                     (x0 + 5 + 14, z0 + 5 + 10, 180), (x1 - 5 - 14, z0 + 5 + 10, 180)]
-            for sx, sz, yaw in slots:
+            # Buildings along the block's north and south sides, facing the streets, their ends
+            # standing back from the corners.
+            slots = [(-1, z1 - 5 - 10, 0), (1, z1 - 5 - 10, 0), (-1, z0 + 5 + 10, 180), (1, z0 + 5 + 10, 180)]
+            for end, sz, yaw in slots:
                 if rng.random() < 0.15:
                     continue
                 bw, bd = bays(rng.uniform(18, 26)), bays(rng.uniform(12, 16))
+                sx = x0 + TOWN_FLANK_BACK + bw / 2 if end < 0 else x1 - TOWN_FLANK_BACK - bw / 2
                 floors = rng.choice([2, 3, 3, 4, 5, 6])
                 if middle:
                     floors += 2  # taller in the middle of town
@@ -1066,8 +1092,8 @@ class World:
             kids.append(house(f"House{bi}", cx, cz, base, 9.6, 12.8, BRICK_SHADES[bi % len(BRICK_SHADES)], ROOFS[bi % 2 + 1],
                               90 * (bi % 2), static=False))
             for tz in (cz - 12.0, cz, cz + 12.0):
-                tree(x0 + 8.0, tz, scale=0.8)
-                tree(x1 - 8.0, tz, scale=0.8)
+                tree(x0 + STREET_TREE_BACK, tz, scale=0.8)
+                tree(x1 - STREET_TREE_BACK, tz, scale=0.8)
             self.claim(cx, cz, min(w, d) / 2)
         self.objects.append(obj("Town", (0, 0, 0), [{"type": "Static_Batching"}], children=kids, static=False))
 
@@ -1085,7 +1111,9 @@ class World:
         else:
             out.append(obj(f"Bench{bi}S", (cx + 3.0, base, south), bench(), yaw=180.0, static=False))
             out.append(obj(f"Bin{bi}S", (cx, base, south - 0.2), litter_bin(), static=False))
-        out.append(obj(f"StreetSign{bi}", (x0 + 5.7, base, z0 + 5.7), street_sign(), yaw=45.0, static=False))
+        # At the back of the corner's pavement, beside the end building: not where a truck
+        # cutting the corner runs over the kerb.
+        out.append(obj(f"StreetSign{bi}", (x0 + 7.6, base, z0 + 6.3), street_sign(), yaw=45.0, static=False))
         return out
 
     def park(self, name, cx, cz, base, w, d, tree):
@@ -1463,17 +1491,34 @@ class World:
                 continue
             pts = road.points
             every = 9 if road.kind == "town" else 12  # points (about 36 m or 48 m)
-            for k in range(3, len(pts) - 3, every):
-                a, b = pts[k], pts[k + 1]
-                yaw = heading(a, b)
-                side = 1 if (k // every) % 2 == 0 else -1
-                nx, nz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
+            placed = []
+            for k0 in range(3, len(pts) - 3, every):
+                side = 1 if (k0 // every) % 2 == 0 else -1
                 off = road.width / 2 + 1.2
-                x, z = a[0] + nx * off, a[1] + nz * off
+
+                def spot(k):
+                    a, b = pts[k], pts[k + 1]
+                    yaw = heading(a, b)
+                    nx, nz = math.cos(math.radians(yaw)) * side, -math.sin(math.radians(yaw)) * side
+                    return a[0] + nx * off, a[1] + nz * off, yaw
+
+                x, z, yaw = spot(k0)
                 if self.index.clearance(x, z) < 0.8:
                     continue  # at a junction: another road's verge
                 if near_junction(x, z, CORNER_CLEAR):
                     continue  # a truck's rear wheels cut the inside of a corner
+                if near_junction(x, z, corner_clear(x, z)):
+                    # Out of a corner's reach (a long truck runs wide out of it): slid along the
+                    # street, away from the crossing, unless that crowds the lamp before it.
+                    mid = (len(pts) - 1) / 2
+                    k = k0
+                    while 0 < k < len(pts) - 2 and near_junction(*spot(k)[:2], corner_clear(x, z)):
+                        k += 1 if k0 < mid else -1
+                    x, z, yaw = spot(k)
+                    if near_junction(x, z, corner_clear(x, z)) or self.index.clearance(x, z) < 0.8 or \
+                            any(math.hypot(x - px, z - pz) < 14.0 for px, pz in placed):
+                        continue
+                placed.append((x, z))
                 # The arm reaches over the road: the lamp's +z points back across it.
                 kids.append({"template": "LampPost", "name": f"Lamp{len(kids) + 1}", "static": True,
                              "transform": {"position": r3([x, self.ground.at(x, z), z]),
@@ -1526,7 +1571,7 @@ class World:
                 nx, nz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
                 # Where the kerbs stand, 5 m out: the places a car is considered at.
                 x, z = a[0] + nx * (road.width / 2 + 1.3), a[1] + nz * (road.width / 2 + 1.3)
-                if self.index.clearance(x, z) < 0.6 or near_junction(x, z, CORNER_CLEAR + 6.0):
+                if self.index.clearance(x, z) < 0.6 or near_junction(x, z, max(corner_clear(x, z) + 3.0, CORNER_CLEAR + 6.0)):
                     continue  # a truck swings wide into a side street
                 colour = rng.choice(colours)
                 # In the lane: the car's side a hand's width from the kerb's face.
@@ -1750,12 +1795,12 @@ class World:
         for k in range(6):
             x, z, yaw = self.along("highway", 200 + k * 2, -(5.2 - min(k, 3) * 0.7))
             self.put(kids, "Cone", x, z, yaw)
-        # Street works at a town crossing.
+        # Street works a little way out of a town crossing (clear of the corner a truck turns).
         for k in range(4):
-            x, z, yaw = self.along("town-ew3", 40 + k, 2.6)
+            x, z, yaw = self.along("town-ew3", 30 + k, 2.6)
             self.put(kids, "RoadBarrier", x, z, yaw)
         for k in range(4):
-            x, z, yaw = self.along("town-ns4", 30 + 2 * k, -2.8)
+            x, z, yaw = self.along("town-ns4", 28 + k, -2.8)
             self.put(kids, "Cone", x, z, yaw)
         # The hill road's hairpin: barriers on the outside of the bend.
         for k in range(3):
@@ -1767,7 +1812,7 @@ class World:
             self.put(kids, "Cone", x, z, yaw)
         # A lane closed for works in the middle of town, and barrels at the hill road's bends.
         for k in range(4):
-            x, z, yaw = self.along("town-ew2", 22 + k, -2.6)
+            x, z, yaw = self.along("town-ew2", 30 + k, -2.6)
             self.put(kids, "RoadBarrier", x, z, yaw)
         for i, side in ((60, -4.6), (61, -4.6), (140, 4.6), (141, 4.6), (175, -4.6)):
             x, z, yaw = self.along("hill", i, side)
@@ -1985,7 +2030,7 @@ def keep_lamps_clear(objects, layout, frames):
         for step in range(1, 37):
             for sign in (1, -1):
                 q = (x + along[0] * step * sign, z + along[1] * step * sign)
-                if clear(q) and abs(_edge_offset(q, layout.roads) - edge) < 0.4 and not near_junction(*q, CORNER_CLEAR):
+                if clear(q) and abs(_edge_offset(q, layout.roads) - edge) < 0.4 and not near_junction(*q, corner_clear(*q)):
                     spot = q
                     break
             if spot:
@@ -2000,12 +2045,12 @@ def write_assets(assets):
     """The map's textures (assets/textures/map_*.png), the ground's cover map among them."""
     world_art.write(os.path.join(assets, "textures"))
     w = _BUILT[-1] if _BUILT else World()
-    def in_town(x, z):
+    def inside_town(x, z):
         """Inside the grid of the town's streets, where they meet pavements."""
         return TOWN_X[0] < x < TOWN_X[-1] and TOWN_Z[-1] < z < TOWN_Z[0]
 
     pads = [FLATS[k][:4] for k in ("depot", "yard", "fuel1", "fuel2", "repair1", "repair2")]
-    rgb = ground_cover.cover_map(w.roads, w.heights, SAMPLES, GROUND_HALF, in_town, pads)
+    rgb = ground_cover.cover_map(w.roads, w.heights, SAMPLES, GROUND_HALF, inside_town, pads)
     ground_cover.write_png(os.path.join(assets, "textures", "map_ground.png"), rgb)
 
 

@@ -102,7 +102,8 @@ VehicleInput Autopilot::Update(const PlayerVehicle& vehicle) {
     while (alpha < -3.14159265f) alpha += 6.2831853f;
     const float wheelBase = std::max(vehicle.wheelBase(), 1.0f);
     const float delta = std::atan(2.0f * wheelBase * std::sin(alpha) / ld);
-    const float maxSteer = std::max(vehicle.maxSteerAngle, 1.0f) * 3.14159265f / 180.0f;
+    const float maxSteer =
+        std::max(vehicle.maxSteerAngle * vehicle.CrawlLockFactor(std::abs(speed) * 3.6f), 1.0f) * 3.14159265f / 180.0f;
     // Backing up, the front wheels swing the tail the other way.
     in.steer = std::clamp(delta / maxSteer, -1.0f, 1.0f) * way;
 

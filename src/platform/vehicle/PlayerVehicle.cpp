@@ -80,6 +80,7 @@ void PlayerVehicle::Describe(TypeBuilder<PlayerVehicle>& t) {
     t.Field("towingReverseTopSpeedKmh", &PlayerVehicle::towingReverseTopSpeedKmh);
     t.Field("maxPowerKw", &PlayerVehicle::maxPowerKw);
     t.Field("holdBelowKmh", &PlayerVehicle::holdBelowKmh);
+    t.Field("changeWaySeconds", &PlayerVehicle::changeWaySeconds);
     t.Field("nitroBoost", &PlayerVehicle::nitroBoost);
     t.Field("nitroExtraKmh", &PlayerVehicle::nitroExtraKmh);
     t.Field("nitroSeconds", &PlayerVehicle::nitroSeconds);
@@ -91,6 +92,8 @@ void PlayerVehicle::Describe(TypeBuilder<PlayerVehicle>& t) {
     t.Field("maxSteerAngle", &PlayerVehicle::maxSteerAngle);
     t.Field("highSpeedSteerFactor", &PlayerVehicle::highSpeedSteerFactor);
     t.Field("steerSpeed", &PlayerVehicle::steerSpeed);
+    t.Field("crawlSteerAngle", &PlayerVehicle::crawlSteerAngle);
+    t.Field("crawlSteerKmh", &PlayerVehicle::crawlSteerKmh);
     t.Field("maxBrakeForce", &PlayerVehicle::maxBrakeForce);
     t.Field("handbrakeForce", &PlayerVehicle::handbrakeForce);
     t.Field("fuelUseIdle", &PlayerVehicle::fuelUseIdle);
@@ -123,6 +126,12 @@ void PlayerVehicle::SetInput(const VehicleInput& in) {
 }
 
 void PlayerVehicle::SetNitroCharge(float charge) { nitroCharge_ = Clamp01(charge); }
+
+float PlayerVehicle::CrawlLockFactor(float kmh) const {
+    if (!(crawlSteerAngle > maxSteerAngle) || !(maxSteerAngle > 0) || !(crawlSteerKmh > 0)) return 1.0f;
+    const float crawl = 1.0f - std::clamp(kmh / crawlSteerKmh, 0.0f, 1.0f);  // NaN speed: no extra lock
+    return std::isnan(crawl) ? 1.0f : 1.0f + (crawlSteerAngle / maxSteerAngle - 1.0f) * crawl;
+}
 
 void PlayerVehicle::SetTrailer(Rigidbody* trailer, float rollingResistance) {
     trailer_ = trailer ? Ref<Rigidbody>(trailer) : Ref<Rigidbody>();
@@ -274,15 +283,26 @@ void PlayerVehicle::OnPhysicsStep() {
     }
 
     // Pedal logic: the throttle's sign picks forwards or reverse once the truck has slowed down.
+    // A pedal that braked the truck (pressed against its motion) holds it at the stop: it drives
+    // the other way only once let go and pressed again, or after `changeWaySeconds` held with
+    // the truck standing.
     float drive = 0;
-    if (throttle > 0.01f) {
-        if (speed < -1.0f)
-            brake = std::max(brake, throttle);
-        else
-            drive = throttle;
-    } else if (throttle < -0.01f) {
-        if (speed > 1.0f)
-            brake = std::max(brake, -throttle);
+    const int way = throttle > 0.01f ? 1 : throttle < -0.01f ? -1 : 0;
+    if (way == 0 || way != brakingWay_) {
+        brakingWay_ = 0;
+        standingHeld_ = 0;
+    }
+    if (way != 0) {
+        const bool against = way > 0 ? speed < -1.0f : speed > 1.0f;
+        if (against) {
+            brakingWay_ = way;
+            standingHeld_ = 0;
+        } else if (brakingWay_ != 0) {
+            if (std::abs(speed) < kStanding) standingHeld_ += dt;
+            if (standingHeld_ >= changeWaySeconds) brakingWay_ = 0;
+        }
+        if (brakingWay_ != 0)
+            brake = std::max(brake, std::abs(throttle));
         else
             drive = throttle;
     }
@@ -418,8 +438,8 @@ void PlayerVehicle::OnPhysicsStep() {
         v.SetBrake(i, impulse);
     }
 
-    // Steering, gentler at speed.
-    const float factor = 1.0f - (1.0f - highSpeedSteerFactor) * std::clamp(kmh / 90.0f, 0.0f, 1.0f);
+    // Steering, gentler at speed, and with more lock at a crawl.
+    const float factor = (1.0f - (1.0f - highSpeedSteerFactor) * std::clamp(kmh / 90.0f, 0.0f, 1.0f)) * CrawlLockFactor(kmh);
     const float target = input_.steer * maxSteerAngle * factor;
     const float step = steerSpeed * maxSteerAngle * dt;
     steerAngle_ += std::clamp(target - steerAngle_, -step, step);

@@ -18,6 +18,13 @@
 // truck brakes itself down to it. The body drag of the Rigidbody comes on top of all this; the
 // game sets it (500 holds the truck in place, 0.01 adds next to nothing).
 //
+// The drive pedal brakes against the way the truck rolls (forwards held while it rolls back,
+// back while it rolls forwards). Held on, it keeps the truck standing where it stopped; it
+// drives the other way once released and pressed again, or once held `changeWaySeconds` with the
+// truck standing (pedalBraking() tells while it brakes or holds). So a player braking to a stop
+// on the reverse key does not roll back at once. Every input (keys, on-screen buttons, a pad,
+// a script) drives through it alike.
+//
 // Hill hold: below `holdBelowKmh`, with the throttle released, the brakes hold the truck where it
 // stands, on any slope its tyres can grip (the tyres' static friction takes the slope's pull, so
 // it does not creep). The throttle releases it.
@@ -94,6 +101,7 @@ public:
     float towingReverseTopSpeedKmh = 8;
     float maxPowerKw = 0;            // the engine's power at the wheels; 0: no limit but the torque
     float holdBelowKmh = 3;          // the hill hold takes over below this with no throttle
+    float changeWaySeconds = 0.5f;   // a braking pedal held this long at a standstill drives the other way
     float rollingResistance = 0.02f;   // of the truck's weight, while its wheels touch the ground
     float airDragArea = 6.0f;         // drag coefficient times frontal area, m²
     float engineBraking = 0.9f;       // of the peak torque, at the rev limit with the throttle shut
@@ -101,6 +109,10 @@ public:
     float maxSteerAngle = 32;        // degrees, at low speed
     float highSpeedSteerFactor = 0.35f;  // of maxSteerAngle at 90 km/h and above
     float steerSpeed = 2.5f;         // full locks per second
+    // More lock at a crawl, as a truck's wheel gives when manoeuvring: at a standstill the lock is
+    // crawlSteerAngle (if above maxSteerAngle), easing back to maxSteerAngle by crawlSteerKmh.
+    float crawlSteerAngle = 0;
+    float crawlSteerKmh = 30;
     float maxBrakeForce = 32000;     // N, all wheels together at brake 1
     float handbrakeForce = 30000;    // N, the handbrake wheels together
     float fuelUseIdle = 0.02f;       // tank units per second with the engine idling
@@ -135,9 +147,16 @@ public:
     int gear() const { return gear_; }  // -1 reverse, 1.. forward
     float rpm() const { return rpm_; }
     float steerAngle() const { return steerAngle_; }  // degrees, current
+    // Full lock at `kmh` against maxSteerAngle (1 at and above crawlSteerKmh, more below it);
+    // the speed's own easing off of the lock not counted.
+    float CrawlLockFactor(float kmh) const;
     // The brake the wheels got in the last step: 0..1 of the pedal, above 1 locked.
     float brakeApplied() const { return brakeApplied_; }
     bool holding() const { return holding_; }  // the hill hold had the truck in the last step
+    // The drive pedal is braking the truck, or holding it where that brought it to a stop.
+    bool pedalBraking() const { return brakingWay_ != 0; }
+    // Below this (m/s, either way) the truck counts as standing for the pedal's change of way.
+    static constexpr float kStanding = 0.3f;
     float nitroCharge() const { return nitroCharge_; }  // 0..1
     void SetNitroCharge(float charge);
     bool boosting() const { return boosting_; }  // the nitro pushed in the last step
@@ -181,6 +200,8 @@ private:
     bool reserveLogged_ = false;
     float brakeApplied_ = 0;
     bool holding_ = false;
+    int brakingWay_ = 0;      // the pedal's way (+1, -1) while it brakes or holds the truck, else 0
+    float standingHeld_ = 0;  // seconds it has held the truck standing
     float nitroCharge_ = 1;
     bool boosting_ = false;
     Ref<Rigidbody> trailer_;

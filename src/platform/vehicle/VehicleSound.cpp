@@ -171,8 +171,10 @@ void VehicleSound::OnLateFrame() {
         gear_ = v->gear();
     }
     float demand = 0;
-    if (in.throttle > 0.01f && speed >= -1.0f) demand = in.throttle;
-    if (in.throttle < -0.01f && speed <= 1.0f) demand = -in.throttle;
+    if (!v->pedalBraking()) {  // a pedal braking or holding the truck at its stop does not rev it
+        if (in.throttle > 0.01f && speed >= -1.0f) demand = in.throttle;
+        if (in.throttle < -0.01f && speed <= 1.0f) demand = -in.throttle;
+    }
     if (in.brake > 0.05f || !running) demand = 0;
     const bool boost = running && v->boosting();
     if (boost) demand = 1;  // the nitro: the engine roars at full load
