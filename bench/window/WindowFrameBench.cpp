@@ -8,8 +8,14 @@
 //
 // Arguments: the scene (0 Sandbox, 1 GamePlay) and the quality (0 low, 1 medium, 2 high, 3 the
 // one chosen for the machine). Each case reports the median and the 90th percentile frame, the
-// draw calls and triangles of the last frame, and the CPU time of all threads per frame (on a
-// shared machine the wall-clock figures follow the load; that one much less).
+// draw calls and triangles of the last frame (and the most draw calls of any measured frame),
+// and the CPU time of all threads per frame (on a shared machine the wall-clock figures follow
+// the load; that one much less).
+//
+// BM_SpotFrame: GamePlay from the follow camera at the five places a player sees most (the
+// depot at the start, the town centre, the highway, the fuel station, the farm), the truck
+// standing, and driving through the town, at Low and Medium: the draw calls where the map is
+// busiest, not only at the depot.
 #include <benchmark/benchmark.h>
 
 #include <time.h>
@@ -26,6 +32,8 @@
 #include "app/Session.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/physics/PhysicsWorld.h"
+#include "platform/physics/Rigidbody.h"
 #include "platform/render/RenderQuality.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/SceneView.h"
@@ -33,6 +41,7 @@
 #include "platform/render/UiPainter.h"
 #include "platform/render/Window.h"
 #include "platform/ui/UiSystem.h"
+#include "platform/vehicle/PlayerVehicle.h"
 
 namespace hw {
 namespace {
@@ -54,13 +63,60 @@ Window* BenchWindow() {
     return window.get();
 }
 
-void BM_WindowFrame(benchmark::State& state) {
+// Where the truck stands for a spot: `metres` short of the object at `path`, heading `heading`
+// degrees (0 north, 90 east), as docs/look/five_spots.play puts it (no path: where it starts);
+// then turned by `turn` degrees and driven at `throttle`.
+struct Spot {
+    const char* name;
+    const char* path;
+    float metres;
+    float heading;
+    float turn = 0;
+    float throttle = 0;
+};
+constexpr Spot kSpots[] = {
+    {"depot", nullptr, 0, 0},
+    {"town", "Town/House9", 45, 0},
+    {"highway", "Coins/Coin64", 40, 49},
+    {"fuel station", "StationVolumes/Fuel1", 45, 263},
+    {"farm", "Farm/Barn", 70, 270},
+    {"town, driving east along the main street", "Town/House9", 45, 0, 90, 0.45f},
+};
+
+// Puts the player's truck, standing, on the ground at the spot. False when the spot's object is
+// missing from the scene.
+bool PlaceAt(World& world, const Spot& spot) {
+    if (spot.path == nullptr) return true;
+    PlayerVehicle* truck = PlayerVehicle::Active();
+    const GameObject* target = world.Find(spot.path);
+    if (truck == nullptr || target == nullptr) return false;
+    const float heading = glm::radians(spot.heading);
+    const Vec3 along(std::sin(heading), 0, std::cos(heading));
+    Vec3 place = target->transform().position() - along * spot.metres;
+    RaycastHit hit;
+    QueryFilter filter;
+    filter.ignoreBody = truck->body();
+    if (PhysicsWorld::Of(world).Raycast(Vec3(place.x, place.y + 200.0f, place.z), Vec3(0, -1, 0), 1000.0f, hit, filter))
+        place.y = hit.point.y;
+    truck->transform().SetPosition(place + Vec3(0, 1.2f, 0));
+    truck->transform().SetRotation(QuatFromEulerDegrees({0, spot.heading + spot.turn, 0}));
+    if (Rigidbody* body = truck->body()) {
+        body->SetVelocity(Vec3(0));
+        body->SetAngularVelocity(Vec3(0));
+    }
+    return true;
+}
+
+// Loads `sceneName`, lets 120 frames pass (`drive` sets the controls; `place` moves the truck
+// first), then measures the state's frames.
+template <typename Place, typename Drive>
+void MeasureFrames(benchmark::State& state, const char* sceneName, int qualityArg, const std::string& label, Place place,
+                   Drive drive) {
     Window* window = BenchWindow();
     if (window == nullptr) {
         state.SkipWithError("no window (run under xvfb-run)");
         return;
     }
-    const char* sceneName = kScenes[state.range(0)];
     const std::filesystem::path dataDir = std::filesystem::temp_directory_path() / "haulway-bench-window";
     std::filesystem::remove_all(dataDir);
     AppOptions options;
@@ -77,8 +133,8 @@ void BM_WindowFrame(benchmark::State& state) {
     }
     {
         Renderer renderer;
-        const RenderQuality quality = state.range(1) == 3 ? ChooseRenderQuality(std::nullopt, renderer.IsSoftware())
-                                                          : static_cast<RenderQuality>(state.range(1));
+        const RenderQuality quality = qualityArg == 3 ? ChooseRenderQuality(std::nullopt, renderer.IsSoftware())
+                                                      : static_cast<RenderQuality>(qualityArg);
         renderer.SetSettings(SettingsFor(quality, renderer.IsSoftware()));
         SpriteLibrary sprites;
         UiPainter painter(*window, sprites);
@@ -90,10 +146,12 @@ void BM_WindowFrame(benchmark::State& state) {
         // then the picture's completion (on llvmpipe, the fill by its threads).
         std::vector<double> sceneMs, finishMs;
         bool measuring = false;
+        int mostDrawCalls = 0;
         world.SetDrawCallback([&] {
             const auto t0 = std::chrono::steady_clock::now();
             window->BeginFrame();
             view.Draw(world, window->DrawableSize());
+            if (measuring) mostDrawCalls = std::max(mostDrawCalls, renderer.Stats().drawCalls);
             commands.clear();
             ui.BuildDrawList(commands);
             painter.Paint(commands);
@@ -107,15 +165,17 @@ void BM_WindowFrame(benchmark::State& state) {
                 finishMs.push_back(std::chrono::duration<double, std::milli>(t2 - t1).count());
             }
         });
-        DrivingControl& d = DrivingControl::Of(world);
-        d.SetScriptControl(DrivingControl::Control::Throttle, 0.6f);
-        d.SetScriptControl(DrivingControl::Control::Steer, 0.25f);
+        drive(DrivingControl::Of(world));
+        bool placed = true;
         for (int i = 0; i < 120; ++i) {  // under way, everything uploaded and merged
+            // The truck is spawned by the scene's first frames; the camera follows it after.
+            if (i == 10) placed = place(world);
             window->PollEvents();
             session->BeforeFrame();
             world.Step();
             session->AfterFrame();
         }
+        if (!placed) state.SkipWithError("the spot's object or the truck is not in the scene");
         std::vector<double> frames;
         measuring = true;
         const double cpu0 = ProcessCpuSeconds();
@@ -142,24 +202,48 @@ void BM_WindowFrame(benchmark::State& state) {
             state.counters["finish_ms"] = finishMs[finishMs.size() / 2];
         }
         const RenderStats& s = renderer.Stats();
-        state.SetLabel(std::string(sceneName) + ", " + RenderQualityName(quality) + " on " + renderer.GlRenderer());
+        state.SetLabel(label + ", " + RenderQualityName(quality) + " on " + renderer.GlRenderer());
         if (!frames.empty()) {
             state.counters["median_ms"] = frames[frames.size() / 2];
             state.counters["p90_ms"] = frames[frames.size() * 9 / 10];
         }
         state.counters["draw_calls"] = s.drawCalls;
+        state.counters["max_draw_calls"] = mostDrawCalls;  // of every measured frame
         state.counters["shadow_calls"] = s.shadowDrawCalls;
         state.counters["triangles"] = static_cast<double>(s.triangles);
         state.counters["shadow_triangles"] = static_cast<double>(s.shadowTriangles);
         state.counters["cells_drawn"] = s.staticCellsDrawn;
+        state.counters["scene_calls"] = s.sceneDrawCalls;
         world.SetDrawCallback(nullptr);
     }
     session.reset();
     std::filesystem::remove_all(dataDir);
 }
+
+void BM_WindowFrame(benchmark::State& state) {
+    const char* sceneName = kScenes[state.range(0)];
+    MeasureFrames(state, sceneName, static_cast<int>(state.range(1)), sceneName, [](World&) { return true; },
+                  [](DrivingControl& d) {  // a wide circle
+                      d.SetScriptControl(DrivingControl::Control::Throttle, 0.6f);
+                      d.SetScriptControl(DrivingControl::Control::Steer, 0.25f);
+                  });
+}
 BENCHMARK(BM_WindowFrame)
     ->ArgsProduct({{0, 1}, {0, 1, 2, 3}})
     ->ArgNames({"scene", "quality"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(240);
+
+void BM_SpotFrame(benchmark::State& state) {
+    const Spot& spot = kSpots[state.range(0)];
+    MeasureFrames(state, "GamePlay", static_cast<int>(state.range(1)), std::string("GamePlay at the ") + spot.name,
+                  [&spot](World& world) { return PlaceAt(world, spot); },
+                  [&spot](DrivingControl& d) { d.SetScriptControl(DrivingControl::Control::Throttle, spot.throttle); });
+}
+BENCHMARK(BM_SpotFrame)
+    ->ArgsProduct({{0, 1, 2, 3, 4, 5}, {0, 1}})
+    ->ArgNames({"spot", "quality"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(240);

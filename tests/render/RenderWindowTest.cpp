@@ -177,6 +177,77 @@ TEST(RenderWindow, StaticMergeIsRedoneOnlyWhenTheStaticSetChanges) {
     EXPECT_EQ(r.Stats().shadowDrawCalls, 2);  // every static caster in one batch, and the sphere
 }
 
+// Static items of plain white materials with different textures (a small PNG and a larger
+// generated one), tilings and offsets merge into one draw that looks like the items drawn one by
+// one: each keeps its own texture, repeat and placement.
+TEST(RenderWindow, StaticItemsOfManyTexturesMergeAndKeepTheirLook) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    const MaterialId mats[] = {
+        r.CreateMaterial({.texture = "checker", .textureTiling = {3, 2}}),
+        r.CreateMaterial({.texture = "map_facade"}),
+        r.CreateMaterial({.texture = "stripes", .textureOffset = {0.125f, 0}}),
+        r.CreateMaterial({}),
+    };
+    const Color tints[] = {{1, 1, 1, 1}, {0.9f, 0.8f, 0.7f, 1}, {0.3f, 0.9f, 0.4f, 1}, {0.9f, 0.2f, 0.2f, 1}};
+    auto items = [&](bool isStatic) {
+        std::vector<DrawItem> out;
+        const MeshId box = r.Meshes().Box({0.9f, 1.6f, 0.9f});
+        for (int i = 0; i < 8; ++i)
+            out.push_back({.mesh = box, .material = mats[i % 4], .world = At({-2.1f + 1.2f * static_cast<float>(i % 4), 0.9f + 1.7f * static_cast<float>(i / 4), 0}),
+                           .tint = tints[i % 4], .isStatic = isStatic});
+        return out;
+    };
+    RenderFrame f = BaseFrame();
+    f.camera.position = {0, 1.8f, -7};
+    f.camera.target = {0, 1.8f, 0};
+    f.items = items(false);
+    const PixelImage separate = DrawAndCapture(*window, r, f);
+    f.items = items(true);
+    const PixelImage merged = DrawAndCapture(*window, r, f);
+    EXPECT_EQ(r.Stats().staticBatches, 1);
+    EXPECT_EQ(r.Stats().sceneDrawCalls, 1);
+    int differing = 0, covered = 0;
+    for (int y = 0; y < test::kHeight; ++y)
+        for (int x = 0; x < test::kWidth; ++x) {
+            if (ColourDistance(separate.At(x, y), ToRgba8(f.sky.horizon)) > 40) ++covered;
+            if (ColourDistance(separate.At(x, y), merged.At(x, y)) > 24) ++differing;
+        }
+    EXPECT_GT(covered, 8000) << "the boxes are not in view";
+    EXPECT_LT(differing, covered / 50) << "the merged items lost their own textures or placement";
+}
+
+// A plain white static material merged with others, then changed: the change shows in the next
+// picture (the merge is redone once, leaving the material a batch of its own), and its later
+// changes are uniforms again, with no merge.
+TEST(RenderWindow, ChangingAMergedTextureShowsAtOnce) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    const MaterialId a = r.CreateMaterial({.texture = "checker"}), b = r.CreateMaterial({.texture = "stripes"});
+    RenderFrame f = BaseFrame();
+    const MeshId box = r.Meshes().Box({1.5f, 1.5f, 1.5f});
+    f.items = {{.mesh = box, .material = a, .world = At({-1, 1, 0}), .isStatic = true},
+               {.mesh = box, .material = b, .world = At({1, 1, 0}), .isStatic = true}};
+    DrawAndCapture(*window, r, f);
+    ASSERT_EQ(r.Stats().sceneDrawCalls, 1);
+    const glm::ivec2 p = PixelOf(f, {-1, 1, -0.75f});
+    r.SetMaterial(a, {.colour = {0.1f, 0.9f, 0.1f, 1}});
+    const PixelImage green = DrawAndCapture(*window, r, f);
+    EXPECT_EQ(r.Stats().staticRebuilds, 2);
+    EXPECT_EQ(r.Stats().sceneDrawCalls, 2);
+    int greenPixels = 0;
+    for (int dy = -6; dy <= 6; ++dy)
+        for (int dx = -6; dx <= 6; ++dx) {
+            const Rgba8 c = green.At(p.x + dx, p.y + dy);
+            greenPixels += c.g > c.r + 60 && c.g > c.b + 60 ? 1 : 0;
+        }
+    EXPECT_EQ(greenPixels, 13 * 13) << "the changed material still shows its old checker";
+    r.SetMaterial(a, {.colour = {0.9f, 0.1f, 0.1f, 1}});
+    const Rgba8 red = DrawAndCapture(*window, r, f).At(p.x, p.y);
+    EXPECT_EQ(r.Stats().staticRebuilds, 2);
+    EXPECT_GT(red.r, red.g + 60) << "the second change did not show";
+}
+
 TEST(RenderWindow, TextureOffsetScrollsWithoutRebuilding) {
     HW_REQUIRE_WINDOW(window);
     Renderer r;

@@ -1,9 +1,11 @@
 // The scene view as the game relies on it: an object's right (+X) shows on the right of the
-// screen, static pieces batch by texture (static renderers of any colour share one material,
-// so a field of trees costs one draw call, while moving pieces keep materials of their own),
-// and the plain pieces of a moving object tree draw as one merged mesh.
+// screen, static pieces batch together (static renderers of any colour share one material per
+// texture, and the textures share one array, so a field of trees and houses costs one draw call,
+// while moving pieces keep materials of their own), and the plain pieces of a moving object tree
+// draw as one merged mesh, a part that moves on its own as a merge of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -17,6 +19,8 @@
 
 namespace hw {
 namespace {
+
+int ColourDistanceOf(Rgba8 a, Rgba8 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
 
 class SceneViewTest : public ::testing::Test {
 protected:
@@ -86,8 +90,8 @@ TEST_F(SceneViewTest, RightOfTheCameraIsRightOnTheScreen) {
 }
 
 // Static pieces of every colour share a material (the colour travels as the item's tint), so a
-// field of trees costs one batch; a textured piece needs its own. Recolouring a static piece
-// keeps its material and remerges.
+// field of trees costs one batch; a textured piece joins it too, with a material of its own.
+// Recolouring a static piece keeps its material and remerges.
 TEST_F(SceneViewTest, StaticPiecesOfAnyColourShareOneBatch) {
     const Color green{0.2f, 0.6f, 0.2f, 1}, brown{0.5f, 0.3f, 0.1f, 1};
     std::vector<MeshRenderer*> trees;
@@ -110,9 +114,26 @@ TEST_F(SceneViewTest, StaticPiecesOfAnyColourShareOneBatch) {
             if (after.At(x, y).r > before.At(x, y).r + 60 && after.At(x, y).r > after.At(x, y).g + 60) ++redder;
     EXPECT_GT(redder, 100) << "the recoloured tree kept its old colour";
 
+    // A textured tree keeps the one batch (its texture is a layer of the batch's array) and shows
+    // its texture: light and dark squares where the plain trees show one shade.
     trees[3]->SetTexture("checker");
-    EXPECT_EQ(Draw().staticBatches, 2);
+    PixelImage checkered;
+    EXPECT_EQ(Draw(&checkered).staticBatches, 1);
     EXPECT_NE(trees[3]->gpuMaterial, trees[0]->gpuMaterial);
+    int changed = 0;
+    for (int y = 0; y < checkered.height; ++y)
+        for (int x = 0; x < checkered.width; ++x)
+            changed += ColourDistanceOf(checkered.At(x, y), after.At(x, y)) > 60 ? 1 : 0;
+    EXPECT_GT(changed, 60) << "the textured tree does not show its texture";
+    // Switched off, it is gone from the next picture.
+    trees[3]->SetEnabled(false);
+    PixelImage hidden;
+    Draw(&hidden);
+    int left = 0;
+    for (int y = 0; y < hidden.height; ++y)
+        for (int x = 0; x < hidden.width; ++x) left += ColourDistanceOf(hidden.At(x, y), checkered.At(x, y)) > 60 ? 1 : 0;
+    EXPECT_GT(left, 60) << "the switched-off tree still shows";
+    trees[3]->SetEnabled(true);
 
     // A piece that stops being static gets a material of its own, with its colour.
     trees[5]->gameObject().isStatic = false;
@@ -217,14 +238,125 @@ TEST_F(SceneViewTest, MovingTreeMergesIntoOneDraw) {
     EXPECT_EQ(view->mergedGroups(), 1);
     EXPECT_EQ(renderer->Stats().triangles, triangles - 2 * 12);  // one box less, seen and casting
 
-    // A piece that moves against its root in every frame: drawn piece by piece.
+    // A piece whose own offset changes in every frame: its tree is drawn piece by piece.
     for (int i = 0; i < 30; ++i) {
-        parts[0]->gameObject().transform().SetLocalPosition({-3.5f, 0.5f + static_cast<float>(i) * 0.05f, 0});
+        parts[0]->offset = {0, static_cast<float>(i) * 0.01f, 0};
         Draw();
     }
     EXPECT_EQ(view->mergedGroups(), 0);
     EXPECT_EQ(view->unmergedGroups(), 1);
     EXPECT_EQ(renderer->Stats().sceneDrawCalls, 7);
+}
+
+// Counts the pixels of `p` in the box [x0, x1) x [y0, y1) that are clearly red.
+int RedIn(const PixelImage& p, int x0, int y0, int x1, int y1) {
+    int n = 0;
+    for (int y = std::max(y0, 0); y < std::min(y1, p.height); ++y)
+        for (int x = std::max(x0, 0); x < std::min(x1, p.width); ++x) {
+            const Rgba8 c = p.At(x, y);
+            n += c.r > c.g + 60 && c.r > c.b + 60 ? 1 : 0;
+        }
+    return n;
+}
+
+// A part that moves against its parent in every frame (a wheel on its spring) merges on its
+// own: the rest of the tree keeps its merge, the part is drawn where it is now in every frame,
+// recoloured and switched off at once, and once it rests it merges with its tree again.
+TEST_F(SceneViewTest, AMovingPartMergesOnItsOwnAndShowsWhereItIs) {
+    GameObject& cam = *world.Find("Camera");
+    cam.transform().SetPosition({0, 2, -10});
+    cam.transform().LookAt({0, 2, 0});
+    GameObject& truck = world.CreateObject("Truck");
+    for (int i = 0; i < 6; ++i) {
+        GameObject& part = world.CreateObject("Part");
+        part.SetParent(&truck);
+        part.transform().SetLocalPosition({static_cast<float>(i) - 2.5f, 0.5f, 2});
+        part.AddComponent<MeshRenderer>()->SetColour({0.1f, 0.1f, 0.9f, 1});
+    }
+    GameObject& wheel = world.CreateObject("Wheel");
+    wheel.SetParent(&truck);
+    // Two pieces on the moving part, as a tyre and its rim.
+    std::vector<MeshRenderer*> wheelPieces;
+    for (float dx : {-0.3f, 0.3f}) {
+        auto* r = wheel.AddComponent<MeshRenderer>();
+        r->size = {0.6f, 0.6f, 0.6f};
+        r->offset = {dx, 0, 0};
+        r->SetColour({0.95f, 0.05f, 0.05f, 1});
+        wheelPieces.push_back(r);
+    }
+    const int w = 320, h = 240;
+    // Up and down on its spring, far enough that each place shows apart on the screen: the red
+    // must be up in the picture when the wheel is up, down when it is down.
+    PixelImage p;
+    for (int i = 0; i < 40; ++i) {
+        const bool up = i % 2 == 0;
+        wheel.transform().SetLocalPosition({0, up ? 3.2f : 0.8f, 0});
+        Draw(&p);
+        ASSERT_FALSE(p.Empty());
+        if (i < 4) continue;  // until it counts as moving
+        SCOPED_TRACE(i);
+        EXPECT_EQ(view->mergedGroups(), 2);
+        EXPECT_EQ(view->unmergedGroups(), 0);
+        EXPECT_EQ(renderer->Stats().sceneDrawCalls, 2) << "the tree's merge and the wheel's";
+        const int top = RedIn(p, 0, 0, w, h / 2 - 8), bottom = RedIn(p, 0, h / 2 + 8, w, h);
+        if (up) {
+            EXPECT_GT(top, 150);
+            EXPECT_EQ(bottom, 0) << "the wheel shows where it was";
+        } else {
+            EXPECT_GT(bottom, 150);
+            EXPECT_EQ(top, 0) << "the wheel shows where it was";
+        }
+    }
+    // Recoloured while it moves: the next picture has no red.
+    wheelPieces[0]->SetColour({0.05f, 0.95f, 0.05f, 1});
+    wheelPieces[1]->SetColour({0.05f, 0.95f, 0.05f, 1});
+    wheel.transform().SetLocalPosition({0, 3.2f, 0});
+    Draw(&p);
+    EXPECT_EQ(RedIn(p, 0, 0, w, h), 0) << "the recoloured wheel kept its red";
+    wheelPieces[0]->SetColour({0.95f, 0.05f, 0.05f, 1});
+    wheelPieces[1]->SetColour({0.95f, 0.05f, 0.05f, 1});
+    wheel.transform().SetLocalPosition({0, 0.8f, 0});
+    Draw(&p);
+    EXPECT_GT(RedIn(p, 0, h / 2 + 8, w, h), 150);
+    // Switched off while it moves: gone from the next picture.
+    wheel.SetActive(false);
+    Draw(&p);
+    EXPECT_EQ(RedIn(p, 0, 0, w, h), 0) << "the switched-off wheel still shows";
+    wheel.SetActive(true);
+
+    // At rest it joins its tree's merge again, where it stopped.
+    for (int i = 0; i < 80; ++i) Draw(&p);
+    EXPECT_EQ(view->mergedGroups(), 1);
+    EXPECT_EQ(renderer->Stats().sceneDrawCalls, 1);
+    EXPECT_GT(RedIn(p, 0, h / 2 + 8, w, h), 150);
+    EXPECT_EQ(RedIn(p, 0, 0, w, h / 2 - 8), 0);
+}
+
+// A tree driving across the map keeps its merge: its pieces are placed against the root from
+// their local values, so the float noise of the root's far-off place does not count as them
+// moving, and the merged mesh follows the root.
+TEST_F(SceneViewTest, ATreeFarAcrossTheMapKeepsItsMergeWhileItMoves) {
+    GameObject& truck = world.CreateObject("Truck");
+    for (int i = 0; i < 12; ++i) {
+        GameObject& part = world.CreateObject("Part");
+        part.SetParent(&truck);
+        part.transform().SetLocalPosition({0.37f * static_cast<float>(i) - 2.1f, 0.53f, 0.11f * static_cast<float>(i)});
+        part.transform().SetLocalRotation(QuatFromEulerDegrees({3.0f * static_cast<float>(i), 17.0f, 0}));
+        part.AddComponent<MeshRenderer>()->SetColour({0.9f, 0.1f, 0.1f, 1});
+    }
+    GameObject& cam = *world.Find("Camera");
+    PixelImage p;
+    for (int i = 0; i < 60; ++i) {
+        const Vec3 at(-731.3f + 1.37f * static_cast<float>(i), 3.1f, 917.7f - 0.93f * static_cast<float>(i));
+        truck.transform().SetPosition(at);
+        truck.transform().SetRotation(QuatFromEulerDegrees({0.7f * static_cast<float>(i), 11.0f * static_cast<float>(i), 0}));
+        cam.transform().SetPosition(at + Vec3(0, 4, -12));
+        cam.transform().LookAt(at);
+        Draw(&p);
+        EXPECT_EQ(view->unmergedGroups(), 0) << "frame " << i;
+    }
+    EXPECT_EQ(view->mergedGroups(), 1);
+    EXPECT_GT(RedIn(p, 0, 0, p.width, p.height), 300) << "the merged tree does not follow its root";
 }
 
 }  // namespace

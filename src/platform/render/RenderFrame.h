@@ -98,7 +98,8 @@ struct RenderStats {
     int shadowDrawCalls = 0;
     long long triangles = 0;  // all passes
     long long shadowTriangles = 0;  // of them, the shadow map's
-    int staticBatches = 0;    // merged buffers in use (one per material in each cell of the map)
+    int staticBatches = 0;    // merged buffers in use (in each cell of the map: one for the plain white
+                              // materials of every texture, one per other material)
     int staticCells = 0;      // cells of the map holding static pieces
     int staticCellsDrawn = 0;  // of them, seen and not lost in the fog
     int coarseDraws = 0;      // colour-pass draws that used the coarse meshes (far away)

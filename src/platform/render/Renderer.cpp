@@ -45,9 +45,16 @@ out vec3 vNormal;
 out vec2 vUv;
 out vec4 vLight;
 out vec4 vColour;
+#ifdef ARRAY_TEX
+layout(location = 4) in float aLayer;
+flat out float vLayer;
+#endif
 void main() {
     vec4 w = uModel * vec4(aPos, 1.0);
     vColour = aColour;
+#ifdef ARRAY_TEX
+    vLayer = aLayer;
+#endif
     vWorld = w.xyz;
     vNormal = uNormalMat * aNormal;
     vUv = aUv * uTiling + uOffset;
@@ -63,7 +70,15 @@ in vec2 vUv;
 in vec4 vLight;
 in vec4 vColour;
 uniform vec4 uColour;
+#ifdef ARRAY_TEX
+// The merged static pieces of many textures: each piece's texture is a layer of one array.
+flat in float vLayer;
+uniform sampler2DArray uTex;
+#define BASE_TEXEL texture(uTex, vec3(vUv, vLayer))
+#else
 uniform sampler2D uTex;
+#define BASE_TEXEL texture(uTex, vUv)
+#endif
 uniform sampler2DShadow uShadow;
 uniform int uShadows;
 uniform float uShadowTexel;
@@ -121,9 +136,11 @@ float Lit(float ndl) {
 }
 
 void main() {
-    vec4 base = uColour * vColour * texture(uTex, vUv);
+    vec4 base = uColour * vColour * BASE_TEXEL;
     float eyeDistance = distance(vWorld, uCameraPos);
+#ifndef ARRAY_TEX
     if (uCover != 0 && eyeDistance < uCoverFar) base.rgb = Cover(base.rgb, 1.0 - smoothstep(uCoverFar * 0.65, uCoverFar, eyeDistance));
+#endif
     vec3 colour;
     float haze = 1.0;
     if (uEmissive != 0) {
@@ -229,6 +246,13 @@ void main() {
 }
 )";
 
+// `source` with `define` put in after its #version line.
+std::string WithDefine(const char* source, const char* define) {
+    std::string s(source);
+    const std::size_t eol = s.find('\n');
+    return s.insert(eol == std::string::npos ? s.size() : eol + 1, std::string("#define ") + define + "\n");
+}
+
 struct SceneUniforms {
     GLint model, normalMat, viewProj, lightViewProj, tiling, offset, colour, tex, shadow, shadows,
         shadowTexel, toLight, lightColour, ambient, groundBounce, cameraPos, fogOn, fogColour, fogRange, emissive, softShadows,
@@ -241,6 +265,7 @@ struct GpuMesh {
     gl::VertexArray vao;
     gl::Buffer vbo;
     gl::Buffer ibo;
+    gl::Buffer layers;  // the texture layer of each vertex, for the merged static pieces of many textures
     GLsizei indexCount = 0;
     std::uint32_t version = 0;  // of the library's mesh this was uploaded from
     glm::vec3 centre{0.0f};     // bounding sphere in mesh space, for culling
@@ -271,12 +296,28 @@ void Upload(GpuMesh& g, const std::vector<MeshVertex>& vertices, const std::vect
     g.indexCount = static_cast<GLsizei>(indices.size());
 }
 
+// As Upload, with a texture layer per vertex at attribute 4.
+void UploadLayered(GpuMesh& g, const std::vector<MeshVertex>& vertices, const std::vector<std::uint32_t>& indices,
+                   const std::vector<float>& layers) {
+    Upload(g, vertices, indices);
+    g.layers = gl::MakeBuffer();
+    glBindVertexArray(g.vao.Get());
+    glBindBuffer(GL_ARRAY_BUFFER, g.layers.Get());
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(layers.size() * sizeof(float)), layers.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, sizeof(float), nullptr);
+    glBindVertexArray(0);
+}
+
 // [SECTION] Static batches
 
 // Merged geometry: every piece moved into world space, its tint multiplied into its vertices.
+// Pieces of many textures merge with their material's tiling and offset laid into their texture
+// coordinates and their texture's layer of the array beside each vertex.
 struct Merge {
     std::vector<MeshVertex> vertices;
     std::vector<std::uint32_t> indices;
+    std::vector<float> layers;  // only for the merges of many textures
     void Append(const MeshData& d, const glm::mat4& world, const glm::mat3& nm, const Color& tint) {
         const auto base = static_cast<std::uint32_t>(vertices.size());
         const glm::vec4 t(tint.r, tint.g, tint.b, tint.a);
@@ -288,11 +329,19 @@ struct Merge {
         }
         for (std::uint32_t i : d.indices) indices.push_back(base + i);
     }
+    void AppendLayered(const MeshData& d, const glm::mat4& world, const glm::mat3& nm, const Color& tint, const Material& m,
+                       int layer) {
+        const std::size_t first = vertices.size();
+        Append(d, world, nm, tint);
+        for (std::size_t i = first; i < vertices.size(); ++i) vertices[i].uv = vertices[i].uv * m.textureTiling + m.textureOffset;
+        layers.resize(vertices.size(), static_cast<float>(layer));
+    }
 };
 
 // One material's pieces in one cell, at full and at coarse detail.
 struct StaticBatch {
-    MaterialId material = kNoMaterial;
+    MaterialId material = kNoMaterial;  // kNoMaterial: the pieces of many textures, drawn from the array
+    bool layered() const { return material == kNoMaterial; }
     GpuMesh fine, coarse;
     long long fineTriangles = 0, coarseTriangles = 0;
 };
@@ -353,8 +402,8 @@ struct Renderer::Impl {
     bool windowMultisampled = false;
     int rebuilds = 0;
 
-    gl::Program scene, shadow, sky;
-    SceneUniforms su{};
+    gl::Program scene, sceneLayered, shadow, sky;
+    SceneUniforms su{}, sul{};  // of scene and of sceneLayered
     GLint shadowModel = -1, shadowLvp = -1;
     GLint skyInv = -1, skyTop = -1, skyHorizon = -1, skyGround = -1, skyToSun = -1, skySunColour = -1, skyClouds = -1;
     gl::VertexArray emptyVao;
@@ -371,22 +420,33 @@ struct Renderer::Impl {
     std::vector<StaticCell> cells;
     std::uint64_t staticSignature = 0;
     bool haveStatic = false;
+    // Plain white, opaque, unlit-by-nothing static materials merge across textures, one layer of
+    // the array each. A material changed after its first use never does (its changes stay a
+    // uniform); changing one that did redoes the merge once.
+    std::vector<bool> edited, folded;  // by material id
+    bool foldedEdited = false;
+    std::vector<std::string> layerNames;  // of the last merge
 
     std::set<MeshId> loggedMeshes;
     std::set<MaterialId> loggedMaterials;
 
     explicit Impl(std::string textureDir) : textures(std::move(textureDir)) {
         scene = gl::BuildProgram("scene", kSceneVs, kSceneFs);
+        sceneLayered = gl::BuildProgram("scene of layered textures", WithDefine(kSceneVs, "ARRAY_TEX").c_str(),
+                                        WithDefine(kSceneFs, "ARRAY_TEX").c_str());
         shadow = gl::BuildProgram("shadow", kShadowVs, kShadowFs);
         sky = gl::BuildProgram("sky", kSkyVs, kSkyFs);
-        const GLuint p = scene.Get();
-        auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
-        su = {u("uModel"), u("uNormalMat"), u("uViewProj"), u("uLightViewProj"), u("uTiling"),
-              u("uOffset"), u("uColour"), u("uTex"), u("uShadow"), u("uShadows"),
-              u("uShadowTexel"), u("uToLight"), u("uLightColour"), u("uAmbient"), u("uGroundBounce"),
-              u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive"), u("uSoftShadows"),
-              u("uCover"), u("uCoverMap"), u("uCoverTex"), u("uCoverRect"), u("uCoverTiling"),
-              u("uCoverDetail"), u("uCoverFar")};
+        auto uniforms = [](GLuint p) {
+            auto u = [p](const char* n) { return glGetUniformLocation(p, n); };
+            return SceneUniforms{u("uModel"), u("uNormalMat"), u("uViewProj"), u("uLightViewProj"), u("uTiling"),
+                                 u("uOffset"), u("uColour"), u("uTex"), u("uShadow"), u("uShadows"),
+                                 u("uShadowTexel"), u("uToLight"), u("uLightColour"), u("uAmbient"), u("uGroundBounce"),
+                                 u("uCameraPos"), u("uFogOn"), u("uFogColour"), u("uFogRange"), u("uEmissive"), u("uSoftShadows"),
+                                 u("uCover"), u("uCoverMap"), u("uCoverTex"), u("uCoverRect"), u("uCoverTiling"),
+                                 u("uCoverDetail"), u("uCoverFar")};
+        };
+        su = uniforms(scene.Get());
+        sul = uniforms(sceneLayered.Get());
         shadowModel = glGetUniformLocation(shadow.Get(), "uModel");
         shadowLvp = glGetUniformLocation(shadow.Get(), "uLightViewProj");
         skyInv = glGetUniformLocation(sky.Get(), "uInvViewProj");
@@ -536,7 +596,7 @@ struct Renderer::Impl {
             const unsigned char cast = it.castShadow ? 1 : 0;
             sig.Add(&cast, 1);
         }
-        if (any == haveStatic && sig.h == staticSignature) return;
+        if (any == haveStatic && sig.h == staticSignature && !foldedEdited) return;
         haveStatic = any;
         staticSignature = sig.h;
         ++rebuilds;
@@ -546,8 +606,13 @@ struct Renderer::Impl {
         struct CellMerge {
             glm::vec3 min{std::numeric_limits<float>::max()}, max{std::numeric_limits<float>::lowest()};
             std::map<MaterialId, std::pair<Merge, Merge>> byMaterial;  // fine, coarse
+            Merge layeredFine, layeredCoarse;
             Merge casters;
         };
+        std::vector<std::string> names;  // the array's layers
+        std::map<std::string, int> layerOf;
+        folded.assign(materials.size(), false);
+        foldedEdited = false;
         std::map<std::pair<int, int>, CellMerge> byCell;
         std::vector<CellMerge> large;
         for (const DrawItem& it : frame.items) {
@@ -580,9 +645,18 @@ struct Renderer::Impl {
             cell->min = glm::min(cell->min, lo);
             cell->max = glm::max(cell->max, hi);
             const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.world));
-            auto& [fine, far] = cell->byMaterial[it.material];
-            fine.Append(d, it.world, nm, it.tint);
-            far.Append(coarse, it.world, nm, it.tint);
+            const Material& mat = materials[static_cast<std::size_t>(it.material)];
+            if (Foldable(it.material)) {
+                folded[static_cast<std::size_t>(it.material)] = true;
+                auto [at, added] = layerOf.emplace(mat.texture, static_cast<int>(names.size()));
+                if (added) names.push_back(mat.texture);
+                cell->layeredFine.AppendLayered(d, it.world, nm, it.tint, mat, at->second);
+                cell->layeredCoarse.AppendLayered(coarse, it.world, nm, it.tint, mat, at->second);
+            } else {
+                auto& [fine, far] = cell->byMaterial[it.material];
+                fine.Append(d, it.world, nm, it.tint);
+                far.Append(coarse, it.world, nm, it.tint);
+            }
             if (it.castShadow && !materials[static_cast<std::size_t>(it.material)].emissive)
                 cell->casters.Append(coarse, it.world, nm, it.tint);
         }
@@ -591,6 +665,13 @@ struct Renderer::Impl {
             StaticCell& c = cells.emplace_back();
             c.min = m.min;
             c.max = m.max;
+            if (!m.layeredFine.indices.empty()) {
+                StaticBatch& b = c.batches.emplace_back();
+                UploadLayered(b.fine, m.layeredFine.vertices, m.layeredFine.indices, m.layeredFine.layers);
+                UploadLayered(b.coarse, m.layeredCoarse.vertices, m.layeredCoarse.indices, m.layeredCoarse.layers);
+                b.fineTriangles = static_cast<long long>(m.layeredFine.indices.size() / 3);
+                b.coarseTriangles = static_cast<long long>(m.layeredCoarse.indices.size() / 3);
+            }
             for (auto& [material, merges] : m.byMaterial) {
                 if (merges.first.indices.empty()) continue;
                 StaticBatch& b = c.batches.emplace_back();
@@ -605,6 +686,25 @@ struct Renderer::Impl {
         };
         for (auto& [key, m] : byCell) build(m);
         for (CellMerge& m : large) build(m);
+        layerNames = std::move(names);
+        if (!layerNames.empty()) textures.Array(layerNames);
+    }
+
+    // Whether a static material's pieces merge with those of other textures: plain white (the
+    // pieces' colours are their tints), opaque, lit, without a cover map, and never changed.
+    bool Foldable(MaterialId id) const {
+        if (!sceneLayered) return false;
+        const auto i = static_cast<std::size_t>(id);
+        if (i < edited.size() && edited[i]) return false;
+        const Material& m = materials[i];
+        return m.colour == Color::White() && !m.emissive && m.coverMap.empty();
+    }
+
+    void MarkEdited(MaterialId id) {
+        const auto i = static_cast<std::size_t>(id);
+        if (edited.size() <= i) edited.resize(i + 1, false);
+        edited[i] = true;
+        if (i < folded.size() && folded[i]) foldedEdited = true;
     }
 
     void DrawMesh(const GpuMesh& m) {
@@ -789,33 +889,36 @@ struct Renderer::Impl {
         glDepthMask(GL_TRUE);
     }
 
+    void SetFrameUniforms(const SceneUniforms& u, const RenderFrame& frame, const glm::mat4& viewProj, const glm::mat4& lvp,
+                          glm::vec3 toLight, glm::vec3 eye, bool shadows) {
+        glUniformMatrix4fv(u.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
+        glUniformMatrix4fv(u.lightViewProj, 1, GL_FALSE, glm::value_ptr(lvp));
+        glUniform1i(u.tex, 0);
+        glUniform1i(u.shadow, 1);
+        glUniform1i(u.coverMap, 2);
+        glUniform1i(u.coverTex, 3);
+        glUniform1i(u.coverDetail, settings.groundDetail ? 1 : 0);
+        glUniform1f(u.coverFar, settings.groundCoverDistance);
+        glUniform1i(u.shadows, shadows ? 1 : 0);
+        glUniform1i(u.softShadows, settings.softShadows ? 1 : 0);
+        glUniform1f(u.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)));
+        glUniform3fv(u.toLight, 1, glm::value_ptr(toLight));
+        glUniform3fv(u.lightColour, 1, glm::value_ptr(frame.light.colour));
+        glUniform3fv(u.ambient, 1, glm::value_ptr(frame.light.ambient));
+        const glm::vec3 bounce = 0.45f + 0.4f * frame.sky.ground;
+        glUniform3fv(u.groundBounce, 1, glm::value_ptr(bounce));
+        glUniform3fv(u.cameraPos, 1, glm::value_ptr(eye));
+        glUniform1i(u.fogOn, frame.fog.enabled ? 1 : 0);
+        glUniform3fv(u.fogColour, 1, glm::value_ptr(frame.fog.colour));
+        glUniform2f(u.fogRange, frame.fog.start, frame.fog.end);
+    }
+
     void DrawScene(const RenderFrame& frame, const glm::mat4& view, const glm::mat4& viewProj, const glm::mat4& lvp,
                    glm::vec3 toLight, glm::vec3 eye, bool shadows) {
-        glUseProgram(scene.Get());
         glEnable(GL_CULL_FACE);
         glCullFace(GL_BACK);
         // A mirroring view (the scene view's, for its +X-right world) turns every winding round.
         glFrontFace(glm::determinant(glm::mat3(view)) < 0.0f ? GL_CW : GL_CCW);
-        glUniformMatrix4fv(su.viewProj, 1, GL_FALSE, glm::value_ptr(viewProj));
-        glUniformMatrix4fv(su.lightViewProj, 1, GL_FALSE, glm::value_ptr(lvp));
-        glUniform1i(su.tex, 0);
-        glUniform1i(su.shadow, 1);
-        glUniform1i(su.coverMap, 2);
-        glUniform1i(su.coverTex, 3);
-        glUniform1i(su.coverDetail, settings.groundDetail ? 1 : 0);
-        glUniform1f(su.coverFar, settings.groundCoverDistance);
-        glUniform1i(su.shadows, shadows ? 1 : 0);
-        glUniform1i(su.softShadows, settings.softShadows ? 1 : 0);
-        glUniform1f(su.shadowTexel, 1.0f / static_cast<float>(std::max(shadowSize, 1)));
-        glUniform3fv(su.toLight, 1, glm::value_ptr(toLight));
-        glUniform3fv(su.lightColour, 1, glm::value_ptr(frame.light.colour));
-        glUniform3fv(su.ambient, 1, glm::value_ptr(frame.light.ambient));
-        const glm::vec3 bounce = 0.45f + 0.4f * frame.sky.ground;
-        glUniform3fv(su.groundBounce, 1, glm::value_ptr(bounce));
-        glUniform3fv(su.cameraPos, 1, glm::value_ptr(eye));
-        glUniform1i(su.fogOn, frame.fog.enabled ? 1 : 0);
-        glUniform3fv(su.fogColour, 1, glm::value_ptr(frame.fog.colour));
-        glUniform2f(su.fogRange, frame.fog.start, frame.fog.end);
         glActiveTexture(GL_TEXTURE1);
         glBindTexture(GL_TEXTURE_2D, shadows ? shadowTex.Get() : 0);
 
@@ -851,11 +954,38 @@ struct Renderer::Impl {
         }
         std::sort(visibleCells.begin(), visibleCells.end(),
                   [](const VisibleCell& a, const VisibleCell& b) { return a.distance < b.distance; });
+        // The pieces of many textures first, with the program that reads the texture array.
+        if (!layerNames.empty()) {
+            glUseProgram(sceneLayered.Get());
+            SetFrameUniforms(sul, frame, viewProj, lvp, toLight, eye, shadows);
+            glUniformMatrix4fv(sul.model, 1, GL_FALSE, glm::value_ptr(identity));
+            glUniformMatrix3fv(sul.normalMat, 1, GL_FALSE, glm::value_ptr(identity3));
+            glUniform4f(sul.colour, 1, 1, 1, 1);
+            glUniform2f(sul.tiling, 1, 1);
+            glUniform2f(sul.offset, 0, 0);
+            glUniform1i(sul.emissive, 0);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D_ARRAY, textures.Array(layerNames));
+            for (const auto& [distance, cell] : visibleCells) {
+                const bool far = distance > settings.lodDistance;
+                for (const StaticBatch& b : cell->batches) {
+                    if (!b.layered()) continue;
+                    DrawMesh(far ? b.coarse : b.fine);
+                    ++stats.sceneDrawCalls;
+                    stats.coarseDraws += far ? 1 : 0;
+                    stats.triangles += far ? b.coarseTriangles : b.fineTriangles;
+                }
+            }
+            glBindTexture(GL_TEXTURE_2D_ARRAY, 0);
+        }
+        glUseProgram(scene.Get());
+        SetFrameUniforms(su, frame, viewProj, lvp, toLight, eye, shadows);
         for (const auto& [distance, cell] : visibleCells) {
             const StaticCell& c = *cell;
             ++stats.staticCellsDrawn;
             const bool far = distance > settings.lodDistance;
             for (const StaticBatch& b : c.batches) {
+                if (b.layered()) continue;
                 const GpuMesh& mesh = far ? b.coarse : b.fine;
                 const long long triangles = far ? b.coarseTriangles : b.fineTriangles;
                 const Material& mat = materials[static_cast<std::size_t>(b.material)];
@@ -953,6 +1083,7 @@ void Renderer::SetMaterial(MaterialId id, const Material& material) {
         return;
     }
     impl_->materials[static_cast<std::size_t>(id)] = material;
+    impl_->MarkEdited(id);
 }
 
 const Material* Renderer::FindMaterial(MaterialId id) const {

@@ -3,7 +3,10 @@
 // into the current default framebuffer. One directional light with a PCF shadow map fitted
 // around the camera target. Static items are merged per material within square cells of the
 // map, so a map of thousands of pieces costs a few draw calls for the cells in view; cells past
-// the fog are not drawn, far cells and every shadow caster use the coarse meshes.
+// the fog are not drawn, far cells and every shadow caster use the coarse meshes. The static
+// items of plain white, opaque, lit materials merge across their textures (each texture a layer
+// of one texture array, the tiling and offset laid into the texture coordinates): a street of
+// brick, glass, roofs and pavement is one draw per cell.
 //
 // How well it draws (multisampling, shadow map, level-of-detail distances, texture filtering) is
 // a RenderSettings, changeable between frames. Multisampling renders into an offscreen buffer
@@ -34,7 +37,9 @@ public:
 
     // Ids stay valid for the renderer's life.
     MaterialId CreateMaterial(const Material& material);
-    // Takes effect from the next Draw. An unknown id is logged and ignored.
+    // Takes effect from the next Draw. An unknown id is logged and ignored. Changing a material
+    // whose static items merge across textures redoes the static merge once; from then on they
+    // are a batch of their own, and its changes are uniforms.
     void SetMaterial(MaterialId id, const Material& material);
     // nullptr for an unknown id; valid until the next CreateMaterial.
     const Material* FindMaterial(MaterialId id) const;

@@ -1,6 +1,7 @@
 #include "platform/render/SceneView.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
 
 #include <glm/gtc/matrix_inverse.hpp>
@@ -20,10 +21,19 @@ Mat4 PieceMatrix(const MeshRenderer& r) {
            glm::mat4_cast(QuatFromEulerDegrees(r.rotation));
 }
 
-const GameObject& RootOf(const GameObject& o) {
-    const GameObject* g = &o;
-    while (g->parent() != nullptr) g = g->parent();
-    return *g;
+Mat4 LocalMatrix(const Transform& t) {
+    return glm::translate(Mat4(1.0f), t.localPosition()) * glm::mat4_cast(t.localRotation()) *
+           glm::scale(Mat4(1.0f), t.localScale());
+}
+
+// The piece's matrix in the space of `anchor` (an ancestor of the piece's object, or the object
+// itself), from the local values of the objects between them: exact, whatever the anchor's place
+// in the world, so a tree driving across the map does not look as if its pieces moved.
+Mat4 PieceInAnchor(const MeshRenderer& r, const GameObject& anchor) {
+    Mat4 m = glm::translate(Mat4(1.0f), r.offset) * glm::mat4_cast(QuatFromEulerDegrees(r.rotation));
+    for (const GameObject* o = &r.gameObject(); o != nullptr && o != &anchor; o = o->parent())
+        m = LocalMatrix(o->transform()) * m;
+    return m;
 }
 
 // Quads a side of a height field's chunk: about 240 m, a few of the renderer's static cells, so the
@@ -173,7 +183,7 @@ void SceneView::Build(World& world, glm::ivec2 viewport, RenderFrame& frame) {
             continue;
         }
         if (!isStatic && Mergeable(*r)) {
-            Group& g = groups_[&RootOf(r->gameObject())];
+            Group& g = groups_[&AnchorOf(r->gameObject())];
             g.pieces.push_back(r);
             g.seenFrame = frameNo_;
             continue;
@@ -190,6 +200,33 @@ void SceneView::Build(World& world, glm::ivec2 viewport, RenderFrame& frame) {
     BuildGroups(frame);
 }
 
+bool SceneView::Moves(const GameObject& o) {
+    Motion& m = motion_[&o];
+    if (m.frame == frameNo_) return m.moving;
+    const Transform& t = o.transform();
+    const Vec3 p = t.localPosition(), sc = t.localScale();
+    const Quat q = t.localRotation();
+    const bool changed = m.frame != 0 && (std::memcmp(&p, &m.position, sizeof p) != 0 || std::memcmp(&q, &m.rotation, sizeof q) != 0 ||
+                                          std::memcmp(&sc, &m.scale, sizeof sc) != 0);
+    m.position = p;
+    m.rotation = q;
+    m.scale = sc;
+    m.frame = frameNo_;
+    m.rate = m.rate * 0.9f + (changed ? 0.1f : 0.0f);
+    // Two changes in a row make it move on its own; about forty still frames make it part of its
+    // parent's merge again.
+    if (!m.moving && m.rate > 0.15f) m.moving = true;
+    if (m.moving && m.rate < 0.01f) m.moving = false;
+    return m.moving;
+}
+
+const GameObject& SceneView::AnchorOf(const GameObject& piece) {
+    const GameObject* o = &piece;
+    for (; o->parent() != nullptr; o = o->parent())
+        if (Moves(*o)) return *o;
+    return *o;
+}
+
 void SceneView::BuildGroups(RenderFrame& frame) {
     MeshLibrary& meshes = renderer_.Meshes();
     if (mergedMaterial_[0] == kNoMaterial) {
@@ -197,6 +234,9 @@ void SceneView::BuildGroups(RenderFrame& frame) {
         mergedMaterial_[1] = renderer_.CreateMaterial(Material{.emissive = true});
     }
     mergedGroups_ = unmergedGroups_ = 0;
+    // Objects not looked at for a while (gone, or no longer holding pieces) are forgotten.
+    if (frameNo_ % 600 == 0)
+        for (auto it = motion_.begin(); it != motion_.end();) it = it->second.frame + 600 < frameNo_ ? motion_.erase(it) : std::next(it);
     for (auto it = groups_.begin(); it != groups_.end();) {
         Group& g = it->second;
         if (g.seenFrame != frameNo_ || g.pieces.empty()) {
@@ -206,24 +246,18 @@ void SceneView::BuildGroups(RenderFrame& frame) {
             it = groups_.erase(it);
             continue;
         }
-        const Mat4 rootWorld = it->first->transform().localToWorldMatrix();
-        const Mat4 toRoot = glm::inverse(rootWorld);
+        const GameObject& anchor = *it->first;
+        const Mat4 anchorWorld = anchor.transform().localToWorldMatrix();
         Hash h;
         for (MeshRenderer* r : g.pieces) {
-            const Mat4 local = toRoot * PieceMatrix(*r);
+            const Mat4 local = PieceInAnchor(*r, anchor);
             const Color c = r->colour();
             const unsigned char flags = static_cast<unsigned char>((r->emissive() ? 1 : 0) | (r->castShadow ? 2 : 0));
             h.Add(&r, sizeof r);
             h.Add(&r->gpuMesh, sizeof r->gpuMesh);
             h.Add(&c, sizeof c);
             h.Add(&flags, 1);
-            // Rounded, so the float noise of a root moving through the world does not count as
-            // the pieces moving against it.
-            for (int col = 0; col < 4; ++col)
-                for (int row = 0; row < 3; ++row) {
-                    const auto q = static_cast<std::int32_t>(std::lround(local[col][row] * 2048.0f));
-                    h.Add(&q, sizeof q);
-                }
+            h.Add(glm::value_ptr(local), sizeof(float) * 16);
         }
         const bool changed = h.h != g.signature;
         g.signature = h.h;
@@ -232,7 +266,7 @@ void SceneView::BuildGroups(RenderFrame& frame) {
         // A tree that keeps changing is not worth merging each frame.
         const bool restless = g.changeRate > 0.25f;
         if (!g.merged && !restless) {
-            Merge(g, toRoot, meshes);
+            Merge(g, anchor, meshes);
             g.merged = true;
         }
         if (g.merged) {
@@ -244,7 +278,7 @@ void SceneView::BuildGroups(RenderFrame& frame) {
                 DrawItem item;
                 item.mesh = g.meshes[k];
                 item.material = mergedMaterial_[k / 2];
-                item.world = rootWorld;
+                item.world = anchorWorld;
                 item.castShadow = (k % 2) != 0;
                 frame.items.push_back(item);
             }
@@ -263,12 +297,12 @@ void SceneView::BuildGroups(RenderFrame& frame) {
     }
 }
 
-void SceneView::Merge(Group& g, const Mat4& toRoot, MeshLibrary& meshes) {
+void SceneView::Merge(Group& g, const GameObject& anchor, MeshLibrary& meshes) {
     MeshData parts[4];
     for (MeshRenderer* r : g.pieces) {
         const MeshData* d = meshes.Find(r->gpuMesh);
         if (d == nullptr) continue;
-        const Mat4 local = toRoot * PieceMatrix(*r);
+        const Mat4 local = PieceInAnchor(*r, anchor);
         const glm::mat3 nm = glm::inverseTranspose(glm::mat3(local));
         const Color c = r->colour();
         const glm::vec4 tint(c.r, c.g, c.b, 1.0f);

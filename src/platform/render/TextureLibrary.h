@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/render/GlUtil.h"
 
@@ -19,17 +20,25 @@ public:
     // Valid for the library's lifetime.
     GLuint Get(const std::string& name);
     GLuint White();
+    // A GL_TEXTURE_2D_ARRAY holding the textures of `names` as its layers, in that order (an
+    // empty name is plain white), each resampled to the size of the largest, with mipmaps and
+    // the library's filtering. Made again only when the names change; valid until then.
+    GLuint Array(const std::vector<std::string>& names);
     // Trilinear (two mipmap levels blended) or the nearest level only, and anisotropic
     // filtering up to `anisotropy` (1: none); for the textures made and to come.
     void SetFiltering(bool trilinear, int anisotropy);
 
 private:
-    void ApplyFiltering(GLuint texture) const;
+    // The picture for `name`: the PNG, else the generated one, else the checker (logged once).
+    PixelImage Picture(const std::string& name);
+    void ApplyFiltering(GLenum target, GLuint texture) const;
     std::string directory_;
     bool trilinear_ = true;
     int anisotropy_ = 1;
     std::map<std::string, gl::Texture> textures_;
     std::set<std::string> missing_;
+    std::vector<std::string> arrayNames_;
+    gl::Texture array_;
 };
 
 }  // namespace hw
