@@ -65,9 +65,9 @@ def wheels():
         side = 1 if x > 0 else -1
         face = x + side * (WHEEL_W / 2 * 1.12 + 0.02)
         parts += [{"type": "MeshRenderer", "fields": {"shape": "wheel", "radius": WHEEL_R, "height": WHEEL_W,
-                                                       "segments": 16, "offset": [x, -0.34, z], "colour": TYRE}},
-                  cyl(WHEEL_R * 0.6, 0.04, [face, -0.34, z], "#d0d4d9", rotation=[0, 0, 90], segments=16, castShadow=False),
-                  cyl(WHEEL_R * 0.24, 0.07, [face + side * 0.03, -0.34, z], DARK, rotation=[0, 0, 90], segments=10,
+                                                       "segments": 12, "offset": [x, -0.34, z], "colour": TYRE}},
+                  cyl(WHEEL_R * 0.6, 0.04, [face, -0.34, z], "#d0d4d9", rotation=[0, 0, 90], segments=12, castShadow=False),
+                  cyl(WHEEL_R * 0.24, 0.07, [face + side * 0.03, -0.34, z], DARK, rotation=[0, 0, 90], segments=8,
                       castShadow=False)]
     return parts
 
@@ -100,7 +100,7 @@ def wood():
     for k, (x, y, z, length) in enumerate(logs):
         parts.append(cyl(0.34, length, [x, y, z], "#8d5524" if k % 2 == 0 else "#a0673a", rotation=[90, 0, 0],
                          segments=12))
-        parts.append(cyl(0.29, 0.02, [x, y, z - length / 2 - 0.005], "#e3c08d", rotation=[90, 0, 0], segments=12,
+        parts.append(cyl(0.29, 0.02, [x, y, z - length / 2 - 0.005], "#e3c08d", rotation=[90, 0, 0], segments=10,
                          castShadow=False))
     for side in (-1, 1):
         for z in (-1.8, 0.0, 1.8):
@@ -136,10 +136,10 @@ def cylinders():
     parts = [box([2.1, 0.12, 4.3], [0, 0.06, 0], "#495057")]
     for x in (-0.65, 0.0, 0.65):
         for k, z in enumerate((-1.55, -0.52, 0.52, 1.55)):
-            parts += [cyl(0.26, 1.2, [x, 0.72, z], "#2d6a4f" if (k + int(x * 2)) % 2 == 0 else "#40916c", segments=12),
-                      {"type": "MeshRenderer", "fields": {"shape": "sphere", "radius": 0.26, "segments": 10, "rings": 6,
+            parts += [cyl(0.26, 1.2, [x, 0.72, z], "#2d6a4f" if (k + int(x * 2)) % 2 == 0 else "#40916c", segments=10),
+                      {"type": "MeshRenderer", "fields": {"shape": "sphere", "radius": 0.26, "segments": 10, "rings": 4,
                                                           "offset": [x, 1.32, z], "colour": "#ced4da"}},
-                      cyl(0.05, 0.16, [x, 1.62, z], "#343a40", segments=8)]
+                      cyl(0.05, 0.16, [x, 1.62, z], "#343a40", segments=6)]
     for side in (-1, 1):
         for z in (-2.1, 0.0, 2.1):
             parts.append(box([0.06, 1.5, 0.06], [side * 1.02, 0.75, z], "#f2c12e"))
@@ -156,10 +156,10 @@ def drums():
         for j, x in enumerate((-0.5, 0.5)):
             colour = "#1d4e89" if (j + k) % 2 == 0 else "#f6ae2d"
             hoop = "#163d6b" if colour == "#1d4e89" else "#c98a12"
-            parts += [cyl(0.4, 1.0, [x, 0.62, z], colour, segments=16),
-                      cyl(0.415, 0.04, [x, 0.42, z], hoop, segments=16),
-                      cyl(0.415, 0.04, [x, 0.82, z], hoop, segments=16),
-                      cyl(0.36, 0.02, [x, 1.125, z], "#adb5bd", segments=16, castShadow=False),
+            parts += [cyl(0.4, 1.0, [x, 0.62, z], colour, segments=14),
+                      cyl(0.415, 0.04, [x, 0.42, z], hoop, segments=14),
+                      cyl(0.415, 0.04, [x, 0.82, z], hoop, segments=14),
+                      cyl(0.36, 0.02, [x, 1.125, z], "#adb5bd", segments=14, castShadow=False),
                       cyl(0.05, 0.03, [x + 0.2, 1.14, z], DARK, segments=6, castShadow=False)]
     return "Six oil drums standing in pairs on pallets, blue and yellow.", parts
 

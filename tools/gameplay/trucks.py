@@ -159,16 +159,16 @@ def wheel_visuals(s):
         for side in (-1, 1):
             x = side * track
             parts.append({"type": "MeshRenderer", "fields": {"shape": "wheel", "radius": s.wheel, "height": 2 * half,
-                                                             "offset": r([x, -drop, z]), "colour": TYRE}})
+                                                             "segments": 16, "offset": r([x, -drop, z]), "colour": TYRE}})
             if not front:
                 parts.append({"type": "MeshRenderer", "fields": {
-                    "shape": "wheel", "radius": s.wheel, "height": 2 * half, "segments": 16,
+                    "shape": "wheel", "radius": s.wheel, "height": 2 * half, "segments": 10,
                     "offset": r([x - side * (2 * half + 0.03), -drop, z]), "colour": TYRE}})
             face = x + side * (half * 1.12 + 0.02)
             parts.append(cyl(s.wheel * 0.6, 0.04, [face, -drop, z], s.rim if front else s.rim_rear,
-                             rotation=[0, 0, 90], castShadow=False))
+                             rotation=[0, 0, 90], segments=16, castShadow=False))
             parts.append(cyl(s.wheel * 0.24, 0.08, [face + side * 0.03, -drop, z], DARK, rotation=[0, 0, 90],
-                             segments=12, castShadow=False))
+                             segments=8, castShadow=False))
             # A mudguard over the wheel (over both tyres of a pair).
             guard = 0.5 if front else 0.95
             parts.append(box([guard, 0.06, s.wheel * 2.1], [x - side * (guard / 2 - 0.25), -drop + s.wheel + 0.1, z], DARK))
@@ -191,8 +191,8 @@ def chassis(s):
         box([s.width, 0.34, 0.22], [0, 0.05, s.front], "#3a3d42"),
         box([0.18, 0.13, 0.36], [0, 0.3, s.rear - 0.13], "#1f2023"),
         # Fuel tanks on both sides behind the cab, and a step under the door.
-        cyl(0.3, 1.1, [-(s.width / 2 - 0.3), -0.1, s.axles[0] - 1.75], CHROME, rotation=[90, 0, 0]),
-        cyl(0.3, 1.1, [(s.width / 2 - 0.3), -0.1, s.axles[0] - 1.75], "#5c6370", rotation=[90, 0, 0]),
+        cyl(0.3, 1.1, [-(s.width / 2 - 0.3), -0.1, s.axles[0] - 1.75], CHROME, rotation=[90, 0, 0], segments=12),
+        cyl(0.3, 1.1, [(s.width / 2 - 0.3), -0.1, s.axles[0] - 1.75], "#5c6370", rotation=[90, 0, 0], segments=12),
         box([0.35, 0.08, 0.7], [-(s.width / 2 - 0.05), -0.25, s.axles[0] - 0.9], "#3a3d42"),
         box([0.35, 0.08, 0.7], [(s.width / 2 - 0.05), -0.25, s.axles[0] - 0.9], "#3a3d42"),
         # A lower step under each, on its hangers, and the tanks' straps.
@@ -319,8 +319,8 @@ def cab(s):
         box([0.3, 0.05, 0.05], [(w / 2 + 0.12), mirror_y + 0.35, mirror_z], DARK),
         box([0.08, 0.42, 0.2], [-(w / 2 + 0.27), mirror_y + 0.2, mirror_z], BLACK),
         box([0.08, 0.42, 0.2], [(w / 2 + 0.27), mirror_y + 0.2, mirror_z], BLACK),
-        cyl(0.09, s.cab_h + 0.9, [w / 2 - 0.25, 0.55 + s.cab_h / 2, stack_z], CHROME),
-        cyl(0.11, 0.15, [w / 2 - 0.25, 1.05 + s.cab_h, stack_z], DARK),
+        cyl(0.09, s.cab_h + 0.9, [w / 2 - 0.25, 0.55 + s.cab_h / 2, stack_z], CHROME, segments=10),
+        cyl(0.11, 0.15, [w / 2 - 0.25, 1.05 + s.cab_h, stack_z], DARK, segments=10),
     ]
     return parts, stack_z
 
@@ -380,9 +380,9 @@ def load_body(s, behind):
                  cyl(1.0, 0.06, [0, 1.45, zr - 0.02], "#c9ced4", rotation=[90, 0, 0]),
                  cyl(0.28, 0.06, [0, 1.45, zr - 0.06], STEEL, rotation=[90, 0, 0], segments=12),
                  box([0.7, 0.12, length - 0.8], [0, 2.66, mid], STEEL),
-                 cyl(0.28, 0.2, [0, 2.68, mid], DARK),
-                 cyl(0.28, 0.2, [0, 2.68, mid + length / 3], DARK),
-                 cyl(0.28, 0.2, [0, 2.68, mid - length / 3], DARK),
+                 cyl(0.28, 0.2, [0, 2.68, mid], DARK, segments=10),
+                 cyl(0.28, 0.2, [0, 2.68, mid + length / 3], DARK, segments=10),
+                 cyl(0.28, 0.2, [0, 2.68, mid - length / 3], DARK, segments=10),
                  box([w - 0.4, 0.3, length - 0.3], [0, 0.35, mid], DARK),
                  # The outlet pipe and its valves under the back, and a hazard plate on its bracket.
                  box([1.6, 0.12, 0.12], [0, 0.3, zr - 0.1], DARK),
@@ -444,7 +444,7 @@ def load_body(s, behind):
             box([0.35, 0.06, 0.6], [0.4, 0.38, fz - 0.75], STEEL, rotation=[-12, 0, 0]),
             box([w - 0.6, 0.6, 0.12], [0, 0.65, behind - 0.05], DARK),
             box([1.3, 0.04, 0.6], [0, 0.45, behind - 0.45], STEEL),
-            cyl(0.22, w - 0.5, [0, 0.55, behind - 0.35], STEEL, rotation=[0, 0, 90]),
+            cyl(0.22, w - 0.5, [0, 0.55, behind - 0.35], STEEL, rotation=[0, 0, 90], segments=12),
             cyl(0.16, 0.06, [-0.3, 1.25, behind - 0.15], "#c62828", rotation=[90, 0, 0], segments=12),
             cyl(0.16, 0.06, [0.05, 1.25, behind - 0.15], "#1565c0", rotation=[90, 0, 0], segments=12),
             cyl(0.16, 0.06, [0.4, 1.25, behind - 0.15], "#f2c12e", rotation=[90, 0, 0], segments=12)]
