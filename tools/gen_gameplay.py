@@ -37,6 +37,7 @@ def generate(assets):
     world.write_assets(assets)
     task_objects = tasks.build(layout, template_dir)  # first: it tells the play screen its template
     world.keep_lamps_clear(objects, layout, layout.extra.get("gate_posts", []))
+    world.keep_road_side_clear(objects, layout.extra.get("gate_posts", []))
     tasks.write_assets(assets)
     hud.write_assets(assets)
     level_objects = levels.build(layout)  # before the play screen: it hands it the level panels
