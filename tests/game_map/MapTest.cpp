@@ -13,6 +13,7 @@
 #include "app/Session.h"
 #include "effects/CameraAnimation.h"
 #include "effects/SplineAnimationHandler.h"
+#include "effects/TruckLamps.h"
 #include "gameplay/CoinsManager.h"
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
@@ -571,6 +572,11 @@ TEST_F(GamePlayMap, TheTrolleyCarriesAHitchAJointACouplingPointAndFourLoads) {
     EXPECT_EQ(coupling->tag, "Attacher");
     ASSERT_NE(coupling->GetComponent<Collider>(), nullptr);
     EXPECT_TRUE(coupling->GetComponent<Collider>()->isTrigger());
+    // Its brake and reversing lamps show what the truck towing it does.
+    const TruckLamps* lamps = trolly->GetComponent<TruckLamps>();
+    ASSERT_NE(lamps, nullptr);
+    EXPECT_NE(lamps->_brakeLamps.Get(), nullptr);
+    EXPECT_NE(lamps->_reverseLamps.Get(), nullptr);
     for (const char* kind : {"Wood", "Crates", "Cylinders", "Drums"}) {
         GameObject* load = world().Find(std::string("Trolly/Cargo/") + kind);
         ASSERT_NE(load, nullptr) << kind;

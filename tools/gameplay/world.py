@@ -37,6 +37,7 @@ import os
 import random
 
 from . import ground_cover, world_art
+from . import trolley as trolley_parts
 from .layout import Layout, Road
 
 HALF = 750.0          # the playable map is [-HALF, HALF] on x and z
@@ -2094,16 +2095,6 @@ class World:
             cargo.append(marker)
         wheels = [{"position": [-1.0, 0, -1.3], "radius": 0.45}, {"position": [1.0, 0, -1.3], "radius": 0.45},
                   {"position": [-1.0, 0, 1.1], "radius": 0.45}, {"position": [1.0, 0, 1.1], "radius": 0.45}]
-        deck = [mesh("box", "#1d3557", size=[2.3, 0.2, 5.0], offset=[0, 0.1, 0]),
-                mesh("box", "#1b1b1e", size=[0.9, 0.25, 4.6], offset=[0, -0.12, 0]),
-                mesh("box", "#f4a261", size=[0.08, 0.3, 5.0], offset=[-1.13, 0.35, 0]),
-                mesh("box", "#f4a261", size=[0.08, 0.3, 5.0], offset=[1.13, 0.35, 0]),
-                mesh("box", "#f4a261", size=[2.3, 0.7, 0.08], offset=[0, 0.55, 2.46]),
-                mesh("box", "#1b1b1e", size=[0.16, 0.14, 0.95], offset=[0, 0.42, 2.92])]
-        for wx, wz in ((-1.0, -1.3), (1.0, -1.3), (-1.0, 1.1), (1.0, 1.1)):
-            deck.append(mesh("wheel", "#1b1b1e", radius=0.45, height=0.34, segments=12, offset=[wx, -0.34, wz]))
-        deck.append(mesh("box", "#ff2b2b", size=[0.28, 0.16, 0.05], offset=[-0.95, 0.1, -2.53], emissive=True, castShadow=False))
-        deck.append(mesh("box", "#ff2b2b", size=[0.28, 0.16, 0.05], offset=[0.95, 0.1, -2.53], emissive=True, castShadow=False))
         trolly = {
             "name": "Trolly", "tag": "Trailer",
             "transform": {"position": r3([x, y, z]), "rotation": [0, yaw, 0]},
@@ -2119,9 +2110,10 @@ class World:
                     "angularXMotion": 1, "lowAngularXLimit": -15, "highAngularXLimit": 15,
                     "angularYMotion": 1, "angularYLimit": 50, "angularZMotion": 1, "angularZLimit": 8}},
                 {"type": "TrailerHitch", "fields": {"hitchPoint": [0, 0.45, 3.3], "wheels": wheels,
-                                                    "suspensionRestLength": 0.4, "suspensionStiffness": 40}}],
-            "children": [
-                {"name": "Body", "components": deck},
+                                                    "suspensionRestLength": 0.4, "suspensionStiffness": 40}},
+                trolley_parts.LAMPS_COMPONENT],
+            "children": trolley_parts.signal_lamps() + [
+                {"name": "Body", "components": trolley_parts.body() + trolley_parts.wheels()},
                 # The coupling point at the end of the drawbar: the truck's own one couples on touch.
                 {"name": "Coupling", "tag": "Attacher", "transform": {"position": [0, 0.45, 3.3]},
                  "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.8, 0.8, 0.8]}}]},
