@@ -259,7 +259,7 @@ def cab(s):
                   box([1.1, 0.45, 0.03], [0, 0.25 + s.cab_h - 0.5, cf - s.cab_len - 0.01], GLASS)]
         for k in range(5):
             parts.append(box([0.05, 0.7, 0.04], [(k - 2) * 0.34, 0.74, f + 0.07], CHROME))
-        screen_y = 0.25 + s.cab_h - 0.84
+        screen_y = 0.25 + s.cab_h - 0.77
         mirror_z, mirror_y = cf - 0.1, 0.25 + s.cab_h - 0.5
         stack_z = cf - s.cab_len - 0.2
     else:
@@ -295,11 +295,11 @@ def cab(s):
         stack_z = f - depth - 0.15
     # Wipers resting at the foot of the windscreen, the doors' outlines and handles, and the
     # amber marker lamps along the roof's front edge.
-    screen_z = (f + 0.05) if s.cab != "bonnet" else (f - 1.7 + 0.06)
+    screen_z = (f + 0.1) if s.cab != "bonnet" else (f - 1.7 + 0.1)
     roof_y = (0.25 + s.cab_h + 0.14) if s.cab != "bonnet" else (0.25 + s.cab_h + 0.17)
     door_front = (f - 0.15) if s.cab != "bonnet" else (f - 1.7 - 0.1)
     door_len = (s.cab_len * 0.55) if s.cab != "bonnet" else (s.cab_len - 0.35)
-    base_y = 0.25 if s.cab != "bonnet" else 0.25
+    base_y = 0.25
     parts += [box([0.75, 0.035, 0.035], [-0.45, screen_y, screen_z], BLACK, rotation=[0, 0, 10]),
               box([0.75, 0.035, 0.035], [0.45, screen_y, screen_z], BLACK, rotation=[0, 0, 10])]
     for side in (-1, 1):
