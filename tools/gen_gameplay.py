@@ -11,7 +11,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import generated  # noqa: E402
-from gameplay import hud, levels, tasks, trucks, world  # noqa: E402
+from gameplay import hud, levels, tasks, trolley, trucks, world  # noqa: E402
 
 
 def write_scene(path, objects):
@@ -33,9 +33,11 @@ def generate(assets):
         x, z, _ = layout.spawn_points[0]
         park = (x, layout.height(x, z) + 1.2, z)
     names = trucks.write_templates(template_dir, park) if park else trucks.write_templates(template_dir)
+    trolley.write_assets(template_dir)
     world.write_assets(assets)
     task_objects = tasks.build(layout, template_dir)  # first: it tells the play screen its template
     world.keep_lamps_clear(objects, layout, layout.extra.get("gate_posts", []))
+    world.keep_road_side_clear(objects, layout.extra.get("gate_posts", []))
     tasks.write_assets(assets)
     hud.write_assets(assets)
     level_objects = levels.build(layout)  # before the play screen: it hands it the level panels

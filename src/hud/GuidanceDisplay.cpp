@@ -92,7 +92,7 @@ void GuidanceDisplay::ShowGuidance(const RouteNow& now) {
     } else if (now.turnaroundMetres >= 0 && now.turnaroundMetres <= cueMetres) {
         DistanceText(now.turnaroundMetres, distance, sizeof distance);
         std::snprintf(cue, sizeof cue, "Stop in %s, then back up", distance);
-    } else if (now.turnSide != 0 && now.turnMetres >= 0) {
+    } else if (now.turnSide != 0) {
         const char* side = now.turnSide > 0 ? "right" : "left";
         if (now.turnNow) {
             std::snprintf(cue, sizeof cue, "Turn %s now", side);

@@ -3,8 +3,8 @@
 // that points the way to the next gate (up is the truck's heading; it leads round the corners
 // of the route, and straight back at a gate the truck went past), the gate to come and how far
 // it is along the route ("Gate 3/8 · 240 m", "Finish · 18 m"), and a cue under it: the next
-// street corner ("Turn right in 50 m", then "Turn right now" where the truck should start to
-// turn, earlier the faster it comes), or where the route is driven
+// street corner ("Turn right in 50 m", to where the truck should start turning at full lock;
+// "Turn right now" as it comes there, earlier the faster it comes), or where the route is driven
 // backwards ("Stop in 12 m, then back up", "Back up"). The arrow turns amber while
 // backing up or turning back for a missed gate.
 //

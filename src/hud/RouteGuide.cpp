@@ -205,8 +205,35 @@ const RouteNow& RouteGuide::Read(const World& world) {
     for (float s = metres_; s + kTurnSpan <= stretchEnd; s += 2.0f) {
         const float swing = Wrap(wayAt(s + kTurnSpan) - wayAt(s));
         if (std::abs(swing) >= kTurnDegrees) {
-            n.turnMetres = s - metres_;
             n.turnSide = swing > 0 ? 1 : -1;
+            // The corner: where the way in meets the way out, the straight before the bend (from
+            // a turn's span before it, so it holds still while the truck is in the bend) and the
+            // one after it (where the way has swung all it swings this way).
+            const float start = std::max(s - kTurnSpan, 0.0f);
+            const float from = wayAt(start);
+            const float end = std::min(s + kCornerSpan, turnaround >= 0 ? turnaround : length);
+            float most = 0, out = s;
+            for (float q = s; q <= end; q += 1.0f) {
+                const float swung = Wrap(wayAt(q) - from) * static_cast<float>(n.turnSide);
+                if (swung > most) most = swung, out = q;
+            }
+            const Vec3 a = At(*path, start, length), b = At(*path, out, length);
+            const float inRad = glm::radians(from), outRad = glm::radians(wayAt(out));
+            const Vec2 u(std::sin(inRad), std::cos(inRad)), v(std::sin(outRad), std::cos(outRad));
+            const float cross = u.x * v.y - u.y * v.x;
+            const Vec2 ab(b.x - a.x, b.z - a.z);
+            // Along the way in, from the truck to the corner (on the route, for a bend too
+            // gentle for the two ways to meet well).
+            float toCorner = out - metres_;
+            if (std::abs(cross) > 0.3f) {
+                const Vec2 corner = Vec2(a.x, a.z) + u * ((ab.x * v.y - ab.y * v.x) / cross);
+                toCorner = glm::dot(corner - Vec2(truck.x, truck.z), u);
+            }
+            // The truck turns at full lock round a centre square to its rear axle: it starts
+            // with that axle the turn's radius short of the corner.
+            const float radius = vehicle ? std::clamp(vehicle->TurningRadius(speed * 3.6f), 3.0f, 30.0f) : kDefaultTurnRadius;
+            const float behind = vehicle ? std::clamp(vehicle->RearAxleBehind(), 0.0f, 10.0f) : 0.0f;
+            n.turnMetres = toCorner - radius + behind;
             n.turnNow = n.turnMetres <= kTurnNowMetres + kTurnNowSeconds * speed;
             break;
         }

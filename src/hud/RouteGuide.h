@@ -40,10 +40,13 @@ struct RouteNow {
     float routeMetres = 0;    // the route's length
     bool backUp = false;      // the stretch the truck is on is driven backwards
     float turnaroundMetres = -1;  // the route doubles back this far ahead on this stretch (-1: it does not)
-    // The next sharp bend of the route ahead (a street corner): how far to where it begins
-    // (-1: none within kTurnLookMetres) and which way (+1 right, -1 left); and whether to start
-    // turning now: the truck is within kTurnNowMetres plus kTurnNowSeconds of its speed of it,
-    // so a player who turns the wheel on the cue has it turned as the truck comes to the bend.
+    // The next sharp bend of the route ahead (a street corner) and which way it goes (+1 right,
+    // -1 left; 0: none begins within kTurnLookMetres). turnMetres is the way to where the truck
+    // should start turning at full lock to come round it on the route: short of the bend's
+    // middle by the radius the truck turns on at its speed (negative once past that point, while
+    // the bend lies ahead). turnNow: time to turn the wheel, the truck within kTurnNowMetres plus
+    // kTurnNowSeconds of its speed of that point, so a player who turns on the cue has the wheel
+    // turned there.
     float turnMetres = -1;
     int turnSide = 0;
     bool turnNow = false;
@@ -64,8 +67,10 @@ public:
     static constexpr float kTurnDegrees = 40.0f;
     static constexpr float kTurnSpan = 14.0f;
     static constexpr float kTurnLookMetres = 60.0f;  // some 8 s ahead at 25 km/h
-    static constexpr float kTurnNowMetres = 3.0f;
+    static constexpr float kTurnNowMetres = 1.0f;
     static constexpr float kTurnNowSeconds = 0.8f;
+    static constexpr float kCornerSpan = 40.0f;       // a bend's middle is looked for this far on from its start
+    static constexpr float kDefaultTurnRadius = 8.0f; // for a truck with no vehicle to ask
 
     // This frame's reading (worked out once per frame of `world`).
     const RouteNow& Read(const World& world);

@@ -18,6 +18,7 @@
 #include "effects/KillMe.h"
 #include "effects/SplineAnimationHandler.h"
 #include "effects/Static_Batching.h"
+#include "effects/TruckLamps.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
@@ -397,6 +398,20 @@ TEST_F(Effects, ColumnHidesWhileTheCameraIsNearAndShowsAgainAsItLeaves) {
     hide->SetEnabled(false);
     EXPECT_TRUE(own->enabled());
     EXPECT_TRUE(child->enabled());
+}
+
+// The indicators blink for a corner taken at junction pace, on the side the wheels turn to, and
+// stay dark for a lane's bend, a gentle correction or a fast sweep.
+TEST(TruckLampsIndicate, OnlyForACornerAtJunctionPace) {
+    struct Case {
+        float steerShare, forwardSpeed;
+        int side;
+    };
+    const Case cases[] = {{1.0f, 5.0f, 1},    {-1.0f, 5.0f, -1}, {0.4f, 3.0f, 1},    {-0.4f, -2.0f, -1},  // backing round too
+                          {0.2f, 5.0f, 0},    {-0.2f, 5.0f, 0},  {1.0f, 12.0f, 0},   {-1.0f, -12.0f, 0},
+                          {0.0f, 0.0f, 0},    {1.0f, 0.0f, 1},   {NAN, 5.0f, 0},     {1.0f, NAN, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(TruckLamps::Indicating(c.steerShare, c.forwardSpeed), c.side) << c.steerShare << " at " << c.forwardSpeed;
 }
 
 }  // namespace

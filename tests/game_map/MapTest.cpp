@@ -13,12 +13,14 @@
 #include "app/Session.h"
 #include "effects/CameraAnimation.h"
 #include "effects/SplineAnimationHandler.h"
+#include "effects/TruckLamps.h"
 #include "gameplay/CoinsManager.h"
 #include "gameplay/FuelRepairManager.h"
 #include "gameplay/GameController.h"
 #include "gameplay/TriggerEvent.h"
 #include "tasks/TrollyItems.h"
 #include "platform/core/Log.h"
+#include "platform/core/Math.h"
 #include "platform/core/World.h"
 #include "platform/physics/BoxCollider.h"
 #include "platform/physics/CapsuleCollider.h"
@@ -207,6 +209,20 @@ TEST_F(GamePlayMap, NothingSolidStandsAtATownCornerWhereATruckRunsWide) {
     EXPECT_GT(furniture, 300);  // the lamps, cars, trees, benches and shelters are there to check
 }
 
+// Between the corners too, the town's benches and bus shelters stand at the back of the
+// pavement, in line with the buildings' fronts: a truck running a couple of metres wide onto the
+// pavement passes them.
+TEST_F(GamePlayMap, BenchesAndSheltersStandAtTheBackOfThePavement) {
+    int seen = 0;
+    for (const Solid& s : Solids()) {
+        const std::string& name = s.object->name;
+        if (!Under(s.object, "Town") || (name.rfind("Bench", 0) != 0 && name.rfind("BusStop", 0) != 0)) continue;
+        ++seen;
+        for (const Vec2 p : s.outline) EXPECT_GT(OffRoad(p.x, p.y), 3.5f) << s.object->Path() << " stands at the kerb";
+    }
+    EXPECT_GT(seen, 20);
+}
+
 // Every task's route through the town keeps 4.5 m from its buildings' walls (half a truck's
 // width, the metre its rear wheels cut inside a corner's curve, and two to spare), the block's
 // end buildings at the corners too.
@@ -242,6 +258,94 @@ TEST_F(GamePlayMap, TaskRoutesInTownPassClearOfTheBuildings) {
         }
     EXPECT_TRUE(townRun);
     EXPECT_GT(inTown, 1000);
+}
+
+// The open roads' crash barriers and marker posts stand off the drawn road and its shoulders,
+// and no task's route runs into a barrier (the routes keep to the roads, but one that cut a bend
+// or turned off at one would meet a rail a truck cannot pass).
+TEST_F(GamePlayMap, RoadSideBarriersStandOffTheRoadsAndClearOfEveryTaskRoute) {
+    GameObject* side = world().Find("RoadSide");
+    ASSERT_NE(side, nullptr);
+    std::vector<Vec2> routes;
+    for (GameObject* root : world().Roots())
+        for (PathSpline* path : root->GetComponentsInChildren<PathSpline>(true)) {
+            const float length = path->Length();
+            for (float m = 0; length > 0 && m <= length; m += 1.0f) {
+                const Vec3 q = path->EvaluatePosition(m / length);
+                routes.emplace_back(q.x, q.z);
+            }
+        }
+    ASSERT_GT(routes.size(), 2000u);
+    int rails = 0, markers = 0;
+    for (const Solid& s : Solids()) {
+        if (!Under(s.object, "RoadSide")) continue;
+        ++rails;
+        for (const Vec2 p : s.outline) {
+            EXPECT_GT(OffRoad(p.x, p.y), 0.15f) << s.object->Path() << " reaches onto the road at " << p.x << ", " << p.y;
+            for (const Vec2 q : routes)
+                if (glm::length(q - p) < 2.0f) {
+                    ADD_FAILURE() << s.object->Path() << " stands in a task's route at " << p.x << ", " << p.y;
+                    break;
+                }
+        }
+    }
+    for (GameObject* piece : side->children()) {
+        if (piece->name.rfind("Marker", 0) != 0) continue;
+        ++markers;
+        const Vec3 p = piece->transform().position();
+        EXPECT_GT(OffRoad(p.x, p.z), 0.1f) << piece->name;
+        EXPECT_NEAR(p.y, GroundAt(p.x, p.z), 0.2f) << piece->name;
+    }
+    EXPECT_GT(rails, 30);
+    EXPECT_GT(markers, 40);
+}
+
+// A shop's name board is one face of a many-sided bar whose faces each show one cell of
+// map_signs: the face turned to the street must show a whole cell (not two halves), stand just
+// proud of its building's wall, and the rest of the bar must be sunk in the building, or the
+// street would see the neighbouring cells' words round the board's edges.
+TEST_F(GamePlayMap, ShopBoardsShowOneWholeWordAndHideTheRestInTheirWalls) {
+    const PixelImage atlas = ReadImageFile((AssetDir() / "textures" / "map_signs.png").string());
+    ASSERT_FALSE(atlas.Empty());
+    std::map<int, int> cells;
+    for (GameObject* root : world().Roots())
+        for (MeshRenderer* r : root->GetComponentsInChildren<MeshRenderer>(true)) {
+            if (r->texture() != "map_signs") continue;
+            const std::string name = r->gameObject().Path();
+            ASSERT_EQ(r->shape, MeshShape::Cylinder) << name;
+            const int n = r->segments;
+            ASSERT_GE(n, 8) << name;
+            EXPECT_EQ(atlas.width % n, 0) << name << ": the texture's cells are not " << n << " equal columns";
+            const float step = 360.0f / static_cast<float>(n);
+            const float cell = (90.0f - r->rotation.x) / step - 0.5f;
+            const int k = static_cast<int>(std::lround(cell));
+            EXPECT_NEAR(cell, static_cast<float>(k), 1e-3f) << name << " shows parts of two cells";
+            EXPECT_GE(k, 0) << name;
+            EXPECT_LT(k, n) << name;
+            ++cells[k];
+            const BoxCollider* wall = r->gameObject().GetComponent<BoxCollider>();
+            ASSERT_NE(wall, nullptr) << name << " hangs on nothing solid";
+            // In the building's own space: the face's outward direction, the bar's axis and middle.
+            const Quat q = QuatFromEulerDegrees(r->rotation);
+            const float theta = (static_cast<float>(k) + 0.5f) * step * 3.14159265f / 180.0f;
+            const Vec3 out = q * Vec3(std::cos(theta), 0, std::sin(theta));
+            const Vec3 axis = q * Vec3(0, 1, 0);
+            const float apothem = r->radius * std::cos(3.14159265f / static_cast<float>(n));
+            const Vec3 h = wall->size() * 0.5f;
+            auto reach = [&](Vec3 d) { return std::abs(d.x) * h.x + std::abs(d.y) * h.y + std::abs(d.z) * h.z; };
+            const Vec3 c = r->offset - wall->center();
+            EXPECT_LT(std::abs(out.y), 1e-3f) << name << " does not face the street";
+            const float proud = glm::dot(c + out * apothem, out) - reach(out);
+            EXPECT_GE(proud, 0.0f) << name << " is sunk in its wall";
+            EXPECT_LE(proud, 0.15f) << name << " stands out from its wall";
+            EXPECT_GE(glm::dot(c - out * apothem, out), -reach(out)) << name << "'s back comes out of the building";
+            EXPECT_LE(std::abs(c.y) + r->radius, h.y) << name << " shows above or below the building";
+            EXPECT_LE(std::abs(glm::dot(c, axis)) + r->height / 2, reach(axis) + 0.01f) << name << " runs past its wall's end";
+        }
+    EXPECT_GE(cells.size(), 6u);  // the town's shops are of many kinds
+    int boards = 0;
+    for (const auto& [k, count] : cells) boards += count;
+    EXPECT_GT(boards, 40);
 }
 
 // Every road is drawn just above the ground along its centre and both edges: never buried
@@ -468,6 +572,11 @@ TEST_F(GamePlayMap, TheTrolleyCarriesAHitchAJointACouplingPointAndFourLoads) {
     EXPECT_EQ(coupling->tag, "Attacher");
     ASSERT_NE(coupling->GetComponent<Collider>(), nullptr);
     EXPECT_TRUE(coupling->GetComponent<Collider>()->isTrigger());
+    // Its brake and reversing lamps show what the truck towing it does.
+    const TruckLamps* lamps = trolly->GetComponent<TruckLamps>();
+    ASSERT_NE(lamps, nullptr);
+    EXPECT_NE(lamps->_brakeLamps.Get(), nullptr);
+    EXPECT_NE(lamps->_reverseLamps.Get(), nullptr);
     for (const char* kind : {"Wood", "Crates", "Cylinders", "Drums"}) {
         GameObject* load = world().Find(std::string("Trolly/Cargo/") + kind);
         ASSERT_NE(load, nullptr) << kind;

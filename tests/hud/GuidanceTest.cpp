@@ -16,6 +16,7 @@
 #include "platform/spline/PathProjector.h"
 #include "platform/spline/PathSpline.h"
 #include "platform/ui/Text.h"
+#include "platform/vehicle/PlayerVehicle.h"
 
 namespace hw::playtest {
 namespace {
@@ -50,9 +51,10 @@ const char* kObjects = R"(
 )";
 
 constexpr const char* kDoublingBack = "[[40, 0, 60], [100, 0, 60], [70, 0, 64]]";
-// East 90 m, then a right-angled street corner south.
+// East 90 m, then a right-angled street corner south round a curve of 12 m radius: the streets'
+// centre lines meet at (130, 60).
 constexpr const char* kCorner =
-    "[[40, 0, 60], [60, 0, 60], [80, 0, 60], [100, 0, 60], [120, 0, 60], [130, 0, 50], [130, 0, 30], [130, 0, 10]]";
+    "[[40.0, 0, 60.0], [50.0, 0, 60.0], [60.0, 0, 60.0], [70.0, 0, 60.0], [80.0, 0, 60.0], [90.0, 0, 60.0], [100.0, 0, 60.0], [110.0, 0, 60.0], [118.0, 0, 60.0], [122.6, 0, 59.1], [126.5, 0, 56.5], [129.1, 0, 52.6], [130.0, 0, 48.0], [130.0, 0, 40.0], [130.0, 0, 30.0], [130.0, 0, 20.0], [130.0, 0, 10.0]]";
 
 struct Guided {
     PlayRig rig;
@@ -163,8 +165,20 @@ TEST(Guidance, TellsOfTheNextCornerAheadAndWhichWay) {
     EXPECT_EQ(g.Now().turnSide, 1);
     EXPECT_GT(g.Now().turnMetres, 40.0f);
     EXPECT_TRUE(g.Cue().starts_with("Turn right in ")) << g.Cue();
-    // At the bend: now.
-    g.Put(118, 60, 90);
+    // The way counts down to where a truck at full lock comes round the corner (130, 60) from
+    // the street into the next: its rear axle the radius it turns on short of the corner, past
+    // where the route's own curve begins.
+    const PlayerVehicle& truck = *g.rig.controller()._SpawnPlayerCar->GetComponent<PlayerVehicle>();
+    const float radius = truck.TurningRadius(0);
+    ASSERT_GT(radius, 4.0f);
+    ASSERT_LT(radius, 12.0f);
+    const float turnAt = 130 - radius + truck.RearAxleBehind();
+    g.Put(turnAt - 6, 60, 90);
+    EXPECT_NEAR(g.Now().turnMetres, 6.0f, 1.0f);
+    EXPECT_TRUE(g.Cue().starts_with("Turn right in ")) << g.Cue();
+    // There: now.
+    g.Put(turnAt, 60, 90);
+    EXPECT_NEAR(g.Now().turnMetres, 0.0f, 1.0f);
     EXPECT_EQ(g.Cue(), "Turn right now");
     // Round it, on the straight south: nothing more to turn for.
     g.Put(130, 20, 180);

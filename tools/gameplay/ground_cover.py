@@ -20,7 +20,9 @@ SIZE = 1024  # texels a side: about 2 m each over the 2 km of ground
 
 # Past the asphalt's edge: metres of full gravel (or bare earth on the dirt track), then the
 # metres over which it thins into the grass, then the rough verge grass's reach.
-SHOULDER = {"ring": 1.2, "highway": 1.5, "hill": 1.0, "town": 0.9, "yard": 1.0, "dirt": 1.2}
+# The ring and the highway draw gravel shoulders of their own (a tenth of their ribbon's width
+# either side: 1.25 m and 1.5 m); the cover's gravel carries on from there.
+SHOULDER = {"ring": 2.45, "highway": 3.0, "hill": 1.0, "town": 0.9, "yard": 1.0, "dirt": 1.2}
 THIN = 3.2
 APRON = 1.5  # metres of full gravel round a pad
 VERGE_REACH = 10.0

@@ -98,6 +98,7 @@ COMPLETE_SIZE = (12.0, 5.0, 14.0)
 BAY_SIZE = (5.0, 5.0, 12.0)   # a parking task's complete point: the bay itself
 BEACON_HEIGHT = 18.0
 COLUMN_HIDE_RADIUS = 18.0  # metres from the camera, over the ground
+PASSED_GATE_HIDE_RADIUS = 24.0  # the follow camera trails the truck by 18 m or more
 COLOURS = {"checkpoint": "#2ec4b6", "parking": "#4361ee", "delivery": "#ff9f1c"}
 # The gates' looks: the gate to drive through next, the ones still to come, the ones passed.
 GATE_COLOURS = {"Armed": "#38b000", "Waiting": "#ffb703", "Passed": "#6c757d"}
@@ -324,10 +325,18 @@ def gate_object(i, p, yaw, y, width, fraction, aim, path, last):
     for look, colour in GATE_COLOURS.items():
         # The whole gate glows in its look's colour (the posts' sleeves and a broad banner), so
         # the gate stands out from the town's signs and lamps.
-        looks.append({"name": look, "active": look == ("Armed" if i == 0 else "Waiting"), "components": [
+        # A gate still to drive through stops the camera's sight line at its banner. A passed
+        # one does not, and its look hides while the camera is near: the camera trails the truck
+        # under it, and the banner swept across the view and pulled the camera over the truck.
+        parts = [
             mesh("box", colour, size=[2 * half + 0.7, 1.3, 0.25], offset=[0, 5.75, 0], emissive=True, castShadow=False),
             mesh("box", colour, size=[0.7, 5.2, 0.7], offset=[-half, 2.6, 0], emissive=True, castShadow=False),
-            mesh("box", colour, size=[0.7, 5.2, 0.7], offset=[half, 2.6, 0], emissive=True, castShadow=False)],
+            mesh("box", colour, size=[0.7, 5.2, 0.7], offset=[half, 2.6, 0], emissive=True, castShadow=False)]
+        if look == "Passed":
+            parts.append({"type": "HideNearCamera", "fields": {"radius": PASSED_GATE_HIDE_RADIUS}})
+        else:
+            parts.append(sight_box([2 * half + 0.5, 0.9, 0.3], [0, 5.6, 0]))
+        looks.append({"name": look, "active": look == ("Armed" if i == 0 else "Waiting"), "components": parts,
             "children": [{"name": "Cue", "active": False, "transform": {"position": [0, 7.6, 0]}, "components": [
                 mesh("box", "#ffffff", size=[2.6, 2.6, 0.12], texture=signs[look], emissive=True, castShadow=False),
                 sight_box([2.6, 2.6, 0.3], [0, 0, 0])]}]})
@@ -340,8 +349,7 @@ def gate_object(i, p, yaw, y, width, fraction, aim, path, last):
                            mesh("box", "#f1faee", size=[0.5, 6.0, 0.5], offset=[-half, 3.0, 0]),
                            mesh("box", "#f1faee", size=[0.5, 6.0, 0.5], offset=[half, 3.0, 0]),
                            # The camera's sight line stops at the frame; the truck drives through.
-                           sight_box([0.5, 6.0, 0.5], [-half, 3.0, 0]), sight_box([0.5, 6.0, 0.5], [half, 3.0, 0]),
-                           sight_box([2 * half + 0.5, 0.9, 0.3], [0, 5.6, 0])],
+                           sight_box([0.5, 6.0, 0.5], [-half, 3.0, 0]), sight_box([0.5, 6.0, 0.5], [half, 3.0, 0])],
             "children": looks}
 
 

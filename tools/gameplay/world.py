@@ -37,6 +37,7 @@ import os
 import random
 
 from . import ground_cover, world_art
+from . import trolley as trolley_parts
 from .layout import Layout, Road
 
 HALF = 750.0          # the playable map is [-HALF, HALF] on x and z
@@ -56,6 +57,14 @@ GRAVEL_METRES = 4.0    # one repeat of the gravel and earth laid over the ground
 CONCRETE_METRES = 8.0  # and of the concrete on every pad, yard and pavement
 ROAD_WIDTH = {"ring": 10.0, "highway": 12.0, "town": 9.0, "hill": 8.0, "dirt": 6.0, "yard": 9.0}
 ROAD_TEXTURE = {"ring": "road", "highway": "road", "town": "road", "hill": "road", "dirt": "dirt", "yard": "asphalt"}
+OPEN_ROADS = ("ring", "highway")  # drawn with their gravel shoulders (map_highway)
+
+
+def drawn_width(road):
+    """The width an open road's ribbon is drawn at: its asphalt and the shoulders either side."""
+    return road.width / (1.0 - 2.0 * world_art.HIGHWAY_SHOULDER)
+
+
 # Each kind a little above the last, so crossings draw one road cleanly over the other.
 ROAD_LIFT = {"dirt": 0.08, "hill": 0.09, "town": 0.09, "yard": 0.095, "ring": 0.1, "highway": 0.11}
 
@@ -319,8 +328,10 @@ TOWN_CORNER_CLEAR = 30.0
 # side this far from the centre line of the street beside it, so the rear wheels of a truck
 # cutting the inside of a corner pass clear of it.
 TOWN_FLANK_BACK = 9.0
-# Street trees stand at the back of the pavement, this far from the street's centre line.
+# Street trees stand at the back of the pavement, this far from the street's centre line, and
+# the benches and bus shelters this far.
 STREET_TREE_BACK = 12.0
+FURNITURE_BACK = 9.0
 
 
 def in_town(x, z):
@@ -501,8 +512,19 @@ def fronts(w, d, bottom, height, texture, sides=(0, 90, 180, 270), tile=STOREY, 
     return out
 
 
+def end_walls(w, width, bottom, height, texture, colour):
+    """`texture`'s bays `width` metres wide in the middle of a block's two end walls (w apart)."""
+    out = []
+    for side in (90, 270):
+        a = math.radians(side)
+        out.append(mesh("plane", colour, size=r3([width, 1, height]), texture=texture, uvMetres=STOREY,
+                        offset=r3([math.sin(a) * (w / 2 + 0.03), bottom + height / 2, 0]),
+                        rotation=[90, side, 0], castShadow=False))
+    return out
+
+
 def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, static=True, facade="map_facade",
-             top="flat", style=None, balconies=False, awnings=True):
+             top="flat", style=None, balconies=False, awnings=True, words=None):
     """A block of `floors` storeys, solid, on a plinth that reaches a metre into the ground (a
     slope never shows a gap under it). Its fronts are windowed bays of `facade` (rendered walls
     of map_facade or brick of map_brick), with shop fronts on the ground floor when `shop`
@@ -525,14 +547,19 @@ def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, st
              mesh("box", body, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0]))]
     children = []
     low = 0.0
+    # The end walls are windowed only in their middle bays: plain wall either side, so a block's
+    # ends do not repeat its fronts.
+    nb = round(d / STOREY)
+    ends = STOREY * (nb - 2) if nb >= 4 else d
     if shop:
         comps += fronts(w, d, 0.0, STOREY, "map_shopfront", sides=(0, 180))
-        comps += fronts(w, d, 0.0, STOREY, facade, sides=(90, 270), colour=wall)
-        comps += shop_signs(w, d, style) if style and awnings else [
+        comps += end_walls(w, ends, 0.0, STOREY, facade, wall)
+        comps += shop_signs(w, d, style, words) if style and awnings else [
             mesh("box", roof, size=r3([w + 0.2, 0.25, 1.4]), offset=r3([0, STOREY - 0.05, d / 2 + 0.7]))]
         low = STOREY
     if floors * STOREY > low:
-        comps += fronts(w, d, low, h - low, facade, colour=wall)
+        comps += fronts(w, d, low, h - low, facade, sides=(0, 180), colour=wall)
+        comps += end_walls(w, ends, low, h - low, facade, wall)
     comps += relief(w, d, h, wall, low, floors, door=not shop)
     if balconies:
         comps += balcony_rows(w, d, floors, wall)
@@ -567,11 +594,30 @@ def balcony_rows(w, d, floors, wall):
     return out
 
 
+def sign_bar(word, length, chord, centre, yaw=0.0):
+    """A shop's lit name board (map_signs, `word` one of its SIGN_WORDS) of `length` by `chord`
+    metres whose face stands at `centre` (x, y, z), facing +z turned by `yaw` degrees: one face
+    of a twelve-sided bar, its cell of the texture turned to the front and the rest of the bar
+    sunk behind it (into the wall it hangs on, which must be that deep: about 1.9 `chord` behind
+    the face and as much above and below its middle). Every such board shares one material."""
+    n = len(world_art.SIGN_WORDS)
+    k = world_art.SIGN_WORDS.index(word)
+    r = chord / (2.0 * math.sin(math.pi / n))
+    back = r * math.cos(math.pi / n)  # from the bar's axis to the face
+    a = math.radians(yaw)
+    x, y, z = centre
+    return mesh("cylinder", "#ffffff", radius=round(r, 4), height=round(length, 3), segments=n, texture="map_signs",
+                offset=r3([x - math.sin(a) * back, y, z - math.cos(a) * back]),
+                rotation=[round(90.0 - (k + 0.5) * 360.0 / n, 3), round(yaw, 2), 90], emissive=True, castShadow=False)
+
+
+TOWN_SHOPS = world_art.SIGN_WORDS
+
 AWNINGS = ["#c1121f", "#2a9d8f", "#1d3557", "#e9c46a", "#f4f1de", "#6a994e", "#bc6c25", "#8d5a97"]
-SIGNS = ["#1b263b", "#780000", "#283618", "#f8f9fa", "#003049", "#3d405b"]
+SIGNS = ["#1b263b", "#780000", "#283618", "#f8f9fa", "#003049", "#3d405b"]  # once the boards' colours
 
 
-def shop_signs(w, d, style):
+def shop_signs(w, d, style, words=None):
     """The street side of a row of shops: each shop a bay or two wide under its own awning
     (some without), its name board over it and now and then a sign standing out from the
     wall."""
@@ -579,25 +625,34 @@ def shop_signs(w, d, style):
     n = max(1, round(w / 8.0))
     uw = w / n
     front = d / 2
-    tilt = 20.0
+    tilt = 28.0
     for i in range(n):
         ux = -w / 2 + uw * (i + 0.5)
         colour = style.choice(AWNINGS)
         if style.random() < 0.8:
+            # A sloping awning of stripes, its colour and a pale one, over a scalloped valance.
             depth = 1.7
             a = math.radians(tilt)
-            out.append(mesh("box", colour, size=r3([uw - 0.7, 0.1, depth]),
-                            offset=r3([ux, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
-                            rotation=[tilt, 0, 0], castShadow=False))
-            out.append(mesh("box", shade(colour, 0.78), size=r3([uw - 0.7, 0.35, 0.06]),
-                            offset=r3([ux, STOREY - 0.3 - depth * math.sin(a) - 0.15, front + depth * math.cos(a)]),
-                            castShadow=False))
-        board = style.choice(SIGNS)
-        letters = "#f8f9fa" if board != "#f8f9fa" else style.choice(["#c1121f", "#1d3557"])
-        out.append(mesh("box", board, size=r3([uw * 0.7, 0.55, 0.14]), offset=r3([ux, STOREY + 0.32, front + 0.07]),
-                        castShadow=False))
-        out.append(mesh("box", letters, size=r3([uw * 0.46, 0.2, 0.04]), offset=r3([ux, STOREY + 0.32, front + 0.16]),
-                        castShadow=False))
+            span = uw - 0.7
+            m = max(3, round(span / 0.8))
+            sw = span / m
+            pale = shade(colour, 1.75)
+            low = STOREY - 0.3 - depth * math.sin(a)
+            for j in range(m):
+                c = colour if j % 2 == 0 else pale
+                jx = ux - span / 2 + sw * (j + 0.5)
+                out.append(mesh("box", c, size=r3([sw, 0.1, depth]),
+                                offset=r3([jx, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
+                                rotation=[tilt, 0, 0], castShadow=False))
+                out.append(mesh("box", c, size=r3([sw, 0.22, 0.05]), offset=r3([jx, low - 0.1, front + depth * math.cos(a)]),
+                                castShadow=False))
+                out.append(mesh("box", c, size=r3([sw * 0.6, 0.12, 0.05]), offset=r3([jx, low - 0.27, front + depth * math.cos(a)]),
+                                castShadow=False))
+        board = style.choice(SIGNS)  # drawn as before, so the blocks after this one keep their looks
+        if board == "#f8f9fa":
+            style.choice(["#c1121f", "#1d3557"])
+        # The shop's name board over its window, lit.
+        out.append(sign_bar((words or style).choice(TOWN_SHOPS), uw * 0.72, 0.56, (ux, STOREY + 0.2, front + 0.06)))
         if style.random() < 0.3:
             out.append(mesh("box", colour, size=[0.1, 0.9, 0.9], offset=r3([ux + uw / 2 - 0.5, STOREY + 1.4, front + 0.55]),
                             castShadow=False))
@@ -914,27 +969,34 @@ def street_sign():
             mesh("box", "#f8f9fa", size=[1.2, 0.06, 0.05], offset=[0, 2.45, 0], castShadow=False)]
 
 
-def totem(texture, colour, prices=False):
-    """A station's sign: a tall two-legged pylon with a lit panel at the top, both faces, and (at
-    fuel stations) a column of lit price boards under it."""
-    out = [mesh("box", "#495057", size=[0.35, 9.0, 0.35], offset=[-1.2, 4.5, 0]),
-           mesh("box", "#495057", size=[0.35, 9.0, 0.35], offset=[1.2, 4.5, 0]),
-           mesh("box", colour, size=[3.3, 3.0, 0.5], offset=[0, 9.2, 0]),
-           mesh("box", "#343a40", size=[3.1, 0.6, 0.5], offset=[0, 0.3, 0])]
+def totem(texture, colour):
+    """A workshop's sign by the road: a wide lit board on two tall legs, faced both ways with
+    `texture` (a 4 to 1 board)."""
+    out = [mesh("box", "#495057", size=[0.35, 8.0, 0.35], offset=[-1.9, 4.0, 0]),
+           mesh("box", "#495057", size=[0.35, 8.0, 0.35], offset=[1.9, 4.0, 0]),
+           mesh("box", colour, size=[5.4, 1.6, 0.5], offset=[0, 8.2, 0]),
+           mesh("box", "#343a40", size=[4.4, 0.6, 0.5], offset=[0, 0.3, 0])]
     for side in (0, 180):
         z = 0.26 if side == 0 else -0.26
-        out.append(mesh("plane", "#ffffff", size=[3.0, 1, 2.6], texture=texture, offset=[0, 9.2, z],
+        out.append(mesh("plane", "#ffffff", size=[5.2, 1, 1.3], texture=texture, offset=[0, 8.2, z],
                         rotation=[90, side, 0], emissive=True, castShadow=False))
-        if prices:
-            for k in range(3):
-                out.append(mesh("box", "#1b1b1e", size=[2.5, 0.6, 0.06], offset=[0, 7.2 - 0.75 * k, z * 0.6],
-                                castShadow=False))
-                out.append(mesh("box", "#ffd43b" if k else "#69db7c", size=[1.2, 0.36, 0.02],
-                                offset=[0.45, 7.2 - 0.75 * k, z * 0.6 + (0.04 if side == 0 else -0.04)],
-                                emissive=True, castShadow=False))
-    # The legs and the plinth stop a truck; the panel above only blocks the view.
-    out += [box_collider([0.35, 9.0, 0.35], [-1.2, 4.5, 0]), box_collider([0.35, 9.0, 0.35], [1.2, 4.5, 0]),
-            box_collider([3.1, 0.6, 0.5], [0, 0.3, 0]), sight_box([3.3, 3.0, 0.5], [0, 9.2, 0])]
+    # The legs and the plinth stop a truck; the board above only blocks the view.
+    out += [box_collider([0.35, 8.0, 0.35], [-1.9, 4.0, 0]), box_collider([0.35, 8.0, 0.35], [1.9, 4.0, 0]),
+            box_collider([4.4, 0.6, 0.5], [0, 0.3, 0]), sight_box([5.4, 1.6, 0.5], [0, 8.2, 0])]
+    return out
+
+
+def fuel_totem():
+    """A fuel station's totem by the road: a slab 10 m tall, faced both ways with the lit brand
+    board over the price board (map_sign_fuel), under a red cap; solid."""
+    out = [mesh("box", "#2b2d31", size=[3.5, 10.0, 0.7], offset=[0, 5.0, 0]),
+           mesh("box", "#d62828", size=[3.7, 0.35, 0.9], offset=[0, 10.15, 0]),
+           mesh("box", "#495057", size=[3.9, 0.5, 1.1], offset=[0, 0.25, 0])]
+    for side in (0, 180):
+        z = 0.36 if side == 0 else -0.36
+        out.append(mesh("plane", "#ffffff", size=[3.2, 1, 9.6], texture="map_sign_fuel", offset=[0, 5.0, z],
+                        rotation=[90, side, 0], emissive=True, castShadow=False))
+    out.append(box_collider([3.5, 10.0, 0.7], [0, 5.0, 0]))
     return out
 
 
@@ -990,8 +1052,13 @@ class World:
             # ground's own triangles wherever it runs.
             pts = [r3([x, self.ground.at(x, z) + lift, z]) for x, z in road.points]
             uv = 12.0 if road.kind != "dirt" else 8.0
-            comps = [mesh("ribbon", "#ffffff", points=pts, width=road.width, uvLength=uv,
-                          texture=ROAD_TEXTURE[road.kind], castShadow=False)]
+            if road.kind in OPEN_ROADS:
+                # The open roads draw their gravel shoulders with them: one piece, one texture.
+                comps = [mesh("ribbon", "#ffffff", points=pts, width=round(drawn_width(road), 3),
+                              uvLength=world_art.HIGHWAY_METRES, texture="map_highway", castShadow=False)]
+            else:
+                comps = [mesh("ribbon", "#ffffff", points=pts, width=road.width, uvLength=uv,
+                              texture=ROAD_TEXTURE[road.kind], castShadow=False)]
             # The shoulders are the ground's own: gravel, earth and rough grass in its cover map
             # (ground_cover.py), blending into the meadow rather than ending on a line.
             children.append({"name": road.name, "static": True, "components": comps})
@@ -1033,6 +1100,7 @@ class World:
         # The blocks' looks (brick or render, their roofs, the shops' awnings and signs) come
         # from a random stream of their own, so the rest of the map is placed as before.
         style = random.Random(SEED * 101 + 7)
+        words = random.Random(SEED * 131 + 3)  # the shops' names
 
         def tree(x, z, kind="Oak", scale=1.0):
             nonlocal trees
@@ -1085,7 +1153,7 @@ class World:
                     top = "parapet" if style.random() < 0.7 else "flat"
                 shop = middle or floors >= 5
                 kids.append(building(f"Block{n}", sx, sz, base, bw, bd, floors, wall, roof, yaw, shop=shop,
-                                     static=False, facade=facade, top=top, style=style,
+                                     static=False, facade=facade, top=top, style=style, words=words,
                                      balconies=not shop and facade == "map_facade" and style.random() < 0.6))
             # A house in the block's yard, and trees along the streets east and west.
             kids.append(house(f"House{bi}", cx, cz, base, 9.6, 12.8, BRICK_SHADES[bi % len(BRICK_SHADES)], ROOFS[bi % 2 + 1],
@@ -1099,10 +1167,12 @@ class World:
     def street_furniture(self, bi, x0, z0, x1, z1, base):
         """On a block's pavement, in the gap between its buildings: a bench and a bin on the
         north side, a bus stop (every third block) or another bench on the south, and a street
-        sign at the south-west corner. The bench and the shelter are solid."""
+        sign at the south-west corner. The bench and the shelter are solid: they stand at the back
+        of the pavement, in line with the buildings' fronts, clear of a truck that runs wide onto
+        the pavement."""
         cx = (x0 + x1) / 2
         out = []
-        north, south = z1 - 5.0 - 1.3, z0 + 5.0 + 1.3
+        north, south = z1 - FURNITURE_BACK, z0 + FURNITURE_BACK
         out.append(obj(f"Bench{bi}N", (cx - 3.0, base, north), bench(), yaw=0.0, static=False))
         out.append(obj(f"Bin{bi}N", (cx + 0.2, base, north + 0.2), litter_bin(), static=False))
         if bi % 3 == 0:
@@ -1228,44 +1298,93 @@ class World:
 
     # ---- stations
     def fuel_station(self, name, flat, yaw):
-        """A pad with a red-trimmed canopy over two pump islands (a lane runs between them, along
-        `yaw`) and a shop at the back. Returns the stop point under the canopy."""
+        """A pad with a canopy over two pump islands (a lane runs between them, along `yaw`) and
+        a shop beside it, its lit glass front towards the pumps. What tells it from afar: the
+        canopy's lit red band with "FUEL" on every side and the lights under it, and a tall
+        totem by the road with the brand and the prices. Returns the stop point under the
+        canopy."""
         x0, z0, x1, z1, _ = FLATS[flat]
         base = FLAT_HEIGHT[flat]
         cx, cz = (x0 + x1) / 2, (z0 + z1) / 2
         kids = [self.pad("Pad", flat)]
-        canopy = [mesh("box", "#f8f9fa", size=[16, 0.9, 24], offset=[0, 6.1, 0]),
-                  # The fascia is lit, so the canopy's red edge shows from far down the road; lights under it.
-                  mesh("box", "#e03131", size=[16.2, 0.45, 24.2], offset=[0, 5.7, 0], emissive=True, castShadow=False),
-                  mesh("box", "#fff3bf", size=[14.0, 0.04, 22.0], offset=[0, 5.46, 0], emissive=True, castShadow=False)]
-        canopy.append(sight_box([16.2, 1.1, 24.2], [0, 6.0, 0]))  # the roof and its trim
+        canopy = [mesh("box", "#f1f3f5", size=[16, 1.2, 24], offset=[0, 6.2, 0]),
+                  # Lights under the roof: a lit ceiling and rows of lamps in it.
+                  mesh("box", "#fff3bf", size=[15.0, 0.04, 23.0], offset=[0, 5.58, 0], emissive=True, castShadow=False)]
+        for lx in (-4.6, 0.0, 4.6):
+            canopy.append(mesh("box", "#ffffff", size=[0.5, 0.06, 20.0], offset=[lx, 5.55, 0], emissive=True, castShadow=False))
+        # The band round the roof's edge: panels of the station's colours with its word, lit.
+        for side in (0, 90, 180, 270):
+            a = math.radians(side)
+            length, reach = (16.0, 12.03) if side in (0, 180) else (24.0, 8.03)
+            panels = 2 if side in (0, 180) else 3
+            along = (math.cos(a), -math.sin(a))
+            for k in range(panels):
+                t = -length / 2 + length / panels * (k + 0.5)
+                canopy.append(mesh("plane", "#ffffff", size=r3([length / panels, 1, 1.2]), texture="map_fascia",
+                                   offset=r3([math.sin(a) * reach + along[0] * t, 6.2, math.cos(a) * reach + along[1] * t]),
+                                   rotation=[90, side, 0], emissive=True, castShadow=False))
+        canopy.append(sight_box([16.2, 1.3, 24.2], [0, 6.2, 0]))  # the roof and its band
         for px in (-6.5, 6.5):
             for pz in (-9.0, 9.0):
                 canopy.append(mesh("box", "#f8f9fa", size=[0.45, 5.6, 0.45], offset=[px, 2.8, pz]))
+                canopy.append(mesh("box", "#d62828", size=[0.6, 1.2, 0.6], offset=[px, 0.6, pz]))
                 canopy.append(box_collider([0.45, 5.6, 0.45], [px, 2.8, pz]))
         for px in (-4.6, 4.6):
-            canopy.append(mesh("box", "#adb5bd", size=[1.3, 0.22, 9.0], offset=[px, 0.11, 0]))
+            # The island: a raised slab on a yellow kerb, a bollard at each end against a bumper.
+            canopy.append(mesh("box", "#ffd60a", size=[1.5, 0.16, 9.4], offset=[px, 0.08, 0]))
+            canopy.append(mesh("box", "#ced4da", size=[1.3, 0.26, 9.0], offset=[px, 0.13, 0]))
+            for pz in (-4.2, 4.2):
+                canopy.append(mesh("cylinder", "#ffd60a", radius=0.16, height=1.0, segments=8, offset=[px, 0.76, pz]))
+                canopy.append(mesh("cylinder", "#1b1b1e", radius=0.17, height=0.16, segments=8, offset=[px, 0.9, pz],
+                                   castShadow=False))
+            out = -1 if px > 0 else 1  # towards the lane
             for pz in (-2.4, 2.4):
-                # A pump: a red cabinet with a lit display, a hose hanging to its nozzle.
-                canopy.append(mesh("box", "#d62828", size=[0.8, 1.9, 0.6], offset=[px, 1.17, pz]))
-                canopy.append(mesh("box", "#f8f9fa", size=[0.82, 0.3, 0.62], offset=[px, 1.95, pz]))
-                out = -0.42 if px > 0 else 0.42  # the side towards the lane
-                canopy.append(mesh("box", "#caf0f8", size=[0.04, 0.35, 0.4], offset=[px + out, 1.5, pz], emissive=True,
+                # A pump: a white cabinet on a dark plinth under a red head, a lit display and
+                # prices towards the lane, a nozzle in its holster each side, the hose hanging.
+                canopy.append(mesh("box", "#343a40", size=[0.95, 0.18, 0.75], offset=[px, 0.35, pz]))
+                canopy.append(mesh("box", "#f8f9fa", size=[0.8, 1.5, 0.6], offset=[px, 1.19, pz]))
+                canopy.append(mesh("box", "#d62828", size=[0.86, 0.45, 0.66], offset=[px, 2.16, pz]))
+                canopy.append(mesh("box", "#caf0f8", size=[0.04, 0.3, 0.44], offset=[px + out * 0.41, 1.62, pz], emissive=True,
                                    castShadow=False))
-                canopy.append(mesh("box", "#1b1b1e", size=[0.06, 0.9, 0.06], offset=[px + out * 1.1, 0.95, pz + 0.2],
+                canopy.append(mesh("box", "#ffd43b", size=[0.04, 0.12, 0.44], offset=[px + out * 0.41, 1.38, pz], emissive=True,
                                    castShadow=False))
-                canopy.append(mesh("box", "#1b1b1e", size=[0.12, 0.25, 0.12], offset=[px + out * 1.1, 1.05, pz - 0.2],
+                canopy.append(mesh("box", "#ffffff", size=[0.04, 0.3, 0.5], offset=[px + out * 0.44, 2.16, pz], emissive=True,
+                                   castShadow=False))
+                for hz in (-0.22, 0.22):
+                    canopy.append(mesh("box", "#1b1b1e", size=[0.1, 0.28, 0.12], offset=[px + out * 0.45, 1.12, pz + hz],
+                                       castShadow=False))
+                canopy.append(mesh("box", "#1b1b1e", size=[0.05, 0.75, 0.05], offset=[px + out * 0.5, 0.95, pz - 0.36],
                                    castShadow=False))
         for px in (-4.6, 4.6):  # both pump islands
             canopy.append(box_collider([1.3, 1.8, 9.0], [px, 0.9, 0]))
+        # The forecourt's paint: the lane's edges beside the islands and lines across its ends.
+        for lx in (-3.7, 3.7):
+            canopy.append(mesh("plane", "#f8f9fa", size=[0.15, 1, 12.0], offset=[lx, 0.08, 0], castShadow=False))
+        for lz in (-12.5, 12.5):
+            for k in range(5):
+                canopy.append(mesh("plane", "#f8f9fa", size=[1.6, 1, 0.3], offset=r3([-6.4 + 3.2 * k, 0.08, lz]),
+                                   castShadow=False))
         kids.append(obj("Canopy", (cx, base, cz), canopy, yaw=yaw))
-        # The shop and a price sign, to one side of the lane.
+        # The shop beside the lane, its glass front to the pumps: lit inside, its name over it.
         side = math.radians(yaw + 90.0)
         sx, sz = cx + math.sin(side) * -14.0, cz + math.cos(side) * -14.0
-        kids.append(building("Shop", sx, sz, base, bays(9), bays(14), 1, "#f8f9fa", "#d62828", yaw, shop=True,
-                             top="parapet", style=random.Random(SEED + 4), awnings=False))
-        px, pz = cx + math.sin(side) * 11.0 + math.sin(math.radians(yaw)) * 13.0, cz + math.cos(side) * 11.0 + math.cos(math.radians(yaw)) * 13.0
-        kids.append(obj("Sign", (px, base, pz), totem("map_sign_fuel", "#d62828", prices=True), yaw=yaw + 90.0))
+        sw, sd = bays(14), bays(9)
+        shop = building("Shop", sx, sz, base, sw, sd, 1, "#f8f9fa", "#d62828", yaw + 90.0, shop=True,
+                        top="parapet", style=random.Random(SEED + 4), awnings=False)
+        front = sd / 2
+        shop["components"].append(mesh("box", "#fff1cf", size=r3([sw - 1.0, 2.0, 0.04]), offset=r3([0, 1.45, front + 0.06]),
+                                       emissive=True, castShadow=False))
+        for k in range(3):  # the canopy's band over the glass
+            shop["components"].append(mesh("plane", "#ffffff", size=r3([sw / 3, 1, 0.6]), texture="map_fascia",
+                                           offset=r3([-sw / 2 + sw / 3 * (k + 0.5), 2.85, front + 0.08]),
+                                           rotation=[90, 0, 0], emissive=True, castShadow=False))
+        for k in range(1, round(sw / 1.6)):
+            shop["components"].append(mesh("box", "#495057", size=[0.08, 2.0, 0.08],
+                                           offset=r3([-sw / 2 + 1.6 * k, 1.45, front + 0.09]), castShadow=False))
+        kids.append(shop)
+        fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
+        px, pz = cx + math.sin(side) * 11.0 + fx * 13.0, cz + math.cos(side) * 11.0 + fz * 13.0
+        kids.append(obj("Sign", (px, base, pz), fuel_totem(), yaw=yaw))
         # Arrows running along the lane between the pumps, into the station.
         kids.append(self.lane_arrows(f"Stations/{name}/LaneArrows", cx, cz, base, yaw, -14.0, 14.0, 3.2))
         self.objects.append(obj(name, (0, 0, 0), children=kids))
@@ -1295,19 +1414,37 @@ class World:
         hall = [box_collider([18, 8, 14], [0, 3.5, 0]),
                 mesh("box", "#457b9d", size=[18, 8.5, 14], offset=[0, 3.25, 0]),
                 mesh("box", "#1d3557", size=[18.6, 0.5, 14.6], offset=[0, 7.7, 0]),
+                # The open door: its dark inside, lamps along its top, a lift's yellow posts in it
+                # and the roller door half down, its bottom bar striped.
                 mesh("box", "#1b1b1e", size=[9.0, 5.6, 0.2], offset=[0, 2.8, 7.0]),
+                mesh("box", "#fff3bf", size=[8.0, 0.12, 0.1], offset=[0, 4.05, 7.12], emissive=True, castShadow=False),
+                mesh("box", "#ffd60a", size=[0.3, 3.2, 0.3], offset=[-2.6, 1.6, 7.05], castShadow=False),
+                mesh("box", "#ffd60a", size=[0.3, 3.2, 0.3], offset=[2.6, 1.6, 7.05], castShadow=False),
+                mesh("box", "#6c757d", size=[5.6, 0.2, 0.3], offset=[0, 1.1, 7.05], castShadow=False),
+                mesh("plane", "#e9ecef", size=[9.0, 1, 1.4], texture="map_shutter", uvMetres=2.5, offset=[0, 4.9, 7.12],
+                     rotation=[90, 0, 0], castShadow=False),
+                mesh("box", "#ffd60a", size=[9.0, 0.16, 0.16], offset=[0, 4.2, 7.16], castShadow=False),
+                # The frame round the door, striped at its edges, and the lit name over it.
                 mesh("box", "#ffd60a", size=[9.6, 0.35, 0.3], offset=[0, 5.75, 7.05]),
-                mesh("box", "#f8f9fa", size=[5.0, 3.2, 0.1], offset=[0, 7.5, 7.02], emissive=True, castShadow=False),
-                mesh("plane", "#ffffff", size=[4.6, 1, 2.9], texture="map_sign_repair", offset=[0, 7.5, 7.08],
-                     rotation=[90, 0, 0], emissive=True, castShadow=False),
-                # Hazard stripes down the door's edges, and the dark inside of the open door.
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[-4.7, 2.8, 7.05], castShadow=False),
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[4.7, 2.8, 7.05], castShadow=False),
-                mesh("box", "#fff3bf", size=[8.0, 0.1, 0.1], offset=[0, 5.45, 7.12], emissive=True, castShadow=False)]
+                mesh("box", "#f8f9fa", size=[6.6, 1.75, 0.16], offset=[0, 6.7, 7.08], castShadow=False),
+                mesh("plane", "#ffffff", size=[6.4, 1, 1.6], texture="map_sign_repair", offset=[0, 6.7, 7.17],
+                     rotation=[90, 0, 0], emissive=True, castShadow=False),
+                # Floodlamps over the name, and the office's lit window and door beside the bay.
+                mesh("box", "#fff3bf", size=[0.6, 0.25, 0.5], offset=[-3.5, 7.35, 7.3], emissive=True, castShadow=False),
+                mesh("box", "#fff3bf", size=[0.6, 0.25, 0.5], offset=[3.5, 7.35, 7.3], emissive=True, castShadow=False),
+                mesh("box", "#343a40", size=[2.7, 1.6, 0.06], offset=[-6.9, 2.0, 7.02], castShadow=False),
+                mesh("box", "#f3e3b5", size=[2.4, 1.3, 0.06], offset=[-6.9, 2.0, 7.04], emissive=True, castShadow=False),
+                mesh("box", "#343a40", size=[0.08, 1.3, 0.1], offset=[-6.9, 2.0, 7.06], castShadow=False),
+                mesh("box", "#343a40", size=[2.4, 0.08, 0.1], offset=[-6.9, 2.3, 7.06], castShadow=False),
+                mesh("box", "#343a40", size=[2.8, 0.14, 0.3], offset=[-6.9, 1.2, 7.1], castShadow=False),
+                mesh("box", "#2b3a4a", size=[1.1, 2.2, 0.08], offset=[6.6, 1.1, 7.03], castShadow=False),
+                mesh("box", "#343a40", size=[1.5, 0.2, 0.5], offset=[6.6, 2.35, 7.2], castShadow=False)]
         # Ribbed blue cladding round the sides and back, a shallow pitched roof over the eaves
-        # and the roller door rolled up over the opening.
+        # and the roller door's drum over the opening.
         hall += fronts(18, 14, 0.0, 7.5, "map_shutter", sides=(90, 180, 270), tile=2.5, colour="#4f86ab")
-        hall.append(mesh("box", "#adb5bd", size=[9.0, 0.7, 0.5], offset=[0, 5.25, 7.15], castShadow=False))
+        hall.append(mesh("box", "#adb5bd", size=[9.0, 0.5, 0.5], offset=[0, 5.4, 7.15], castShadow=False))
         hall.append(sight_box([18.0, 2.2, 14.0], [0, 9.0, 0]))
         workshop = obj("Workshop", (hx, base, hz), hall, yaw=yaw,
                        children=gable_roof(18.0, 14.0, 7.95, "#457b9d", "#2f3e4e", random.Random(SEED + 3), pitch=18.0))
@@ -1483,6 +1620,107 @@ class World:
                                 open_at=lambda m, gaps=gaps: any(math.dist(m, g) < 9.0 for g in gaps))
         self.objects.append(obj("WireFences", (0, 0, 0), children=wires + [obj("Solid", (0, 0, 0), children=solids)]))
 
+    def road_side(self):
+        """The open roads' furniture: a crash barrier (a rail on posts) along the outside of
+        every bend, chevron boards on it pointing the way the road turns, and white marker posts
+        every hundred metres or so either side; none at a junction or where a road meets a
+        station, the depot or another flat place. The rails are solid, each stretch of 16 m
+        one box."""
+        kids, rails = [], []
+        for road in self.roads:
+            if road.kind not in OPEN_ROADS:
+                continue
+            pts = road.points
+            edge = drawn_width(road) / 2
+            n = len(pts)
+            heads = [heading(pts[i], pts[i + 1]) for i in range(n - 1)]
+
+            def turn(i):
+                """Degrees per metre the road turns round point i (over three points either way)."""
+                a, b = max(0, i - 3), min(n - 2, i + 3)
+                d = (heads[b] - heads[a] + 180.0) % 360.0 - 180.0
+                return d / max(1.0, sum(math.dist(pts[k], pts[k + 1]) for k in range(a, b)))
+
+            def clear(x, z):
+                return (not near_junction(x, z, 30.0) and flat_weight(x, z)[0] < 0.01
+                        and self.index.clearance(x, z, 40.0) > edge - road.width / 2 + 0.1
+                        and max(abs(x), abs(z)) < WALL - 10.0)
+
+            def side_point(i, side, off):
+                yaw = heads[min(i, n - 2)]
+                rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+                a = pts[i]
+                return a[0] + rx * off * side, a[1] + rz * off * side, yaw
+
+            # Crash barriers: runs of points where the road bends tighter than a 250 m radius.
+            run = []
+
+            def close_run():
+                if len(run) >= 4:
+                    self.barrier(kids, rails, run)
+                run.clear()
+
+            for i in range(3, n - 4):
+                t = turn(i)
+                side = -1 if t > 0 else 1  # outside a bend to the right is on the left
+                bending = abs(t) > math.degrees(1.0 / 250.0)
+                p = side_point(i, side, edge + 0.45)
+                if bending and clear(p[0], p[1]) and (not run or run[-1][3] == side):
+                    run.append((p[0], p[1], p[2], side))
+                else:
+                    close_run()
+                    if bending and clear(p[0], p[1]):
+                        run.append((p[0], p[1], p[2], side))
+            close_run()
+            # Marker posts either side, staggered.
+            for i in range(6, n - 6, 24):
+                for side in (-1, 1):
+                    x, z, yaw = side_point(i + (12 if side > 0 else 0) if i + 12 < n - 1 else i, side, edge + 0.3)
+                    if not clear(x, z) or any(math.hypot(x - rx, z - rz) < 3.0 for rx, rz in self.rail_points):
+                        continue
+                    y = self.ground.at(x, z)
+                    kids.append(obj(f"Marker{len(kids) + 1}", (x, y, z), [
+                        mesh("box", "#f1f3f5", size=[0.12, 1.1, 0.12], offset=[0, 0.55, 0]),
+                        mesh("box", "#1b1b1e", size=[0.13, 0.22, 0.13], offset=[0, 0.9, 0], castShadow=False)], yaw=yaw))
+        self.objects.append(obj("RoadSide", (0, 0, 0), children=kids + [obj("Solid", (0, 0, 0), children=rails)]))
+
+    rail_points = ()
+
+    def barrier(self, kids, rails, run):
+        """A crash barrier through `run` (x, z, yaw, side): a steel rail on posts every 8 m, a
+        chevron board every 48 m on it pointing into the bend, one solid box per 16 m."""
+        self.rail_points = tuple(self.rail_points) + tuple((x, z) for x, z, _, _ in run)
+        side = run[0][3]
+        for k in range(0, len(run) - 1, 2):
+            a, b = run[k], run[min(k + 2, len(run) - 1)]
+            ha, hb = self.ground.at(a[0], a[1]), self.ground.at(b[0], b[1])
+            seg = math.dist(a[:2], b[:2])
+            if seg < 0.5:
+                continue
+            yaw = heading(a[:2], b[:2])
+            pitch = -math.degrees(math.atan2(hb - ha, seg))
+            mx, mz = (a[0] + b[0]) / 2, (a[1] + b[1]) / 2
+            parts = [mesh("box", "#b8bec4", size=r3([0.1, 0.34, seg + 0.05]), offset=[0, 0.62, 0]),
+                     mesh("box", "#6c757d", size=[0.14, 0.8, 0.14], offset=r3([0, 0.4, -seg / 2]))]
+            if k % 12 == 6:
+                # Yellow chevrons on black (map_arrows turned on its side), pointing into the bend.
+                parts.append(mesh("box", "#ffffff", size=[0.7, 0.9, 0.04], texture="map_arrows",
+                                  offset=[0, 1.4, 0], rotation=[0, 90, -90 * side]))
+                parts.append(mesh("box", "#6c757d", size=[0.08, 0.7, 0.08], offset=[0, 1.0, 0]))
+            kids.append(obj(f"Rail{len(kids) + 1}", (mx, (ha + hb) / 2, mz), parts, rotation=(pitch, yaw, 0)))
+        for k in range(0, len(run) - 1, 4):
+            j = min(k + 4, len(run) - 1)
+            a, b, m = run[k], run[j], run[(k + j) // 2]
+            seg = math.dist(a[:2], b[:2])
+            if seg < 1.0:
+                continue
+            ha, hb = self.ground.at(a[0], a[1]), self.ground.at(b[0], b[1])
+            # Through the rail's middle: the straight box then bulges out of the bend at its
+            # ends, never in towards the road.
+            rails.append(obj(f"RailSolid{len(rails) + 1}", (m[0], (ha + hb) / 2, m[1]),
+                             [box_collider(r3([0.3, 1.2, seg]), [0, 0.5, 0])],
+                             rotation=(-math.degrees(math.atan2(hb - ha, seg)), heading(a[:2], b[:2]), 0)))
+
     def lamps(self):
         kids = []
         for road in self.roads:
@@ -1525,22 +1763,26 @@ class World:
         self.objects.append(obj("Lamps", (0, 0, 0), children=kids))
 
     def car(self, name, x, z, base, yaw, colour, kind="car"):
+        """A parked car (or a van) facing +z: a body, a glass cabin under its roof with the
+        pillars between the windows, wheels, bumpers, head and tail lights."""
         if kind == "van":
             body = [mesh("box", colour, size=[2.0, 2.1, 5.2], offset=[0, 1.35, 0]),
-                    mesh("box", GLASS, size=[1.9, 0.7, 0.08], offset=[0, 1.9, 2.6]),
+                    # The cab's windscreen and side windows, its roof over them.
+                    mesh("box", GLASS, size=[2.04, 0.7, 1.3], offset=[0, 1.9, 1.9]),
+                    mesh("box", colour, size=[2.06, 0.16, 1.0], offset=[0, 1.9, 1.1], castShadow=False),
                     box_collider([2.0, 2.4, 5.2], [0, 1.3, 0])]
-            wz, wx = 1.7, 0.85
+            wz, wx, half, wide = 1.7, 0.85, 2.6, 2.06
         else:
-            body = [mesh("box", colour, size=[1.8, 0.7, 4.3], offset=[0, 0.65, 0]),
-                    mesh("box", colour, size=[1.6, 0.62, 2.2], offset=[0, 1.3, -0.2]),
-                    mesh("box", GLASS, size=[1.64, 0.4, 2.0], offset=[0, 1.32, -0.2]),
+            body = [mesh("box", colour, size=[1.8, 0.56, 4.3], offset=[0, 0.6, 0]),
+                    mesh("box", GLASS, size=[1.62, 0.5, 2.1], offset=[0, 1.13, -0.25]),
+                    mesh("box", colour, size=[1.58, 0.1, 1.9], offset=[0, 1.42, -0.3]),
+                    mesh("box", colour, size=[1.66, 0.5, 0.14], offset=[0, 1.13, -0.3], castShadow=False),
                     box_collider([1.8, 1.6, 4.3], [0, 0.8, 0])]
-            wz, wx = 1.35, 0.8
+            wz, wx, half, wide = 1.35, 0.8, 2.15, 1.86
         # Bumpers, head and tail lights: the car's ends read from behind the wheel.
-        half = 2.6 if kind == "van" else 2.15
         for end, lamp in ((1, "#f1f3f5"), (-1, "#b3261e")):
-            body.append(mesh("box", "#2b2d30", size=[1.86 if kind != "van" else 2.06, 0.24, 0.16],
-                             offset=r3([0, 0.42, end * (half + 0.04)]), castShadow=False))
+            body.append(mesh("box", "#2b2d30", size=[wide, 0.24, 0.16], offset=r3([0, 0.42, end * (half + 0.04)]),
+                             castShadow=False))
             for sx in (-1, 1):
                 body.append(mesh("box", lamp, size=[0.34, 0.16, 0.05], offset=r3([sx * 0.62, 0.78, end * (half + 0.01)]),
                                  castShadow=False))
@@ -1853,16 +2095,6 @@ class World:
             cargo.append(marker)
         wheels = [{"position": [-1.0, 0, -1.3], "radius": 0.45}, {"position": [1.0, 0, -1.3], "radius": 0.45},
                   {"position": [-1.0, 0, 1.1], "radius": 0.45}, {"position": [1.0, 0, 1.1], "radius": 0.45}]
-        deck = [mesh("box", "#1d3557", size=[2.3, 0.2, 5.0], offset=[0, 0.1, 0]),
-                mesh("box", "#1b1b1e", size=[0.9, 0.25, 4.6], offset=[0, -0.12, 0]),
-                mesh("box", "#f4a261", size=[0.08, 0.3, 5.0], offset=[-1.13, 0.35, 0]),
-                mesh("box", "#f4a261", size=[0.08, 0.3, 5.0], offset=[1.13, 0.35, 0]),
-                mesh("box", "#f4a261", size=[2.3, 0.7, 0.08], offset=[0, 0.55, 2.46]),
-                mesh("box", "#1b1b1e", size=[0.16, 0.14, 0.95], offset=[0, 0.42, 2.92])]
-        for wx, wz in ((-1.0, -1.3), (1.0, -1.3), (-1.0, 1.1), (1.0, 1.1)):
-            deck.append(mesh("wheel", "#1b1b1e", radius=0.45, height=0.34, segments=12, offset=[wx, -0.34, wz]))
-        deck.append(mesh("box", "#ff2b2b", size=[0.28, 0.16, 0.05], offset=[-0.95, 0.1, -2.53], emissive=True, castShadow=False))
-        deck.append(mesh("box", "#ff2b2b", size=[0.28, 0.16, 0.05], offset=[0.95, 0.1, -2.53], emissive=True, castShadow=False))
         trolly = {
             "name": "Trolly", "tag": "Trailer",
             "transform": {"position": r3([x, y, z]), "rotation": [0, yaw, 0]},
@@ -1878,9 +2110,10 @@ class World:
                     "angularXMotion": 1, "lowAngularXLimit": -15, "highAngularXLimit": 15,
                     "angularYMotion": 1, "angularYLimit": 50, "angularZMotion": 1, "angularZLimit": 8}},
                 {"type": "TrailerHitch", "fields": {"hitchPoint": [0, 0.45, 3.3], "wheels": wheels,
-                                                    "suspensionRestLength": 0.4, "suspensionStiffness": 40}}],
-            "children": [
-                {"name": "Body", "components": deck},
+                                                    "suspensionRestLength": 0.4, "suspensionStiffness": 40}},
+                trolley_parts.LAMPS_COMPONENT],
+            "children": trolley_parts.signal_lamps() + [
+                {"name": "Body", "components": trolley_parts.body() + trolley_parts.wheels()},
                 # The coupling point at the end of the drawbar: the truck's own one couples on touch.
                 {"name": "Coupling", "tag": "Attacher", "transform": {"position": [0, 0.45, 3.3]},
                  "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.8, 0.8, 0.8]}}]},
@@ -1971,6 +2204,7 @@ class World:
         self.farm()
         self.fences()
         self.lamps()
+        self.road_side()
         self.parked()
         self.trees()
         self.coins()
@@ -2047,6 +2281,30 @@ def keep_lamps_clear(objects, layout, frames):
             lamp["transform"]["position"] = [round(spot[0], 3), round(layout.height(*spot), 3), round(spot[1], 3)]
             kept.append(lamp)
     lamps["children"] = kept
+
+
+ROAD_SIDE_GATE_CLEARANCE = 45.0  # metres: no barrier by a task's gate, where a truck that missed it turns back
+
+
+def keep_road_side_clear(objects, frames):
+    """Takes the crash barriers away near every gate of a task (`frames`, as keep_lamps_clear
+    takes them): a truck that drove past a gate beside the road turns back to it there, off the
+    asphalt. A rail's solid goes a few metres further out than its rail, so no stretch of rail
+    is left that stops a truck unseen."""
+    side = next((o for o in objects if o.get("name") == "RoadSide"), None)
+    if not side or not frames:
+        return
+    mids = [((a[0] + b[0]) / 2, (a[1] + b[1]) / 2) for a, b, _ in frames]
+
+    def far(o, reach):
+        x, _, z = o["transform"]["position"]
+        return all(math.hypot(x - mx, z - mz) > reach for mx, mz in mids)
+    kept = [o for o in side["children"] if o["name"] == "Solid" or not o["name"].startswith("Rail") or
+            far(o, ROAD_SIDE_GATE_CLEARANCE)]
+    for o in kept:
+        if o["name"] == "Solid":
+            o["children"] = [r for r in o["children"] if far(r, ROAD_SIDE_GATE_CLEARANCE + 8.0)]
+    side["children"] = kept
 
 
 def write_assets(assets):

@@ -127,6 +127,47 @@ void PlayerVehicle::SetInput(const VehicleInput& in) {
 
 void PlayerVehicle::SetNitroCharge(float charge) { nitroCharge_ = Clamp01(charge); }
 
+float PlayerVehicle::LockDegrees(float kmh) const {
+    const float speed = std::isnan(kmh) ? 0.0f : std::clamp(kmh / 90.0f, 0.0f, 1.0f);
+    return maxSteerAngle * (1.0f - (1.0f - highSpeedSteerFactor) * speed) * CrawlLockFactor(kmh);
+}
+
+namespace {
+
+// The mean z of the steered wheels and of the others (local to the truck); false when either
+// set is empty.
+bool AxleLines(const std::vector<VehicleWheel>& wheels, float& steered, float& rear) {
+    float s = 0, r = 0;
+    int ns = 0, nr = 0;
+    for (const VehicleWheel& w : wheels) {
+        if (w.steer) s += w.position.z, ++ns;
+        else r += w.position.z, ++nr;
+    }
+    if (ns == 0 || nr == 0) return false;
+    steered = s / static_cast<float>(ns);
+    rear = r / static_cast<float>(nr);
+    return true;
+}
+
+}  // namespace
+
+float PlayerVehicle::TurningRadius(float kmh) const {
+    static const std::vector<VehicleWheel> kDefault = DefaultWheels();
+    const std::vector<VehicleWheel>& w = !builtWheels_.empty() ? builtWheels_ : !wheels.empty() ? wheels : kDefault;
+    float steered = 0, rear = 0;
+    const float base = AxleLines(w, steered, rear) ? std::abs(steered - rear) : wheelBase();
+    const float t = std::tan(std::clamp(LockDegrees(kmh), 0.0f, 89.0f) * kPi / 180.0f);
+    const float r = t > 0 ? base / t : 1000.0f;
+    return std::isfinite(r) ? std::min(r, 1000.0f) : 1000.0f;
+}
+
+float PlayerVehicle::RearAxleBehind() const {
+    static const std::vector<VehicleWheel> kDefault = DefaultWheels();
+    const std::vector<VehicleWheel>& w = !builtWheels_.empty() ? builtWheels_ : !wheels.empty() ? wheels : kDefault;
+    float steered = 0, rear = 0;
+    return AxleLines(w, steered, rear) ? std::max(-rear, 0.0f) : 0.0f;
+}
+
 float PlayerVehicle::CrawlLockFactor(float kmh) const {
     if (!(crawlSteerAngle > maxSteerAngle) || !(maxSteerAngle > 0) || !(crawlSteerKmh > 0)) return 1.0f;
     const float crawl = 1.0f - std::clamp(kmh / crawlSteerKmh, 0.0f, 1.0f);  // NaN speed: no extra lock
@@ -439,8 +480,7 @@ void PlayerVehicle::OnPhysicsStep() {
     }
 
     // Steering, gentler at speed, and with more lock at a crawl.
-    const float factor = (1.0f - (1.0f - highSpeedSteerFactor) * std::clamp(kmh / 90.0f, 0.0f, 1.0f)) * CrawlLockFactor(kmh);
-    const float target = input_.steer * maxSteerAngle * factor;
+    const float target = input_.steer * LockDegrees(kmh);
     const float step = steerSpeed * maxSteerAngle * dt;
     steerAngle_ += std::clamp(target - steerAngle_, -step, step);
     for (int i = 0; i < n; ++i)

@@ -150,6 +150,13 @@ public:
     // Full lock at `kmh` against maxSteerAngle (1 at and above crawlSteerKmh, more below it);
     // the speed's own easing off of the lock not counted.
     float CrawlLockFactor(float kmh) const;
+    // The wheels' full lock at `kmh` (degrees), and the radius (m) the truck's rear axle turns
+    // on with it: from the steered axle to the middle of the others, over the lock's tangent, at
+    // most 1 km. The turning centre lies square to the truck from the middle of its rear axles,
+    // RearAxleBehind() metres behind its origin.
+    float LockDegrees(float kmh) const;
+    float TurningRadius(float kmh) const;
+    float RearAxleBehind() const;
     // The brake the wheels got in the last step: 0..1 of the pedal, above 1 locked.
     float brakeApplied() const { return brakeApplied_; }
     bool holding() const { return holding_; }  // the hill hold had the truck in the last step
