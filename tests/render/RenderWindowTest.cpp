@@ -4,12 +4,14 @@
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "RenderTestSupport.h"
+#include "support/TempDir.h"
 #include "platform/render/Renderer.h"
 
 namespace hw {
 namespace {
 
 using test::ColourDistance;
+using test::TempDir;
 using test::DrawAndCapture;
 using test::ToRgba8;
 
@@ -255,6 +257,46 @@ TEST(RenderWindow, ALongStaticPieceSplitsAlongTheCellsItCrosses) {
     const glm::ivec2 shade = PixelOf(f, {-5.2f, 0, 20}), sun = PixelOf(f, {-8.5f, 0, 20});
     EXPECT_LT(split.At(shade.x, shade.y).g, split.At(sun.x, sun.y).g * 0.7) << "the cut piece casts no shadow";
     EXPECT_LT(differing, test::kWidth * test::kHeight / 100) << "the cut piece does not look like the whole one";
+}
+
+// A texture larger than a layer of the array (a sign's fine print) is not squeezed into one: its
+// static items keep a batch of their own and look as they do drawn one by one, while the small
+// texture beside them still merges.
+TEST(RenderWindow, ATextureLargerThanALayerKeepsItsOwnBatchAndItsDetail) {
+    HW_REQUIRE_WINDOW(window);
+    TempDir dir;
+    // Columns two texels wide, black and white, across 512 texels: halved, they would blur grey.
+    PixelImage wide(512, 64);
+    for (int y = 0; y < wide.height; ++y)
+        for (int x = 0; x < wide.width; ++x) {
+            const std::uint8_t v = (x / 2) % 2 ? 255 : 0;
+            wide.Set(x, y, {v, v, v, 255});
+        }
+    ASSERT_TRUE(WritePng(wide, (dir.Path() / "fineprint.png").string()));
+    Renderer r(dir.Path().string());
+    const MaterialId sign = r.CreateMaterial({.texture = "fineprint"}), wall = r.CreateMaterial({.texture = "checker"});
+    RenderFrame f = BaseFrame();
+    f.camera.position = {0, 1, -0.5f};  // close: the texels magnified
+    const glm::mat4 facing = glm::rotate(At({0, 1, 0}), glm::radians(-90.0f), glm::vec3(1, 0, 0));
+    auto items = [&](bool isStatic) {
+        f.items = {{.mesh = r.Meshes().Plane({2.4f, 1.2f}), .material = sign, .world = facing, .isStatic = isStatic},
+                   {.mesh = r.Meshes().Box({1, 1, 1}), .material = wall, .world = At({3, 1, 2}), .isStatic = isStatic}};
+    };
+    items(false);
+    const PixelImage separate = DrawAndCapture(*window, r, f);
+    items(true);
+    const PixelImage merged = DrawAndCapture(*window, r, f);
+    EXPECT_EQ(r.Stats().staticBatches, 2) << "the large texture should keep its own batch";
+    int differing = 0, dark = 0, light = 0;
+    for (int x = 0; x < test::kWidth; ++x) {
+        const Rgba8 c = merged.At(x, test::kHeight / 2);
+        dark += c.g < 60 ? 1 : 0;
+        light += c.g > 160 ? 1 : 0;
+        for (int y = 0; y < test::kHeight; ++y) differing += ColourDistance(separate.At(x, y), merged.At(x, y)) > 24 ? 1 : 0;
+    }
+    EXPECT_GT(dark, 60) << "the fine columns blurred";
+    EXPECT_GT(light, 60) << "the fine columns blurred";
+    EXPECT_LT(differing, test::kWidth * test::kHeight / 100);
 }
 
 // A plain white static material merged with others, then changed: the change shows in the next

@@ -756,13 +756,14 @@ struct Renderer::Impl {
     }
 
     // Whether a static material's pieces merge with those of other textures: plain white (the
-    // pieces' colours are their tints), opaque, lit, without a cover map, and never changed.
-    bool Foldable(MaterialId id) const {
+    // pieces' colours are their tints), opaque, lit, without a cover map, of a texture that fits
+    // a layer of the array, and never changed.
+    bool Foldable(MaterialId id) {
         if (!sceneLayered) return false;
         const auto i = static_cast<std::size_t>(id);
         if (i < edited.size() && edited[i]) return false;
         const Material& m = materials[i];
-        return m.colour == Color::White() && !m.emissive && m.coverMap.empty();
+        return m.colour == Color::White() && !m.emissive && m.coverMap.empty() && textures.FitsArray(m.texture);
     }
 
     void MarkEdited(MaterialId id) {

@@ -20,9 +20,13 @@ public:
     // Valid for the library's lifetime.
     GLuint Get(const std::string& name);
     GLuint White();
-    // A GL_TEXTURE_2D_ARRAY holding the textures of `names` as its layers, in that order (an
-    // empty name is plain white), each resampled to the size of the largest, with mipmaps and
-    // the library's filtering. Made again only when the names change; valid until then.
+    // Layers of the texture array are kArrayLayerSize texels square: a texture fits when it is
+    // no larger either way (a smaller one is resampled up, so it looks as it did on its own).
+    static constexpr int kArrayLayerSize = 256;
+    bool FitsArray(const std::string& name);
+    // A GL_TEXTURE_2D_ARRAY holding the textures of `names` (each fitting) as its layers, in
+    // that order (an empty name is plain white), with mipmaps and the library's filtering.
+    // Made again only when the names change; valid until then.
     GLuint Array(const std::vector<std::string>& names);
     // Trilinear (two mipmap levels blended) or the nearest level only, and anisotropic
     // filtering up to `anisotropy` (1: none); for the textures made and to come.
@@ -30,13 +34,15 @@ public:
 
 private:
     // The picture for `name`: the PNG, else the generated one, else the checker (logged once).
-    PixelImage Picture(const std::string& name);
+    // Kept, as the array and the texture of one name may both want it.
+    const PixelImage& Picture(const std::string& name);
     void ApplyFiltering(GLenum target, GLuint texture) const;
     std::string directory_;
     bool trilinear_ = true;
     int anisotropy_ = 1;
     std::map<std::string, gl::Texture> textures_;
     std::set<std::string> missing_;
+    std::map<std::string, PixelImage> pictures_;
     std::vector<std::string> arrayNames_;
     gl::Texture array_;
 };
