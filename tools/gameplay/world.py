@@ -630,24 +630,18 @@ def shop_signs(w, d, style, words=None):
         ux = -w / 2 + uw * (i + 0.5)
         colour = style.choice(AWNINGS)
         if style.random() < 0.8:
-            # A sloping awning of stripes, its colour and a pale one, over a scalloped valance.
-            depth = 1.7
+            # A sloping striped awning (map_awning, its front edge at the texture's top) over a
+            # scalloped valance hanging from its front.
+            depth = world_art.AWNING_METRES
             a = math.radians(tilt)
             span = uw - 0.7
-            m = max(3, round(span / 0.8))
-            sw = span / m
-            pale = shade(colour, 1.75)
+            pale = shade(colour, 1.5)
             low = STOREY - 0.3 - depth * math.sin(a)
-            for j in range(m):
-                c = colour if j % 2 == 0 else pale
-                jx = ux - span / 2 + sw * (j + 0.5)
-                out.append(mesh("box", c, size=r3([sw, 0.1, depth]),
-                                offset=r3([jx, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
-                                rotation=[tilt, 0, 0], castShadow=False))
-                out.append(mesh("box", c, size=r3([sw, 0.22, 0.05]), offset=r3([jx, low - 0.1, front + depth * math.cos(a)]),
-                                castShadow=False))
-                out.append(mesh("box", c, size=r3([sw * 0.6, 0.12, 0.05]), offset=r3([jx, low - 0.27, front + depth * math.cos(a)]),
-                                castShadow=False))
+            out.append(mesh("plane", pale, size=r3([span, 1, depth]), texture="map_awning", uvMetres=depth,
+                            offset=r3([ux, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
+                            rotation=[-tilt, 180, 0], castShadow=False))
+            out.append(mesh("plane", pale, size=r3([span, 1, 0.34]), texture="map_awning", uvMetres=depth,
+                            offset=r3([ux, low - 0.17, front + depth * math.cos(a)]), rotation=[90, 0, 0], castShadow=False))
         board = style.choice(SIGNS)  # drawn as before, so the blocks after this one keep their looks
         if board == "#f8f9fa":
             style.choice(["#c1121f", "#1d3557"])
@@ -1383,7 +1377,8 @@ class World:
                                            offset=r3([-sw / 2 + 1.6 * k, 1.45, front + 0.09]), castShadow=False))
         kids.append(shop)
         fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-        px, pz = cx + math.sin(side) * 11.0 + fx * 13.0, cz + math.cos(side) * 11.0 + fz * 13.0
+        # The totem stands by the way in, where a driver coming to the station sees it first.
+        px, pz = cx + math.sin(side) * 11.0 - fx * 17.0, cz + math.cos(side) * 11.0 - fz * 17.0
         kids.append(obj("Sign", (px, base, pz), fuel_totem(), yaw=yaw))
         # Arrows running along the lane between the pumps, into the station.
         kids.append(self.lane_arrows(f"Stations/{name}/LaneArrows", cx, cz, base, yaw, -14.0, 14.0, 3.2))
