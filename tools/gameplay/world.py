@@ -1423,8 +1423,9 @@ class World:
                 mesh("box", "#ffd60a", size=[9.6, 0.35, 0.3], offset=[0, 5.75, 7.05]),
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[-4.7, 2.8, 7.05], castShadow=False),
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[4.7, 2.8, 7.05], castShadow=False),
-                mesh("box", "#f8f9fa", size=[6.6, 1.75, 0.16], offset=[0, 6.7, 7.08], castShadow=False),
-                mesh("plane", "#ffffff", size=[6.4, 1, 1.6], texture="map_sign_repair", offset=[0, 6.7, 7.17],
+                # The lit name board standing on the roof's front edge, seen over hedges and cars.
+                mesh("box", "#f8f9fa", size=[10.2, 2.75, 0.3], offset=[0, 9.3, 7.05]),
+                mesh("plane", "#ffffff", size=[10.0, 1, 2.5], texture="map_sign_repair", offset=[0, 9.3, 7.21],
                      rotation=[90, 0, 0], emissive=True, castShadow=False),
                 # Floodlamps over the name, and the office's lit window and door beside the bay.
                 mesh("box", "#fff3bf", size=[0.6, 0.25, 0.5], offset=[-3.5, 7.35, 7.3], emissive=True, castShadow=False),
@@ -1441,6 +1442,7 @@ class World:
         hall += fronts(18, 14, 0.0, 7.5, "map_shutter", sides=(90, 180, 270), tile=2.5, colour="#4f86ab")
         hall.append(mesh("box", "#adb5bd", size=[9.0, 0.5, 0.5], offset=[0, 5.4, 7.15], castShadow=False))
         hall.append(sight_box([18.0, 2.2, 14.0], [0, 9.0, 0]))
+        hall.append(sight_box([10.2, 2.75, 0.7], [0, 9.3, 6.85]))  # the board on the roof
         workshop = obj("Workshop", (hx, base, hz), hall, yaw=yaw,
                        children=gable_roof(18.0, 14.0, 7.95, "#457b9d", "#2f3e4e", random.Random(SEED + 3), pitch=18.0))
         kids.append(workshop)
