@@ -217,6 +217,46 @@ TEST(RenderWindow, StaticItemsOfManyTexturesMergeAndKeepTheirLook) {
     EXPECT_LT(differing, covered / 50) << "the merged items lost their own textures or placement";
 }
 
+// A static piece longer than a cell of the map (a road) is cut along the cells it crosses and
+// joins what else merges there: it looks as it does drawn whole, its shadow included, and the
+// part of it behind the camera is not drawn.
+TEST(RenderWindow, ALongStaticPieceSplitsAlongTheCellsItCrosses) {
+    HW_REQUIRE_WINDOW(window);
+    Renderer r;
+    RenderFrame f = BaseFrame();
+    f.camera.position = {0, 6, -9};
+    f.camera.target = {0, 0, 8};
+    f.light = {.direction = {-1, -1, 0}, .colour = glm::vec3(0.7f), .ambient = glm::vec3(0.3f), .shadowExtent = 20};
+    const MaterialId road = r.CreateMaterial({.texture = "checker"});
+    const MaterialId ground = r.CreateMaterial({.colour = {0.8f, 0.8f, 0.8f, 1}});
+    // Along Z from far behind the camera to far ahead, floating over the ground so it casts.
+    std::vector<glm::vec3> points;
+    for (float z = -200; z <= 500; z += 5) points.push_back({0, 4, z});
+    const MeshId beam = r.Meshes().Ribbon(points, 3, 3);
+    auto frame = [&](bool isStatic) {
+        f.items = {{.mesh = r.Meshes().Plane({60, 60}), .material = ground, .world = At({0, 0, 10})},
+                   {.mesh = beam, .material = road, .isStatic = isStatic}};
+    };
+    frame(false);
+    const PixelImage whole = DrawAndCapture(*window, r, f);
+    frame(true);
+    const PixelImage split = DrawAndCapture(*window, r, f);
+    EXPECT_GE(r.Stats().staticCells, 5) << "the piece was not cut along the cells";
+    EXPECT_LT(r.Stats().staticCellsDrawn, r.Stats().staticCells) << "the part behind the camera is drawn";
+    int differing = 0, dark = 0;
+    for (int y = 0; y < test::kHeight; ++y)
+        for (int x = 0; x < test::kWidth; ++x) {
+            if (ColourDistance(whole.At(x, y), split.At(x, y)) > 24) ++differing;
+            if (split.At(x, y).g < 90) ++dark;
+        }
+    EXPECT_GT(dark, 500) << "neither the checker nor the shadow shows";
+    // The light comes from +X and above: the shadow falls 4 m to the -X side, on ground the
+    // camera sees past the piece's edge.
+    const glm::ivec2 shade = PixelOf(f, {-5.2f, 0, 20}), sun = PixelOf(f, {-8.5f, 0, 20});
+    EXPECT_LT(split.At(shade.x, shade.y).g, split.At(sun.x, sun.y).g * 0.7) << "the cut piece casts no shadow";
+    EXPECT_LT(differing, test::kWidth * test::kHeight / 100) << "the cut piece does not look like the whole one";
+}
+
 // A plain white static material merged with others, then changed: the change shows in the next
 // picture (the merge is redone once, leaving the material a batch of its own), and its later
 // changes are uniforms again, with no merge.

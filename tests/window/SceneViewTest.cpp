@@ -167,7 +167,9 @@ TEST_F(SceneViewTest, TheCoverMapLaysGravelOverTheGrass) {
     }
     grounds[0]->coverMap = "white";
     grounds[0]->coverTexture = "gravel";
-    for (RenderQuality q : {RenderQuality::Medium, RenderQuality::Low}) {
+    // Low merges the grounds with the rest, as it draws no cover: back at Medium they must
+    // show their cover again.
+    for (RenderQuality q : {RenderQuality::Medium, RenderQuality::Low, RenderQuality::Medium}) {
         SCOPED_TRACE(q == RenderQuality::Low ? "low" : "medium");
         renderer->SetSettings(SettingsFor(q, true));
         PixelImage p;

@@ -512,6 +512,17 @@ def fronts(w, d, bottom, height, texture, sides=(0, 90, 180, 270), tile=STOREY, 
     return out
 
 
+def end_walls(w, width, bottom, height, texture, colour):
+    """`texture`'s bays `width` metres wide in the middle of a block's two end walls (w apart)."""
+    out = []
+    for side in (90, 270):
+        a = math.radians(side)
+        out.append(mesh("plane", colour, size=r3([width, 1, height]), texture=texture, uvMetres=STOREY,
+                        offset=r3([math.sin(a) * (w / 2 + 0.03), bottom + height / 2, 0]),
+                        rotation=[90, side, 0], castShadow=False))
+    return out
+
+
 def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, static=True, facade="map_facade",
              top="flat", style=None, balconies=False, awnings=True, words=None):
     """A block of `floors` storeys, solid, on a plinth that reaches a metre into the ground (a
@@ -536,14 +547,19 @@ def building(name, x, z, base, w, d, floors, wall, roof, yaw=0.0, shop=False, st
              mesh("box", body, size=r3([w, h + 1.0, d]), offset=r3([0, (h - 1.0) / 2, 0]))]
     children = []
     low = 0.0
+    # The end walls are windowed only in their middle bays: plain wall either side, so a block's
+    # ends do not repeat its fronts.
+    nb = round(d / STOREY)
+    ends = STOREY * (nb - 2) if nb >= 4 else d
     if shop:
         comps += fronts(w, d, 0.0, STOREY, "map_shopfront", sides=(0, 180))
-        comps += fronts(w, d, 0.0, STOREY, facade, sides=(90, 270), colour=wall)
+        comps += end_walls(w, ends, 0.0, STOREY, facade, wall)
         comps += shop_signs(w, d, style, words) if style and awnings else [
             mesh("box", roof, size=r3([w + 0.2, 0.25, 1.4]), offset=r3([0, STOREY - 0.05, d / 2 + 0.7]))]
         low = STOREY
     if floors * STOREY > low:
-        comps += fronts(w, d, low, h - low, facade, colour=wall)
+        comps += fronts(w, d, low, h - low, facade, sides=(0, 180), colour=wall)
+        comps += end_walls(w, ends, low, h - low, facade, wall)
     comps += relief(w, d, h, wall, low, floors, door=not shop)
     if balconies:
         comps += balcony_rows(w, d, floors, wall)
@@ -614,24 +630,18 @@ def shop_signs(w, d, style, words=None):
         ux = -w / 2 + uw * (i + 0.5)
         colour = style.choice(AWNINGS)
         if style.random() < 0.8:
-            # A sloping awning of stripes, its colour and a pale one, over a scalloped valance.
-            depth = 1.7
+            # A sloping striped awning (map_awning, its front edge at the texture's top) over a
+            # scalloped valance hanging from its front.
+            depth = world_art.AWNING_METRES
             a = math.radians(tilt)
             span = uw - 0.7
-            m = max(3, round(span / 0.6))
-            sw = span / m
-            pale = shade(colour, 1.75)
+            pale = shade(colour, 1.5)
             low = STOREY - 0.3 - depth * math.sin(a)
-            for j in range(m):
-                c = colour if j % 2 == 0 else pale
-                jx = ux - span / 2 + sw * (j + 0.5)
-                out.append(mesh("box", c, size=r3([sw, 0.1, depth]),
-                                offset=r3([jx, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
-                                rotation=[tilt, 0, 0], castShadow=False))
-                out.append(mesh("box", c, size=r3([sw, 0.22, 0.05]), offset=r3([jx, low - 0.1, front + depth * math.cos(a)]),
-                                castShadow=False))
-                out.append(mesh("box", c, size=r3([sw * 0.6, 0.12, 0.05]), offset=r3([jx, low - 0.27, front + depth * math.cos(a)]),
-                                castShadow=False))
+            out.append(mesh("plane", pale, size=r3([span, 1, depth]), texture="map_awning", uvMetres=depth,
+                            offset=r3([ux, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
+                            rotation=[-tilt, 180, 0], castShadow=False))
+            out.append(mesh("plane", pale, size=r3([span, 1, 0.34]), texture="map_awning", uvMetres=depth,
+                            offset=r3([ux, low - 0.17, front + depth * math.cos(a)]), rotation=[90, 0, 0], castShadow=False))
         board = style.choice(SIGNS)  # drawn as before, so the blocks after this one keep their looks
         if board == "#f8f9fa":
             style.choice(["#c1121f", "#1d3557"])
@@ -1367,7 +1377,8 @@ class World:
                                            offset=r3([-sw / 2 + 1.6 * k, 1.45, front + 0.09]), castShadow=False))
         kids.append(shop)
         fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-        px, pz = cx + math.sin(side) * 11.0 + fx * 13.0, cz + math.cos(side) * 11.0 + fz * 13.0
+        # The totem stands by the way in, where a driver coming to the station sees it first.
+        px, pz = cx + math.sin(side) * 11.0 - fx * 17.0, cz + math.cos(side) * 11.0 - fz * 17.0
         kids.append(obj("Sign", (px, base, pz), fuel_totem(), yaw=yaw))
         # Arrows running along the lane between the pumps, into the station.
         kids.append(self.lane_arrows(f"Stations/{name}/LaneArrows", cx, cz, base, yaw, -14.0, 14.0, 3.2))
@@ -1747,22 +1758,26 @@ class World:
         self.objects.append(obj("Lamps", (0, 0, 0), children=kids))
 
     def car(self, name, x, z, base, yaw, colour, kind="car"):
+        """A parked car (or a van) facing +z: a body, a glass cabin under its roof with the
+        pillars between the windows, wheels, bumpers, head and tail lights."""
         if kind == "van":
             body = [mesh("box", colour, size=[2.0, 2.1, 5.2], offset=[0, 1.35, 0]),
-                    mesh("box", GLASS, size=[1.9, 0.7, 0.08], offset=[0, 1.9, 2.6]),
+                    # The cab's windscreen and side windows, its roof over them.
+                    mesh("box", GLASS, size=[2.04, 0.7, 1.3], offset=[0, 1.9, 1.9]),
+                    mesh("box", colour, size=[2.06, 0.16, 1.0], offset=[0, 1.9, 1.1], castShadow=False),
                     box_collider([2.0, 2.4, 5.2], [0, 1.3, 0])]
-            wz, wx = 1.7, 0.85
+            wz, wx, half, wide = 1.7, 0.85, 2.6, 2.06
         else:
-            body = [mesh("box", colour, size=[1.8, 0.7, 4.3], offset=[0, 0.65, 0]),
-                    mesh("box", colour, size=[1.6, 0.62, 2.2], offset=[0, 1.3, -0.2]),
-                    mesh("box", GLASS, size=[1.64, 0.4, 2.0], offset=[0, 1.32, -0.2]),
+            body = [mesh("box", colour, size=[1.8, 0.56, 4.3], offset=[0, 0.6, 0]),
+                    mesh("box", GLASS, size=[1.62, 0.5, 2.1], offset=[0, 1.13, -0.25]),
+                    mesh("box", colour, size=[1.58, 0.1, 1.9], offset=[0, 1.42, -0.3]),
+                    mesh("box", colour, size=[1.66, 0.5, 0.14], offset=[0, 1.13, -0.3], castShadow=False),
                     box_collider([1.8, 1.6, 4.3], [0, 0.8, 0])]
-            wz, wx = 1.35, 0.8
+            wz, wx, half, wide = 1.35, 0.8, 2.15, 1.86
         # Bumpers, head and tail lights: the car's ends read from behind the wheel.
-        half = 2.6 if kind == "van" else 2.15
         for end, lamp in ((1, "#f1f3f5"), (-1, "#b3261e")):
-            body.append(mesh("box", "#2b2d30", size=[1.86 if kind != "van" else 2.06, 0.24, 0.16],
-                             offset=r3([0, 0.42, end * (half + 0.04)]), castShadow=False))
+            body.append(mesh("box", "#2b2d30", size=[wide, 0.24, 0.16], offset=r3([0, 0.42, end * (half + 0.04)]),
+                             castShadow=False))
             for sx in (-1, 1):
                 body.append(mesh("box", lamp, size=[0.34, 0.16, 0.05], offset=r3([sx * 0.62, 0.78, end * (half + 0.01)]),
                                  castShadow=False))

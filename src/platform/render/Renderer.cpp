@@ -333,6 +333,31 @@ struct Merge {
                        int layer) {
         const std::size_t first = vertices.size();
         Append(d, world, nm, tint);
+        Layer(first, m, layer);
+    }
+    // The triangles of `d` numbered in `triangles` only, each vertex once (`remap`: scratch).
+    void AppendTriangles(const MeshData& d, const std::vector<std::uint32_t>& triangles, const glm::mat4& world,
+                         const glm::mat3& nm, const Color& tint, std::vector<std::uint32_t>& remap) {
+        constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
+        remap.assign(d.vertices.size(), kNone);
+        const glm::vec4 t(tint.r, tint.g, tint.b, tint.a);
+        for (std::uint32_t tri : triangles)
+            for (std::uint32_t k = 0; k < 3; ++k) {
+                const std::uint32_t i = d.indices[tri * 3 + k];
+                if (remap[i] == kNone) {
+                    const MeshVertex& v = d.vertices[i];
+                    glm::vec3 n = nm * v.normal;
+                    const float len = glm::length(n);
+                    remap[i] = static_cast<std::uint32_t>(vertices.size());
+                    vertices.push_back({glm::vec3(world * glm::vec4(v.position, 1.0f)),
+                                        len > 0.0f ? n / len : glm::vec3(0, 1, 0), v.uv, v.colour * t});
+                }
+                indices.push_back(remap[i]);
+            }
+    }
+    // The tiling and offset of `m` laid into the texture coordinates of the vertices from
+    // `first` on, and their layer set.
+    void Layer(std::size_t first, const Material& m, int layer) {
         for (std::size_t i = first; i < vertices.size(); ++i) vertices[i].uv = vertices[i].uv * m.textureTiling + m.textureOffset;
         layers.resize(vertices.size(), static_cast<float>(layer));
     }
@@ -601,8 +626,10 @@ struct Renderer::Impl {
         staticSignature = sig.h;
         ++rebuilds;
 
-        // Pieces go to the cell of their centre; a piece larger than a cell (the ground, a long
-        // road) gets a cell of its own, so it does not stretch a cell over the whole map.
+        // Pieces go to the cell of their centre; a piece larger than a cell is cut along the
+        // cells it crosses when it merges across textures (a long road), else (the ground's
+        // squares, with their cover) gets a cell of its own, so it does not stretch a cell over
+        // the whole map.
         struct CellMerge {
             glm::vec3 min{std::numeric_limits<float>::max()}, max{std::numeric_limits<float>::lowest()};
             std::map<MaterialId, std::pair<Merge, Merge>> byMaterial;  // fine, coarse
@@ -615,6 +642,35 @@ struct Renderer::Impl {
         foldedEdited = false;
         std::map<std::pair<int, int>, CellMerge> byCell;
         std::vector<CellMerge> large;
+        auto keyOf = [](glm::vec3 p) {
+            return std::make_pair(static_cast<int>(std::floor(p.x / kCellSize + 0.5f)),
+                                  static_cast<int>(std::floor(p.z / kCellSize + 0.5f)));
+        };
+        std::map<std::pair<int, int>, std::vector<std::uint32_t>> trianglesByCell;
+        std::vector<std::uint32_t> remap;
+        // A large piece's triangles go each to the cell of its centre, there to join what else
+        // merges across textures (a road through the town is then no draw of its own).
+        auto split = [&](const MeshData& d, const DrawItem& it, const glm::mat3& nm, int layer, bool fine, bool casters) {
+            trianglesByCell.clear();
+            for (std::size_t t = 0; t + 2 < d.indices.size(); t += 3) {
+                glm::vec3 sum(0.0f);
+                for (std::size_t k = 0; k < 3; ++k) sum += glm::vec3(it.world * glm::vec4(d.vertices[d.indices[t + k]].position, 1.0f));
+                trianglesByCell[keyOf(sum / 3.0f)].push_back(static_cast<std::uint32_t>(t / 3));
+            }
+            const Material& mat = materials[static_cast<std::size_t>(it.material)];
+            for (const auto& [key, triangles] : trianglesByCell) {
+                CellMerge& cell = byCell[key];
+                Merge& into = casters ? cell.casters : fine ? cell.layeredFine : cell.layeredCoarse;
+                const std::size_t first = into.vertices.size();
+                into.AppendTriangles(d, triangles, it.world, nm, it.tint, remap);
+                if (casters) continue;
+                into.Layer(first, mat, layer);
+                for (std::size_t v = first; v < into.vertices.size(); ++v) {
+                    cell.min = glm::min(cell.min, into.vertices[v].position);
+                    cell.max = glm::max(cell.max, into.vertices[v].position);
+                }
+            }
+        };
         for (const DrawItem& it : frame.items) {
             if (!it.isStatic) continue;
             if (!Valid(it)) {
@@ -636,11 +692,20 @@ struct Renderer::Impl {
             const glm::vec3 centre = (lo + hi) * 0.5f;
             CellMerge* cell = nullptr;
             if (std::max(hi.x - lo.x, hi.z - lo.z) > kCellSize) {
+                if (Foldable(it.material)) {
+                    const Material& mat = materials[static_cast<std::size_t>(it.material)];
+                    folded[static_cast<std::size_t>(it.material)] = true;
+                    auto [at, added] = layerOf.emplace(mat.texture, static_cast<int>(names.size()));
+                    if (added) names.push_back(mat.texture);
+                    const glm::mat3 nm = glm::inverseTranspose(glm::mat3(it.world));
+                    split(d, it, nm, at->second, true, false);
+                    split(coarse, it, nm, at->second, false, false);
+                    if (it.castShadow) split(coarse, it, nm, at->second, false, true);
+                    continue;
+                }
                 cell = &large.emplace_back();
             } else {
-                const auto key = std::make_pair(static_cast<int>(std::floor(centre.x / kCellSize + 0.5f)),
-                                                static_cast<int>(std::floor(centre.z / kCellSize + 0.5f)));
-                cell = &byCell[key];
+                cell = &byCell[keyOf(centre)];
             }
             cell->min = glm::min(cell->min, lo);
             cell->max = glm::max(cell->max, hi);
