@@ -2116,6 +2116,14 @@ class World:
                  "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.8, 0.8, 0.8]}}]},
                 {"name": "Cargo", "transform": {"position": [0, 0.2, 0]}, "children": cargo}]}
         self.objects.append(trolly)
+        # The loads are active when the scene starts, so the controller collects them; a moment
+        # later the standing trolley is emptied, or it would carry all four kinds in one heap. A
+        # delivery then shows its own kind (the controller's TrollyItemActivitator).
+        self.objects.append(obj("TrolleyStartsEmpty", (0, 0, 0), [
+            {"type": "GeneralScript", "fields": {
+                "enableEventWait": 0.1,
+                "OnEnableEvent": [{"target": "GameController", "component": "GameController",
+                                   "method": "TrollyItemsStatus", "arg": False}]}}], static=False))
         self.layout.extra["trolley"] = (x, z, yaw)
 
     # ---- short-lived hints at the start, and life in the sky
