@@ -28,9 +28,12 @@ touch. Objects other layers rely on (by name):
     Hints/Start, Hints/Trolley   short-lived markers at the start (`KillMe`, `GeneralScript`)
     SkyPath/Helicopter   a camera helicopter drifting over the town (`CameraAnimation`)
     Edge, EdgeWall       the invisible walls and the stone wall a driver sees at them
+    RoadSide             the open roads' crash barriers (solid, under RoadSide/Solid), chevron
+                         boards and marker posts, none by a task's gate (keep_road_side_clear)
 
-The map's textures (building fronts, roofs, doors, lane arrows, station signs) are drawn by
-world_art.py into assets/textures/map_*.png.
+The map's textures (building fronts, roofs, doors, lane arrows, awnings, the shops' and the
+stations' signs, the open roads' surface) are drawn by world_art.py into
+assets/textures/map_*.png.
 """
 import math
 import os
