@@ -1682,7 +1682,45 @@ class World:
                     kids.append(obj(f"Marker{len(kids) + 1}", (x, y, z), [
                         mesh("box", "#f1f3f5", size=[0.12, 1.1, 0.12], offset=[0, 0.55, 0]),
                         mesh("box", "#1b1b1e", size=[0.13, 0.22, 0.13], offset=[0, 0.9, 0], castShadow=False)], yaw=yaw))
+        kids += self.station_signs()
         self.objects.append(obj("RoadSide", (0, 0, 0), children=kids + [obj("Solid", (0, 0, 0), children=rails)]))
+
+    def station_signs(self):
+        """A lit board on a post by the open road 150 m either side of each station near one,
+        facing the traffic coming to it: the fuel stations' band (map_fascia), the workshops'
+        board (map_sign_repair)."""
+        out = []
+        for (x, z, _), texture, size in ([(s, "map_fascia", (3.5, 0.5)) for s in self.layout.fuel_stations] +
+                                          [(s, "map_sign_repair", (3.2, 0.8)) for s in self.layout.repair_stations]):
+            best = None
+            for road in self.roads:
+                if road.kind in OPEN_ROADS:
+                    d, i = nearest_on(road.points, x, z)
+                    if d < 90.0 and (best is None or d < best[0]):
+                        best = (d, i, road)
+            if best is None:
+                continue
+            _, i, road = best
+            pts = road.points
+            for step, turn in ((-38, 180.0), (38, 0.0)):
+                k = i + step
+                if k < 1 or k + 1 >= len(pts):
+                    continue
+                yaw = heading(pts[k], pts[k + 1])
+                rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+                side = 1 if (x - pts[k][0]) * rx + (z - pts[k][1]) * rz > 0 else -1  # the station's side
+                off = drawn_width(road) / 2 + 1.5
+                sx, sz = pts[k][0] + rx * off * side, pts[k][1] + rz * off * side
+                if near_junction(sx, sz, 30.0) or flat_weight(sx, sz)[0] > 0.01 or self.index.clearance(sx, sz, 40.0) < off - road.width / 2 - 0.1:
+                    continue
+                w, h = size
+                out.append(obj(f"StationSign{len(out) + 1}", (sx, self.ground.at(sx, sz), sz), [
+                    mesh("box", "#6c757d", size=[0.12, 2.6, 0.12], offset=[-w / 3, 1.3, -0.08]),
+                    mesh("box", "#6c757d", size=[0.12, 2.6, 0.12], offset=[w / 3, 1.3, -0.08]),
+                    mesh("box", "#2b2d31", size=r3([w + 0.2, h + 0.2, 0.1]), offset=r3([0, 2.6 + h / 2, 0])),
+                    mesh("plane", "#ffffff", size=r3([w, 1, h]), texture=texture, offset=r3([0, 2.6 + h / 2, 0.06]),
+                         rotation=[90, 0, 0], emissive=True, castShadow=False)], yaw=(yaw + turn) % 360.0))
+        return out
 
     rail_points = ()
 
