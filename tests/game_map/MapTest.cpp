@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <utility>
 #include <memory>
 #include <string>
 #include <vector>
@@ -577,11 +578,19 @@ TEST_F(GamePlayMap, TheTrolleyCarriesAHitchAJointACouplingPointAndFourLoads) {
     ASSERT_NE(lamps, nullptr);
     EXPECT_NE(lamps->_brakeLamps.Get(), nullptr);
     EXPECT_NE(lamps->_reverseLamps.Get(), nullptr);
-    for (const char* kind : {"Wood", "Crates", "Cylinders", "Drums"}) {
+    // Each load was active when the scene started, so the controller collected it and a
+    // delivery can show it (the standing trolley is emptied a moment after the start).
+    GameController* gc = GameController::_Instance.Get();
+    ASSERT_NE(gc, nullptr);
+    const std::pair<const char*, Items> kinds[] = {
+        {"Wood", Items::Wood}, {"Crates", Items::Crates}, {"Cylinders", Items::Cylinders}, {"Drums", Items::Drums}};
+    for (const auto& [kind, item] : kinds) {
         GameObject* load = world().Find(std::string("Trolly/Cargo/") + kind);
         ASSERT_NE(load, nullptr) << kind;
+        gc->TrollyItemActivitator(item);
         EXPECT_TRUE(load->activeInHierarchy()) << kind << " must be active at the start to be collected";
     }
+    gc->TrollyItemsStatus(false);
 }
 
 // Coins pay 5 to 50, lie mostly in lines on the roads and partly on detours off them, and the
@@ -654,9 +663,9 @@ TEST_F(GamePlayMap, TheSpawnerHasFourOrMoreBaysAtTheDepot) {
 // Each cargo kind has its marker and a load of its own to show.
 TEST_F(GamePlayMap, EveryCargoKindHasItsMarkerAndLoad) {
     std::map<Items, int> seen;
-    for (TrollyItems* marker : world().Find("Trolly")->GetComponentsInChildren<TrollyItems>()) {
+    for (TrollyItems* marker : world().Find("Trolly")->GetComponentsInChildren<TrollyItems>(true)) {
         ++seen[marker->_itemType];
-        EXPECT_GE(marker->gameObject().GetComponentsInChildren<MeshRenderer>().size(), 3u) << marker->gameObject().name;
+        EXPECT_GE(marker->gameObject().GetComponentsInChildren<MeshRenderer>(true).size(), 3u) << marker->gameObject().name;
     }
     for (Items kind : {Items::Wood, Items::Crates, Items::Cylinders, Items::Drums}) EXPECT_EQ(seen[kind], 1);
 }
@@ -777,6 +786,24 @@ TEST_F(GamePlayMapRun, StationVolumesOpenAndCloseTheirPopupsBesideTheirBuildings
 
 // The start hints: the way out of the depot shows for 25 s of play, then half a second later the
 // trolley's marker for 15 s.
+// The standing trolley is emptied a moment after the start, once the controller has collected
+// its loads: a delivery then shows its own kind alone.
+TEST_F(GamePlayMapRun, TheStandingTrolleyIsEmptiedAfterItsLoadsAreCollected) {
+    World& w = this->w();
+    while (Time::time() < 0.5) w.StepFrames(1);
+    constexpr const char* kKinds[] = {"Wood", "Crates", "Cylinders", "Drums"};
+    for (const char* kind : kKinds) {
+        GameObject* load = w.Find(std::string("Trolly/Cargo/") + kind);
+        ASSERT_NE(load, nullptr) << kind;
+        EXPECT_FALSE(load->activeSelf()) << kind << " still on the standing trolley";
+    }
+    GameController* gc = GameController::_Instance.Get();
+    ASSERT_NE(gc, nullptr);
+    gc->TrollyItemActivitator(Items::Drums);
+    for (const char* kind : kKinds)
+        EXPECT_EQ(w.Find(std::string("Trolly/Cargo/") + kind)->activeSelf(), std::string(kind) == "Drums") << kind;
+}
+
 TEST_F(GamePlayMapRun, TheStartHintsGiveWayToTheTrolleysMarkerAndGo) {
     World& w = this->w();
     w.StepFrames(1);

@@ -9,7 +9,8 @@ its brake, reversing and indicator lamps as the truck towing it brakes, backs an
 
 Each load reads as what it is from the follow camera: logs between stakes with their pale cut
 ends at the back, framed wooden crates, upright gas bottles in a cage, and oil drums on pallets.
-A load's origin is the deck top; it is visual only (the trolley's collider covers it)."""
+A load's origin is the deck top; it is visual only (the trolley's collider covers it). Every
+unlit piece casts a shadow, so the trolley's merged mesh keeps to two draws (lit and unlit)."""
 import json
 import math
 import os
@@ -44,12 +45,12 @@ def body():
              box([2.2, 0.2, 0.06], [0, LAMP_Y, REAR_Z - 0.03], "#2f3136"),
              box([0.5, 0.13, 0.02], [0, LAMP_Y, REAR_Z - 0.07], PLATE)]
     for k in range(5):
-        parts.append(box([0.045, 0.08, 0.004], [-0.17 + k * 0.085, LAMP_Y, REAR_Z - 0.082], BLACK, castShadow=False))
+        parts.append(box([0.045, 0.08, 0.004], [-0.17 + k * 0.085, LAMP_Y, REAR_Z - 0.082], BLACK))
     for side in (-1, 1):
         parts += [box([0.62, 0.18, 0.03], [side * 0.72, LAMP_Y, REAR_Z - 0.075], "#141416"),
                   lamp([0.2, 0.13, 0.04], [side * 0.92, LAMP_Y, REAR_Z - 0.09], TAIL_DIM),
-                  box([0.14, 0.13, 0.04], [side * 0.72, LAMP_Y, REAR_Z - 0.09], IND_DIM, castShadow=False),
-                  box([0.12, 0.13, 0.04], [side * 0.56, LAMP_Y, REAR_Z - 0.09], LENS, castShadow=False),
+                  box([0.14, 0.13, 0.04], [side * 0.72, LAMP_Y, REAR_Z - 0.09], IND_DIM),
+                  box([0.12, 0.13, 0.04], [side * 0.56, LAMP_Y, REAR_Z - 0.09], LENS),
                   box([0.1, 0.1, 0.012], [side * 1.05, -0.06, REAR_Z - 0.01], "#b71c1c")]
         # Stake pockets along the rails.
         for z in (-1.8, 0.0, 1.8):
@@ -66,9 +67,8 @@ def wheels():
         face = x + side * (WHEEL_W / 2 * 1.12 + 0.02)
         parts += [{"type": "MeshRenderer", "fields": {"shape": "wheel", "radius": WHEEL_R, "height": WHEEL_W,
                                                        "segments": 12, "offset": [x, -0.34, z], "colour": TYRE}},
-                  cyl(WHEEL_R * 0.6, 0.04, [face, -0.34, z], "#d0d4d9", rotation=[0, 0, 90], segments=12, castShadow=False),
-                  cyl(WHEEL_R * 0.24, 0.07, [face + side * 0.03, -0.34, z], DARK, rotation=[0, 0, 90], segments=8,
-                      castShadow=False)]
+                  cyl(WHEEL_R * 0.6, 0.04, [face, -0.34, z], "#d0d4d9", rotation=[0, 0, 90], segments=12),
+                  cyl(WHEEL_R * 0.24, 0.07, [face + side * 0.03, -0.34, z], DARK, rotation=[0, 0, 90], segments=8)]
     return parts
 
 
@@ -100,8 +100,7 @@ def wood():
     for k, (x, y, z, length) in enumerate(logs):
         parts.append(cyl(0.34, length, [x, y, z], "#8d5524" if k % 2 == 0 else "#a0673a", rotation=[90, 0, 0],
                          segments=12))
-        parts.append(cyl(0.29, 0.02, [x, y, z - length / 2 - 0.005], "#e3c08d", rotation=[90, 0, 0], segments=10,
-                         castShadow=False))
+        parts.append(cyl(0.29, 0.02, [x, y, z - length / 2 - 0.005], "#e3c08d", rotation=[90, 0, 0], segments=10))
     for side in (-1, 1):
         for z in (-1.8, 0.0, 1.8):
             parts.append(box([0.08, 1.5, 0.08], [side * 1.16, 0.75, z], "#3a3d42"))
@@ -126,7 +125,7 @@ def crates():
             dx, dz = math.sin(math.radians(yaw)) * off, math.cos(math.radians(yaw)) * off
             parts.append(box([sx + 0.04, sy + 0.04, 0.1], [at[0] + dx, at[1], at[2] + dz], "#7f5d32", rotation=rot))
         if at[2] < 0:
-            parts.append(box([0.5, 0.16, 0.01], [at[0], at[1] + 0.15, at[2] - sz / 2 - 0.025], "#c62828", castShadow=False))
+            parts.append(box([0.5, 0.16, 0.01], [at[0], at[1] + 0.15, at[2] - sz / 2 - 0.025], "#c62828"))
     return "Five wooden crates framed with battens: four on the deck, one on top.", parts
 
 
@@ -159,8 +158,8 @@ def drums():
             parts += [cyl(0.4, 1.0, [x, 0.62, z], colour, segments=14),
                       cyl(0.415, 0.04, [x, 0.42, z], hoop, segments=14),
                       cyl(0.415, 0.04, [x, 0.82, z], hoop, segments=14),
-                      cyl(0.36, 0.02, [x, 1.125, z], "#adb5bd", segments=14, castShadow=False),
-                      cyl(0.05, 0.03, [x + 0.2, 1.14, z], DARK, segments=6, castShadow=False)]
+                      cyl(0.36, 0.02, [x, 1.125, z], "#adb5bd", segments=14),
+                      cyl(0.05, 0.03, [x + 0.2, 1.14, z], DARK, segments=6)]
     return "Six oil drums standing in pairs on pallets, blue and yellow.", parts
 
 

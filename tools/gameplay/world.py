@@ -28,9 +28,12 @@ touch. Objects other layers rely on (by name):
     Hints/Start, Hints/Trolley   short-lived markers at the start (`KillMe`, `GeneralScript`)
     SkyPath/Helicopter   a camera helicopter drifting over the town (`CameraAnimation`)
     Edge, EdgeWall       the invisible walls and the stone wall a driver sees at them
+    RoadSide             the open roads' crash barriers (solid, under RoadSide/Solid), chevron
+                         boards and marker posts, none by a task's gate (keep_road_side_clear)
 
-The map's textures (building fronts, roofs, doors, lane arrows, station signs) are drawn by
-world_art.py into assets/textures/map_*.png.
+The map's textures (building fronts, roofs, doors, lane arrows, awnings, the shops' and the
+stations' signs, the open roads' surface) are drawn by world_art.py into
+assets/textures/map_*.png.
 """
 import math
 import os
@@ -630,24 +633,18 @@ def shop_signs(w, d, style, words=None):
         ux = -w / 2 + uw * (i + 0.5)
         colour = style.choice(AWNINGS)
         if style.random() < 0.8:
-            # A sloping awning of stripes, its colour and a pale one, over a scalloped valance.
-            depth = 1.7
+            # A sloping striped awning (map_awning, its front edge at the texture's top) over a
+            # scalloped valance hanging from its front.
+            depth = world_art.AWNING_METRES
             a = math.radians(tilt)
             span = uw - 0.7
-            m = max(3, round(span / 0.8))
-            sw = span / m
-            pale = shade(colour, 1.75)
+            pale = shade(colour, 1.5)
             low = STOREY - 0.3 - depth * math.sin(a)
-            for j in range(m):
-                c = colour if j % 2 == 0 else pale
-                jx = ux - span / 2 + sw * (j + 0.5)
-                out.append(mesh("box", c, size=r3([sw, 0.1, depth]),
-                                offset=r3([jx, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
-                                rotation=[tilt, 0, 0], castShadow=False))
-                out.append(mesh("box", c, size=r3([sw, 0.22, 0.05]), offset=r3([jx, low - 0.1, front + depth * math.cos(a)]),
-                                castShadow=False))
-                out.append(mesh("box", c, size=r3([sw * 0.6, 0.12, 0.05]), offset=r3([jx, low - 0.27, front + depth * math.cos(a)]),
-                                castShadow=False))
+            out.append(mesh("plane", pale, size=r3([span, 1, depth]), texture="map_awning", uvMetres=depth,
+                            offset=r3([ux, STOREY - 0.3 - depth / 2 * math.sin(a), front + depth / 2 * math.cos(a)]),
+                            rotation=[-tilt, 180, 0], castShadow=False))
+            out.append(mesh("plane", pale, size=r3([span, 1, 0.34]), texture="map_awning", uvMetres=depth,
+                            offset=r3([ux, low - 0.17, front + depth * math.cos(a)]), rotation=[90, 0, 0], castShadow=False))
         board = style.choice(SIGNS)  # drawn as before, so the blocks after this one keep their looks
         if board == "#f8f9fa":
             style.choice(["#c1121f", "#1d3557"])
@@ -1383,7 +1380,8 @@ class World:
                                            offset=r3([-sw / 2 + 1.6 * k, 1.45, front + 0.09]), castShadow=False))
         kids.append(shop)
         fx, fz = math.sin(math.radians(yaw)), math.cos(math.radians(yaw))
-        px, pz = cx + math.sin(side) * 11.0 + fx * 13.0, cz + math.cos(side) * 11.0 + fz * 13.0
+        # The totem stands by the way in, where a driver coming to the station sees it first.
+        px, pz = cx + math.sin(side) * 11.0 - fx * 17.0, cz + math.cos(side) * 11.0 - fz * 17.0
         kids.append(obj("Sign", (px, base, pz), fuel_totem(), yaw=yaw))
         # Arrows running along the lane between the pumps, into the station.
         kids.append(self.lane_arrows(f"Stations/{name}/LaneArrows", cx, cz, base, yaw, -14.0, 14.0, 3.2))
@@ -1428,8 +1426,9 @@ class World:
                 mesh("box", "#ffd60a", size=[9.6, 0.35, 0.3], offset=[0, 5.75, 7.05]),
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[-4.7, 2.8, 7.05], castShadow=False),
                 mesh("box", "#ffd60a", size=[0.35, 5.6, 0.3], offset=[4.7, 2.8, 7.05], castShadow=False),
-                mesh("box", "#f8f9fa", size=[6.6, 1.75, 0.16], offset=[0, 6.7, 7.08], castShadow=False),
-                mesh("plane", "#ffffff", size=[6.4, 1, 1.6], texture="map_sign_repair", offset=[0, 6.7, 7.17],
+                # The lit name board standing on the roof's front edge, seen over hedges and cars.
+                mesh("box", "#f8f9fa", size=[10.2, 2.75, 0.3], offset=[0, 9.3, 7.05]),
+                mesh("plane", "#ffffff", size=[10.0, 1, 2.5], texture="map_sign_repair", offset=[0, 9.3, 7.21],
                      rotation=[90, 0, 0], emissive=True, castShadow=False),
                 # Floodlamps over the name, and the office's lit window and door beside the bay.
                 mesh("box", "#fff3bf", size=[0.6, 0.25, 0.5], offset=[-3.5, 7.35, 7.3], emissive=True, castShadow=False),
@@ -1446,6 +1445,7 @@ class World:
         hall += fronts(18, 14, 0.0, 7.5, "map_shutter", sides=(90, 180, 270), tile=2.5, colour="#4f86ab")
         hall.append(mesh("box", "#adb5bd", size=[9.0, 0.5, 0.5], offset=[0, 5.4, 7.15], castShadow=False))
         hall.append(sight_box([18.0, 2.2, 14.0], [0, 9.0, 0]))
+        hall.append(sight_box([10.2, 2.75, 0.7], [0, 9.3, 6.85]))  # the board on the roof
         workshop = obj("Workshop", (hx, base, hz), hall, yaw=yaw,
                        children=gable_roof(18.0, 14.0, 7.95, "#457b9d", "#2f3e4e", random.Random(SEED + 3), pitch=18.0))
         kids.append(workshop)
@@ -1682,7 +1682,45 @@ class World:
                     kids.append(obj(f"Marker{len(kids) + 1}", (x, y, z), [
                         mesh("box", "#f1f3f5", size=[0.12, 1.1, 0.12], offset=[0, 0.55, 0]),
                         mesh("box", "#1b1b1e", size=[0.13, 0.22, 0.13], offset=[0, 0.9, 0], castShadow=False)], yaw=yaw))
+        kids += self.station_signs()
         self.objects.append(obj("RoadSide", (0, 0, 0), children=kids + [obj("Solid", (0, 0, 0), children=rails)]))
+
+    def station_signs(self):
+        """A lit board on a post by the open road 150 m either side of each station near one,
+        facing the traffic coming to it: the fuel stations' band (map_fascia), the workshops'
+        board (map_sign_repair)."""
+        out = []
+        for (x, z, _), texture, size in ([(s, "map_fascia", (3.5, 0.5)) for s in self.layout.fuel_stations] +
+                                          [(s, "map_sign_repair", (3.2, 0.8)) for s in self.layout.repair_stations]):
+            best = None
+            for road in self.roads:
+                if road.kind in OPEN_ROADS:
+                    d, i = nearest_on(road.points, x, z)
+                    if d < 90.0 and (best is None or d < best[0]):
+                        best = (d, i, road)
+            if best is None:
+                continue
+            _, i, road = best
+            pts = road.points
+            for step, turn in ((-38, 180.0), (38, 0.0)):
+                k = i + step
+                if k < 1 or k + 1 >= len(pts):
+                    continue
+                yaw = heading(pts[k], pts[k + 1])
+                rx, rz = math.cos(math.radians(yaw)), -math.sin(math.radians(yaw))
+                side = 1 if (x - pts[k][0]) * rx + (z - pts[k][1]) * rz > 0 else -1  # the station's side
+                off = drawn_width(road) / 2 + 1.5
+                sx, sz = pts[k][0] + rx * off * side, pts[k][1] + rz * off * side
+                if near_junction(sx, sz, 30.0) or flat_weight(sx, sz)[0] > 0.01 or self.index.clearance(sx, sz, 40.0) < off - road.width / 2 - 0.1:
+                    continue
+                w, h = size
+                out.append(obj(f"StationSign{len(out) + 1}", (sx, self.ground.at(sx, sz), sz), [
+                    mesh("box", "#6c757d", size=[0.12, 2.6, 0.12], offset=[-w / 3, 1.3, -0.08]),
+                    mesh("box", "#6c757d", size=[0.12, 2.6, 0.12], offset=[w / 3, 1.3, -0.08]),
+                    mesh("box", "#2b2d31", size=r3([w + 0.2, h + 0.2, 0.1]), offset=r3([0, 2.6 + h / 2, 0])),
+                    mesh("plane", "#ffffff", size=r3([w, 1, h]), texture=texture, offset=r3([0, 2.6 + h / 2, 0.06]),
+                         rotation=[90, 0, 0], emissive=True, castShadow=False)], yaw=(yaw + turn) % 360.0))
+        return out
 
     rail_points = ()
 
@@ -2119,6 +2157,14 @@ class World:
                  "components": [{"type": "BoxCollider", "fields": {"isTrigger": True, "size": [0.8, 0.8, 0.8]}}]},
                 {"name": "Cargo", "transform": {"position": [0, 0.2, 0]}, "children": cargo}]}
         self.objects.append(trolly)
+        # The loads are active when the scene starts, so the controller collects them; a moment
+        # later the standing trolley is emptied, or it would carry all four kinds in one heap. A
+        # delivery then shows its own kind (the controller's TrollyItemActivitator).
+        self.objects.append(obj("TrolleyStartsEmpty", (0, 0, 0), [
+            {"type": "GeneralScript", "fields": {
+                "enableEventWait": 0.1,
+                "OnEnableEvent": [{"target": "GameController", "component": "GameController",
+                                   "method": "TrollyItemsStatus", "arg": False}]}}], static=False))
         self.layout.extra["trolley"] = (x, z, yaw)
 
     # ---- short-lived hints at the start, and life in the sky

@@ -20,6 +20,7 @@ with it merges into one batch). Deterministic: the files regenerate byte for byt
     map_signs       the town's shop boards, a cell each (see SIGN_BOARDS)
     map_fascia      a fuel station's canopy band: "FUEL" and a pump on red
     map_highway     the highway's and the ring's surface, shoulders and paint
+    map_awning      a shop awning's stripes and its scalloped valance
 """
 import math
 import os
@@ -387,11 +388,13 @@ HIGHWAY_SHOULDER = 0.1  # of the ribbon's width, the gravel either side of the a
 HIGHWAY_METRES = 24.0   # one repeat of map_highway along the road
 
 
-def highway(w=256, h=512):
+def highway(w=256, h=256):
     """The open roads' surface across the whole ribbon (u across, v along one repeat of
     HIGHWAY_METRES): gravel shoulders either side, worn asphalt with darker wheel tracks and
     mended patches, white edge lines and yellow centre dashes whose paint has worn thin in
-    places (the roads' v grows along them, so this repeats cleanly along)."""
+    places (the roads' v grows along them, so this repeats cleanly along). Square, and no
+    larger than the renderer's own ground textures: the static pieces' textures share one array
+    of the largest one's size."""
     rows = []
     g = HIGHWAY_SHOULDER
     for y in range(h):
@@ -430,6 +433,28 @@ def highway(w=256, h=512):
             row.append(c)
         rows.append(row)
     return w, h, rows
+
+
+AWNING_METRES = 1.7  # an awning's slope, from the wall to its front: one height of map_awning
+
+
+def awning(size=64):
+    """A shop awning's canvas (tinted by its colour): two pairs of stripes across, full and
+    shaded. Its top fifth is the valance that hangs from the front (a plane of 0.34 m at
+    AWNING_METRES a repeat), scalloped at its foot: below each stripe's curve it is dark."""
+    rows = []
+    for y in range(size):
+        row = []
+        for x in range(size):
+            stripe = (x // 16) % 2
+            v = 0.97 if stripe == 0 else 0.7
+            v *= 1.0 - 0.12 * y / size  # a little shade down the slope
+            cx = (x % 16) + 0.5 - 8.0
+            if y < 13 and y >= 7 + math.sqrt(max(0.0, 64.0 - cx * cx)) * 0.75:
+                v = 0.18  # between the scallops
+            row.append(_grey(v + 0.02 * (_noise(x, y, 41) - 0.5)))
+        rows.append(row)
+    return size, size, rows
 
 
 # The town's shop boards, side by side in one texture so every board draws with one material. Each board is one face of a twelve-sided bar (the
@@ -560,6 +585,7 @@ TEXTURES = {
     "map_signs": signs,
     "map_fascia": fascia,
     "map_highway": highway,
+    "map_awning": awning,
 }
 
 
