@@ -13,9 +13,20 @@ bool HideNearCamera::Near(Vec3 camera, Vec3 at, float radius) {
     return dx * dx + dz * dz < radius * radius;
 }
 
+namespace {
+
+// Every renderer of the object and its children, inactive ones too (one that is switched off
+// while hidden still comes back), walked in place: a gate's passed look first becomes active
+// as the truck drives through it, and that frame allocates nothing.
+void SetRenderers(const GameObject& o, bool shown) {
+    for (const auto& c : o.components())
+        if (auto* r = dynamic_cast<MeshRenderer*>(c.get())) r->SetEnabled(shown);
+    for (const GameObject* child : o.children()) SetRenderers(*child, shown);
+}
+
+}  // namespace
+
 void HideNearCamera::OnEnable() {
-    renderers_.clear();
-    for (MeshRenderer* r : gameObject().GetComponentsInChildren<MeshRenderer>()) renderers_.emplace_back(r);
     camera_ = world().FindObjectOfType<SceneCamera>();
     hidden_ = false;
 }
@@ -31,8 +42,7 @@ void HideNearCamera::OnFrame() {
 void HideNearCamera::Show(bool shown) {
     if (hidden_ == !shown) return;
     hidden_ = !shown;
-    for (const Ref<MeshRenderer>& ref : renderers_)
-        if (MeshRenderer* r = ref.Get()) r->SetEnabled(shown);
+    SetRenderers(gameObject(), shown);
 }
 
 }  // namespace hw

@@ -2,16 +2,13 @@
 // Hides the renderers of its object and its children while the scene's camera stands within
 // `radius` metres of it, measured over the ground: a task's lit column marks the start from
 // afar, but the truck drives into it and stops there, and from close by it would stand between
-// the camera and the truck. Shown again as the camera leaves. Children's renderers are taken
-// when the object is enabled.
-#include <vector>
-
+// the camera and the truck. Shown again as the camera leaves. The renderers of its children
+// go with it, inactive ones too.
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace hw {
 
-class MeshRenderer;
 class SceneCamera;
 
 class HideNearCamera final : public Behaviour {
@@ -30,7 +27,6 @@ public:
 private:
     void Show(bool shown);
 
-    std::vector<Ref<MeshRenderer>> renderers_;
     Ref<SceneCamera> camera_;
     bool hidden_ = false;
 };
