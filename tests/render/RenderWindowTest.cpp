@@ -28,6 +28,22 @@ RenderFrame BaseFrame() {
 
 glm::mat4 At(glm::vec3 p) { return glm::translate(glm::mat4(1.0f), p); }
 
+// How two pictures of the same pieces compare: the pixels the pieces cover in the first (those
+// away from the sky's horizon colour), and the pixels where the second differs from it.
+struct Comparison {
+    int covered = 0;
+    int differing = 0;
+};
+Comparison Likeness(const PixelImage& first, const PixelImage& second, glm::vec3 horizon) {
+    Comparison c;
+    for (int y = 0; y < test::kHeight; ++y)
+        for (int x = 0; x < test::kWidth; ++x) {
+            if (ColourDistance(first.At(x, y), ToRgba8(horizon)) > 40) ++c.covered;
+            if (ColourDistance(first.At(x, y), second.At(x, y)) > 24) ++c.differing;
+        }
+    return c;
+}
+
 // Where a world point lands in the captured picture (rows top-down).
 glm::ivec2 PixelOf(const RenderFrame& f, glm::vec3 world) {
     const glm::mat4 view = glm::lookAt(f.camera.position, f.camera.target, f.camera.up);
@@ -138,12 +154,7 @@ TEST(RenderWindow, MergedStaticItemsLookLikeTheSeparateOnes) {
     f.items = Grid(r, mat, 20, true);
     const PixelImage merged = DrawAndCapture(*window, r, f);
     ASSERT_EQ(r.Stats().sceneDrawCalls, 1);
-    int differing = 0, covered = 0;
-    for (int y = 0; y < test::kHeight; ++y)
-        for (int x = 0; x < test::kWidth; ++x) {
-            if (ColourDistance(separate.At(x, y), ToRgba8(f.sky.horizon)) > 40) ++covered;
-            if (ColourDistance(separate.At(x, y), merged.At(x, y)) > 24) ++differing;
-        }
+    const auto [covered, differing] = Likeness(separate, merged, f.sky.horizon);
     EXPECT_GT(covered, 2000) << "the boxes are not in view";
     EXPECT_LT(differing, test::kWidth * test::kHeight / 200);
 }
@@ -209,12 +220,7 @@ TEST(RenderWindow, StaticItemsOfManyTexturesMergeAndKeepTheirLook) {
     const PixelImage merged = DrawAndCapture(*window, r, f);
     EXPECT_EQ(r.Stats().staticBatches, 1);
     EXPECT_EQ(r.Stats().sceneDrawCalls, 1);
-    int differing = 0, covered = 0;
-    for (int y = 0; y < test::kHeight; ++y)
-        for (int x = 0; x < test::kWidth; ++x) {
-            if (ColourDistance(separate.At(x, y), ToRgba8(f.sky.horizon)) > 40) ++covered;
-            if (ColourDistance(separate.At(x, y), merged.At(x, y)) > 24) ++differing;
-        }
+    const auto [covered, differing] = Likeness(separate, merged, f.sky.horizon);
     EXPECT_GT(covered, 8000) << "the boxes are not in view";
     EXPECT_LT(differing, covered / 50) << "the merged items lost their own textures or placement";
 }
